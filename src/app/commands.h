@@ -1,0 +1,8 @@
+#pragma once
+// Each group of driver commands registers itself here.
+namespace app {
+void RegisterCoreCommands();
+void RegisterServiceCommands();
+void RegisterLevelCommands();
+void RegisterMenuCommands();
+}  // namespace app

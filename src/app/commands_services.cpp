@@ -1,0 +1,6 @@
+// Driver commands of the services (placeholder until they land).
+#include "app/commands.h"
+
+namespace app {
+void RegisterServiceCommands() {}
+}  // namespace app

@@ -1,0 +1,91 @@
+// The ravelmoor executable: plays in a window, or runs the headless driver.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "app/driver.h"
+#include "app/runtime.h"
+#include "app/window_mode.h"
+
+namespace {
+
+void Usage() {
+  std::cerr << "usage: ravelmoor [--headless] [--script FILE] [--data-dir DIR] [--seed N] [--scene NAME]\n"
+               "                 [--render offscreen] [--verbose]\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  app::RuntimeOptions opts;
+  bool headless = false;
+  bool verbose = false;
+  std::string script, render;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      headless = true;
+    } else if (a == "--verbose") {
+      verbose = true;
+    } else if (a == "--script" && value(v)) {
+      script = v;
+    } else if (a == "--data-dir" && value(v)) {
+      opts.dataDir = v;
+    } else if (a == "--scene" && value(v)) {
+      opts.firstScene = v;
+    } else if (a == "--render" && value(v)) {
+      render = v;
+    } else if (a == "--seed" && value(v)) {
+      try {
+        size_t used = 0;
+        opts.seed = std::stoull(v, &used);
+        if (used != v.size()) throw std::invalid_argument(v);
+      } catch (const std::exception&) {
+        std::cerr << "ravelmoor: --seed takes a whole number\n";
+        return 2;
+      }
+    } else if (a == "--help" || a == "-h") {
+      Usage();
+      return 0;
+    } else {
+      std::cerr << "ravelmoor: unknown or incomplete option " << a << "\n";
+      Usage();
+      return 2;
+    }
+  }
+  if (!render.empty() && render != "offscreen") {
+    std::cerr << "ravelmoor: --render takes offscreen\n";
+    return 2;
+  }
+  opts.echoLog = verbose;
+
+  if (!headless && render.empty()) return app::RunWindow(opts);
+
+  std::ifstream file;
+  std::istream* in = &std::cin;
+  if (!script.empty()) {
+    file.open(script);
+    if (!file) {
+      std::cerr << "ravelmoor: cannot read script " << script << "\n";
+      return 2;
+    }
+    in = &file;
+  }
+  if (!render.empty()) return app::RunScriptRendered(opts, *in, std::cout);
+
+  app::Runtime rt(opts);
+  if (!rt.Engine().HasScene(opts.firstScene)) {
+    std::cerr << "ravelmoor: no scene named " << opts.firstScene << "\n";
+    return 2;
+  }
+  rt.Start();
+  app::Driver driver(rt, std::cout);
+  return driver.Run(*in);
+}

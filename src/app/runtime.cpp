@@ -1,0 +1,92 @@
+#include "app/runtime.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <random>
+
+#include "platform/ad_simulator.h"
+#include "platform/address_openers.h"
+#include "platform/analytics_sink.h"
+#include "platform/clocks.h"
+#include "platform/recording_audio.h"
+#include "platform/sdl_audio_backend.h"
+#include "platform/sqlite_prefs_store.h"
+#include "scenes/scenes.h"
+
+namespace app {
+
+std::string DefaultDataDir() {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/ravelmoor";
+  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/ravelmoor";
+  return "ravelmoor-data";
+}
+
+Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
+  dataDir_ = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir_, ec);
+
+  // Back ends start before the engine; their early errors are kept and passed on to its log.
+  auto early = std::make_shared<std::vector<std::string>>();
+  auto logError = [this, early](const std::string& text) {
+    if (engine_)
+      engine_->GetLog().Error(text);
+    else
+      early->push_back(text);
+  };
+
+  prefs_ = std::make_unique<platform::SqlitePrefsStore>(dataDir_ + "/prefs.sqlite3", logError);
+  analytics_ = std::make_unique<platform::AnalyticsSink>(dataDir_ + "/analytics.ndjson", logError);
+  ads_ = std::make_unique<platform::AdSimulator>();
+
+  engine::Platform p;
+  p.prefs = prefs_.get();
+  p.analytics = analytics_.get();
+  p.ads = ads_.get();
+  p.dataPath = dataDir_;
+  if (options_.simulatedClock) {
+    simClock_ = std::make_unique<platform::SimulatedClock>();
+    p.clock = simClock_.get();
+  } else {
+    sysClock_ = std::make_unique<platform::SystemClock>();
+    p.clock = sysClock_.get();
+  }
+  if (options_.realAudio) {
+    sdlAudio_ = std::make_unique<platform::SdlAudioBackend>(std::string(RM_ASSET_DIR) + "/audio", logError);
+    std::string err;
+    if (sdlAudio_->Open(&err)) {
+      p.audio = sdlAudio_.get();
+    } else {
+      early->push_back("audio unavailable: " + err);
+      sdlAudio_.reset();
+    }
+  }
+  if (!p.audio) {
+    recordedAudio_ = std::make_unique<platform::RecordingAudio>();
+    p.audio = recordedAudio_.get();
+  }
+  if (options_.systemOpener) {
+    systemOpener_ = std::make_unique<platform::SystemOpener>(logError);
+    p.opener = systemOpener_.get();
+  } else {
+    recordingOpener_ = std::make_unique<platform::RecordingOpener>();
+    p.opener = recordingOpener_.get();
+  }
+
+  engine::EngineOptions eo;
+  eo.seed = options_.seed ? options_.seed : std::random_device{}();
+  engine_ = std::make_unique<engine::Engine>(p, eo);
+  if (options_.echoLog)
+    engine_->GetLog().echo = [](const engine::LogLine& l) {
+      std::cerr << engine::LogLevelName(l.level) << ": " << l.text << "\n";
+    };
+  for (auto& e : *early) engine_->GetLog().Error(e);
+  scenes::RegisterScenes(*engine_);
+}
+
+Runtime::~Runtime() { engine_.reset(); }
+
+void Runtime::Start() { engine_->StartScene(options_.firstScene); }
+
+}  // namespace app

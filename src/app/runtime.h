@@ -1,0 +1,69 @@
+#pragma once
+// One run of the game: the platform back ends, the engine and the registered scenes.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/engine.h"
+
+namespace platform {
+class SqlitePrefsStore;
+class AnalyticsSink;
+class AdSimulator;
+class SimulatedClock;
+class SystemClock;
+class RecordingAudio;
+class RecordingOpener;
+class SystemOpener;
+class SdlAudioBackend;
+}  // namespace platform
+
+namespace app {
+
+struct RuntimeOptions {
+  std::string dataDir;         // empty: the user's data folder
+  uint64_t seed = 0;           // 0: random seed
+  std::string firstScene = "Menu";
+  bool simulatedClock = true;  // headless: the driver's clock
+  bool realAudio = false;      // SDL audio instead of the recording back end
+  bool systemOpener = false;   // hand addresses to the desktop instead of recording them
+  bool echoLog = false;        // mirror the engine log to stderr
+};
+
+// The user's data folder: $XDG_DATA_HOME/ravelmoor, else ~/.local/share/ravelmoor.
+std::string DefaultDataDir();
+
+class Runtime {
+ public:
+  explicit Runtime(RuntimeOptions options);
+  ~Runtime();
+
+  engine::Engine& Engine() { return *engine_; }
+  platform::SqlitePrefsStore& Prefs() { return *prefs_; }
+  platform::AnalyticsSink& Analytics() { return *analytics_; }
+  platform::AdSimulator& Ads() { return *ads_; }
+  platform::SimulatedClock* SimClock() { return simClock_.get(); }
+  platform::RecordingAudio* RecordedAudio() { return recordedAudio_.get(); }
+  const RuntimeOptions& Options() const { return options_; }
+  const std::string& DataDir() const { return dataDir_; }
+
+  // Builds and starts the first scene.
+  void Start();
+  static constexpr float kHeadlessDelta = 1.f / 60.f;
+
+ private:
+  RuntimeOptions options_;
+  std::string dataDir_;
+  std::unique_ptr<platform::SqlitePrefsStore> prefs_;
+  std::unique_ptr<platform::AnalyticsSink> analytics_;
+  std::unique_ptr<platform::AdSimulator> ads_;
+  std::unique_ptr<platform::SimulatedClock> simClock_;
+  std::unique_ptr<platform::SystemClock> sysClock_;
+  std::unique_ptr<platform::RecordingAudio> recordedAudio_;
+  std::unique_ptr<platform::SdlAudioBackend> sdlAudio_;
+  std::unique_ptr<platform::RecordingOpener> recordingOpener_;
+  std::unique_ptr<platform::SystemOpener> systemOpener_;
+  std::unique_ptr<engine::Engine> engine_;
+};
+
+}  // namespace app

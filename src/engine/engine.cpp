@@ -1,0 +1,497 @@
+#include "engine/engine.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace engine {
+namespace {
+Engine* g_current = nullptr;
+}
+
+// ---- routines ----
+
+void Wait::await_suspend(Routine::Handle h) const noexcept {
+  auto& p = h.promise();
+  p.wakeAt = p.owner ? p.owner->Now() + seconds : 0;
+  p.wakeFrame = -1;
+}
+
+void NextFrame::await_suspend(Routine::Handle h) const noexcept {
+  auto& p = h.promise();
+  p.wakeAt = 0;
+  p.wakeFrame = p.owner ? p.owner->Frame() + 1 : 0;
+}
+
+Routines::~Routines() {
+  for (auto& i : items_)
+    if (i.h) i.h.destroy();
+}
+
+double Routines::Now() const { return engine_.Time().time; }
+long long Routines::Frame() const { return engine_.Time().frame; }
+
+void Routines::Start(Component& owner, Routine r) {
+  Routine::Handle h = r.release();
+  if (!h) return;
+  h.promise().owner = this;
+  items_.push_back({h, &owner, Ref<Component>(&owner)});
+  Step(h);
+}
+
+void Routines::Step(Routine::Handle h) {
+  h.resume();
+  if (h.promise().error) {
+    try {
+      std::rethrow_exception(h.promise().error);
+    } catch (const std::exception& ex) {
+      engine_.GetLog().Error(std::string("routine failed: ") + ex.what());
+    } catch (...) {
+      engine_.GetLog().Error("routine failed");
+    }
+  }
+  if (h.done()) {
+    for (auto& i : items_)
+      if (i.h == h) {
+        i.h = nullptr;
+        h.destroy();
+        break;
+      }
+  }
+}
+
+void Routines::StopFor(const Component& owner) {
+  for (auto& i : items_)
+    if (i.h && i.owner == &owner) {
+      // A routine stopping its own owner is destroyed once it has suspended.
+      if (!i.h.done() && i.h == running_) {
+        stopRunning_ = true;
+        continue;
+      }
+      i.h.destroy();
+      i.h = nullptr;
+    }
+}
+
+void Routines::Resume() {
+  const double now = Now() + 1e-9;
+  const long long frame = Frame();
+  const size_t n = items_.size();
+  for (size_t k = 0; k < n && k < items_.size(); ++k) {
+    Routine::Handle h = items_[k].h;
+    if (!h) continue;
+    if (!items_[k].ownerRef.alive()) {
+      h.destroy();
+      items_[k].h = nullptr;
+      continue;
+    }
+    auto& p = h.promise();
+    if (p.wakeFrame >= 0 ? frame < p.wakeFrame : now < p.wakeAt) continue;
+    running_ = h;
+    stopRunning_ = false;
+    Step(h);
+    running_ = nullptr;
+    if (stopRunning_) {
+      for (auto& i : items_)
+        if (i.h == h) {
+          h.destroy();
+          i.h = nullptr;
+        }
+      stopRunning_ = false;
+    }
+  }
+  items_.erase(std::remove_if(items_.begin(), items_.end(), [](const Item& i) { return !i.h; }), items_.end());
+}
+
+// ---- engine ----
+
+Engine::Engine(Platform platform, EngineOptions options)
+    : platform_(std::move(platform)), routines_(*this), random_(options.seed), loadStep_(options.loadStep) {
+  previous_ = g_current;
+  g_current = this;
+  persistent_ = std::make_unique<Scene>(*this, "persistent");
+  persistent_->started_ = true;
+}
+
+Engine::~Engine() {
+  if (active_) DestroyScene(*active_);
+  DestroyScene(*persistent_);
+  active_.reset();
+  persistent_.reset();
+  if (g_current == this) g_current = previous_;
+}
+
+Engine* Engine::Current() { return g_current; }
+
+void Engine::OpenAddress(const std::string& address) {
+  opened_.push_back(address);
+  if (platform_.opener) platform_.opener->Open(address);
+}
+
+std::vector<std::string> Engine::TakeOpenedAddresses() { return std::exchange(opened_, {}); }
+
+std::vector<OneShotRecord> Engine::TakeOneShots() { return std::exchange(oneShots_, {}); }
+
+void Engine::SafeCall(Component& c, void (Component::*hook)(), const char* what) {
+  try {
+    (c.*hook)();
+  } catch (const std::exception& ex) {
+    log_.Error(std::string(what) + " of " + c.Object().name + " failed: " + ex.what());
+  }
+}
+
+bool Engine::HooksLive(const SceneObject& o) const {
+  return building_ == 0 && o.GetScene() && o.GetScene()->started_;
+}
+
+void Engine::EnableComponent(Component& c) {
+  if (c.destroyed_) return;
+  if (!c.created_) {
+    c.created_ = true;
+    SafeCall(c, &Component::Created, "created");
+  }
+  if (c.enabled_ && !c.enabledCalled_ && !c.destroyed_ && c.object_->ActiveInHierarchy()) {
+    c.enabledCalled_ = true;
+    SafeCall(c, &Component::Enabled, "enabled");
+    if (!c.started_) pendingStart_.push_back(Ref<Component>(&c));
+  }
+}
+
+void Engine::ActivateTree(SceneObject& o) {
+  for (size_t i = 0; i < o.components_.size(); ++i) {
+    if (!o.ActiveInHierarchy()) return;
+    EnableComponent(*o.components_[i]);
+  }
+  for (size_t i = 0; i < o.children_.size(); ++i) {
+    if (!o.ActiveInHierarchy()) return;
+    SceneObject& ch = *o.children_[i];
+    if (ch.activeSelf_ && !ch.destroyed_) ActivateTree(ch);
+  }
+}
+
+void Engine::DeactivateTree(SceneObject& o) {
+  for (size_t i = 0; i < o.components_.size(); ++i) {
+    Component& c = *o.components_[i];
+    routines_.StopFor(c);
+    if (c.enabledCalled_) {
+      c.enabledCalled_ = false;
+      SafeCall(c, &Component::Disabled, "disabled");
+    }
+  }
+  for (size_t i = 0; i < o.children_.size(); ++i) {
+    SceneObject& ch = *o.children_[i];
+    if (ch.activeSelf_) DeactivateTree(ch);
+  }
+}
+
+void Engine::OnActivated(SceneObject& o) {
+  if (HooksLive(o)) ActivateTree(o);
+}
+
+void Engine::OnDeactivated(SceneObject& o) {
+  if (HooksLive(o)) DeactivateTree(o);
+}
+
+void Engine::OnComponentAdded(Component& c) {
+  if (HooksLive(c.Object()) && c.Object().ActiveInHierarchy()) EnableComponent(c);
+}
+
+void Engine::FireTrigger(SceneObject& volume, SceneObject& other) {
+  for (size_t i = 0; i < volume.components_.size(); ++i) {
+    Component& c = *volume.components_[i];
+    if (c.IsActiveAndEnabled()) c.TriggerEntered(other);
+  }
+}
+
+void Engine::RegisterScene(const std::string& name, SceneBuilder builder) { builders_[name] = std::move(builder); }
+
+std::unique_ptr<Scene> Engine::Build(const std::string& name) {
+  auto it = builders_.find(name);
+  if (it == builders_.end()) {
+    log_.Error("no scene named " + name);
+    return nullptr;
+  }
+  auto s = std::make_unique<Scene>(*this, name);
+  ++building_;
+  try {
+    it->second(*s);
+  } catch (...) {
+    --building_;
+    throw;
+  }
+  --building_;
+  return s;
+}
+
+void Engine::StartScene(const std::string& name) {
+  auto s = Build(name);
+  if (s) SwitchTo(std::move(s));
+}
+
+void Engine::LoadScene(const std::string& name) {
+  if (!builders_.count(name)) {
+    log_.Error("no scene named " + name);
+    return;
+  }
+  pendingLoad_ = name;
+}
+
+void Engine::ReloadActiveScene() {
+  if (active_) LoadScene(active_->Name());
+}
+
+std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(const std::string& name) {
+  auto op = std::make_shared<SceneLoad>();
+  op->name_ = name;
+  if (!builders_.count(name)) {
+    log_.Error("no scene named " + name);
+    return op;
+  }
+  asyncLoad_ = op;
+  return op;
+}
+
+void Engine::DestroyScene(Scene& s) {
+  // Pending removals inside this scene go with it.
+  std::erase_if(toDestroy_, [&](SceneObject* o) { return o->GetScene() == &s; });
+  std::erase_if(toDestroyComponents_, [&](Component* c) { return c->Object().GetScene() == &s; });
+  for (auto& r : s.roots_) MarkDestroyed(*r);
+  for (auto& r : s.roots_) RunDestroyHooks(*r, s.started_);
+  s.roots_.clear();
+}
+
+void Engine::SwitchTo(std::unique_ptr<Scene> next) {
+  if (active_) DestroyScene(*active_);
+  active_ = std::move(next);
+  active_->started_ = true;
+  for (size_t i = 0; i < active_->roots_.size(); ++i) {
+    SceneObject& r = *active_->roots_[i];
+    if (r.activeSelf_ && !r.destroyed_) ActivateTree(r);
+  }
+}
+
+void Engine::DontDestroyOnLoad(SceneObject& o) {
+  if (o.GetScene() == persistent_.get()) return;
+  SceneObject* root = &o;
+  while (root->parent_) root = root->parent_;
+  Scene* from = root->GetScene();
+  auto it = std::find_if(from->roots_.begin(), from->roots_.end(), [&](auto& p) { return p.get() == root; });
+  if (it == from->roots_.end()) return;
+  std::unique_ptr<SceneObject> keep = std::move(*it);
+  from->roots_.erase(it);
+  keep->SetSceneRecursive(persistent_.get());
+  persistent_->roots_.push_back(std::move(keep));
+}
+
+void Engine::MarkDestroyed(SceneObject& o) {
+  if (o.destroyed_) return;
+  o.destroyed_ = true;
+  o.MarkDead();
+  for (auto& c : o.components_) {
+    c->destroyed_ = true;
+    routines_.StopFor(*c);
+    c->MarkDead();
+  }
+  for (auto& ch : o.children_) MarkDestroyed(*ch);
+}
+
+void Engine::RunDestroyHooks(SceneObject& o, bool live) {
+  if (!live) return;
+  for (auto& c : o.components_) {
+    if (c->enabledCalled_) {
+      c->enabledCalled_ = false;
+      SafeCall(*c, &Component::Disabled, "disabled");
+    }
+    if (c->created_) SafeCall(*c, &Component::Destroyed, "destroyed");
+  }
+  for (auto& ch : o.children_) RunDestroyHooks(*ch, live);
+}
+
+void Engine::Destroy(SceneObject& o) {
+  if (o.destroyed_) return;
+  MarkDestroyed(o);
+  toDestroy_.push_back(&o);
+}
+
+void Engine::Destroy(Component& c) {
+  if (c.destroyed_) return;
+  c.destroyed_ = true;
+  routines_.StopFor(c);
+  c.MarkDead();
+  toDestroyComponents_.push_back(&c);
+}
+
+SceneObject& Engine::Instantiate(SceneObject* parent, const std::string& name,
+                                 const std::function<void(SceneObject&)>& build) {
+  ++building_;
+  SceneObject* o = nullptr;
+  try {
+    o = parent ? &parent->CreateChild(name) : &active_->CreateRoot(name);
+    if (build) build(*o);
+  } catch (...) {
+    --building_;
+    throw;
+  }
+  --building_;
+  if (HooksLive(*o) && o->ActiveInHierarchy()) ActivateTree(*o);
+  return *o;
+}
+
+SceneObject& Engine::CopyTemplate(const SceneObject& tmpl, SceneObject* parent) {
+  auto build = tmpl.templateBuild;
+  const Transform layout = tmpl.local;
+  const bool active = tmpl.activeSelf_;
+  const std::string tag = tmpl.tag;
+  return Instantiate(parent, tmpl.name, [&](SceneObject& o) {
+    o.templateBuild = build;
+    o.tag = tag;
+    if (build) build(o);
+    o.local = layout;
+    o.SetActive(active);
+  });
+}
+
+void Engine::WalkAll(const std::function<void(SceneObject&)>& fn) const {
+  if (active_) active_->Walk(fn);
+  persistent_->Walk(fn);
+}
+
+SceneObject* Engine::FindWithTag(const std::string& tag) const {
+  SceneObject* found = nullptr;
+  WalkAll([&](SceneObject& o) {
+    if (!found && !o.destroyed_ && o.tag == tag && o.ActiveInHierarchy()) found = &o;
+  });
+  return found;
+}
+
+void Engine::CollectLive(SceneObject& o, std::vector<Component*>& out) const {
+  if (!o.activeSelf_ || o.destroyed_) return;
+  for (auto& c : o.components_)
+    if (c->enabled_ && !c->destroyed_) out.push_back(c.get());
+  for (auto& ch : o.children_) CollectLive(*ch, out);
+}
+
+std::vector<Component*> Engine::LiveComponents() const {
+  std::vector<Component*> out;
+  out.reserve(lastLiveCount_);
+  if (active_)
+    for (auto& r : active_->roots_) CollectLive(*r, out);
+  for (auto& r : persistent_->roots_) CollectLive(*r, out);
+  return out;
+}
+
+void Engine::RunFirstFrames() {
+  for (int pass = 0; pass < 8 && !pendingStart_.empty(); ++pass) {
+    auto batch = std::exchange(pendingStart_, {});
+    for (auto& r : batch) {
+      Component* c = r.get();
+      if (!c || c->started_ || !c->IsActiveAndEnabled()) {
+        // Disabled before its first frame: try again when it is enabled.
+        if (c && !c->started_) pendingLater_.push_back(r);
+        continue;
+      }
+      c->started_ = true;
+      SafeCall(*c, &Component::FirstFrame, "first frame");
+    }
+  }
+}
+
+void Engine::Tick(float dt) {
+  time_.unscaledDeltaTime = dt;
+  time_.deltaTime = dt * time_.timeScale;
+  time_.time += time_.deltaTime;
+  time_.unscaledTime += dt;
+  time_.frame += 1;
+  if (platform_.clock) platform_.clock->OnFrame(dt);
+  input_.BeginFrame();
+
+  for (auto& r : pendingLater_)
+    if (r.alive()) pendingStart_.push_back(r);
+  pendingLater_.clear();
+  RunFirstFrames();
+
+  physicsAcc_ += time_.deltaTime;
+  const double step = time_.fixedDeltaTime;
+  if (physicsAcc_ + 1e-9 >= step) {
+    auto comps = LiveComponents();
+    while (physicsAcc_ + 1e-9 >= step) {
+      physicsAcc_ -= step;
+      for (Component* c : comps)
+        if (c->started_ && c->IsActiveAndEnabled()) SafeCall(*c, &Component::PhysicsStep, "physics step");
+    }
+  }
+
+  input_.DispatchPointers();
+
+  {
+    auto comps = LiveComponents();
+    lastLiveCount_ = comps.size();
+    for (Component* c : comps)
+      if (c->started_ && c->IsActiveAndEnabled()) SafeCall(*c, &Component::Frame, "frame");
+  }
+
+  routines_.Resume();
+  tweens_.Advance(time_.deltaTime);
+  if (platform_.ads) platform_.ads->Update(dt);
+  EndOfFrame();
+}
+
+void Engine::EndOfFrame() {
+  for (Component* comp : toDestroyComponents_) {
+    SceneObject& o = *comp->object_;
+    if (o.destroyed_) continue;  // removed with its object below
+    if (comp->enabledCalled_) {
+      comp->enabledCalled_ = false;
+      SafeCall(*comp, &Component::Disabled, "disabled");
+    }
+    if (comp->created_) SafeCall(*comp, &Component::Destroyed, "destroyed");
+    auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == comp; });
+    if (it != o.components_.end()) o.components_.erase(it);
+  }
+  toDestroyComponents_.clear();
+
+  // Remove only the topmost doomed objects; their descendants go with them.
+  auto doomed = std::exchange(toDestroy_, {});
+  std::vector<SceneObject*> tops;
+  for (SceneObject* o : doomed) {
+    bool underDoomed = false;
+    for (SceneObject* p = o->parent_; p && !underDoomed; p = p->parent_)
+      underDoomed = std::find(doomed.begin(), doomed.end(), p) != doomed.end();
+    if (!underDoomed && std::find(tops.begin(), tops.end(), o) == tops.end()) tops.push_back(o);
+  }
+  for (SceneObject* o : tops) RemoveNow(*o);
+
+  if (asyncLoad_ && !asyncLoad_->done_) {
+    SceneLoad& op = *asyncLoad_;
+    if (op.progress_ < 0.9f) {
+      op.progress_ = std::min(0.9f, op.progress_ + loadStep_);
+      if (op.progress_ >= 0.9f && !op.built_) op.built_ = Build(op.name_);
+    } else if (op.allowActivation) {
+      if (op.allowedFrame_ < 0) {
+        op.allowedFrame_ = time_.frame;
+      } else if (op.allowedFrame_ < time_.frame) {
+        op.progress_ = 1;
+        op.done_ = true;
+        auto next = std::move(op.built_);
+        asyncLoad_.reset();
+        if (next) SwitchTo(std::move(next));
+      }
+    }
+  }
+
+  if (!pendingLoad_.empty()) {
+    const std::string name = std::exchange(pendingLoad_, {});
+    asyncLoad_.reset();
+    auto next = Build(name);
+    if (next) SwitchTo(std::move(next));
+  }
+}
+
+void Engine::RemoveNow(SceneObject& o) {
+  Scene* s = o.GetScene();
+  RunDestroyHooks(o, s->started_);
+  auto& list = o.parent_ ? o.parent_->children_ : s->roots_;
+  auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &o; });
+  if (it != list.end()) list.erase(it);
+}
+
+}  // namespace engine

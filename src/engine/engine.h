@@ -1,0 +1,167 @@
+#pragma once
+// The engine: owns the scenes, the frame loop, the game clock, routines, tweens, input,
+// audio, the shared random generator and the log, and reaches the platform back ends.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio.h"
+#include "engine/backends.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/random.h"
+#include "engine/routine.h"
+#include "engine/scene.h"
+#include "engine/time.h"
+#include "engine/tween.h"
+
+namespace engine {
+
+// Runs routines of components in game time.
+class Routines {
+ public:
+  explicit Routines(Engine& e) : engine_(e) {}
+  ~Routines();
+  void Start(Component& owner, Routine r);
+  void StopFor(const Component& owner);
+  void Resume();  // once a frame
+  double Now() const;
+  long long Frame() const;
+  size_t Count() const { return items_.size(); }
+
+ private:
+  struct Item {
+    Routine::Handle h;
+    const Component* owner;
+    Ref<Component> ownerRef;
+  };
+  void Step(Routine::Handle h);
+  Engine& engine_;
+  std::vector<Item> items_;
+  Routine::Handle running_ = nullptr;
+  bool stopRunning_ = false;
+};
+
+struct EngineOptions {
+  uint64_t seed = 5489u;
+  float loadStep = 0.05f;  // background-load progress per frame, up to 0.9
+};
+
+class Engine {
+ public:
+  Engine(Platform platform, EngineOptions options = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine of this process (the one created last and still alive).
+  static Engine* Current();
+
+  // Platform.
+  PrefsStore& Prefs() { return *platform_.prefs; }
+  WallClock& Clock() { return *platform_.clock; }
+  AnalyticsService& Analytics() { return *platform_.analytics; }
+  AdNetwork& Ads() { return *platform_.ads; }
+  AudioBackend* AudioOut() { return platform_.audio; }
+  const std::string& DataPath() const { return platform_.dataPath; }
+  void OpenAddress(const std::string& address);
+  std::vector<std::string> TakeOpenedAddresses();
+  void Quit() { quit_ = true; }
+  bool QuitRequested() const { return quit_; }
+
+  // Engine services.
+  GameTime& Time() { return time_; }
+  Input& GetInput() { return input_; }
+  Tweens& GetTweens() { return tweens_; }
+  Routines& GetRoutines() { return routines_; }
+  Random& Rng() { return random_; }
+  Log& GetLog() { return log_; }
+  std::vector<OneShotRecord> TakeOneShots();
+  void RecordOneShot(OneShotRecord r) { oneShots_.push_back(std::move(r)); }
+  int NextAudioId() { return ++audioIds_; }
+
+  // Scenes.
+  void RegisterScene(const std::string& name, SceneBuilder builder);
+  bool HasScene(const std::string& name) const { return builders_.count(name) > 0; }
+  // Replaces the active scene at the end of the frame.
+  void LoadScene(const std::string& name);
+  // Loads in the background; with allowActivation false, progress stops at 0.9 and the switch
+  // happens in the frame after activation is allowed.
+  std::shared_ptr<SceneLoad> LoadSceneAsync(const std::string& name);
+  void ReloadActiveScene();
+  Scene* ActiveScene() const { return active_.get(); }
+  Scene& Persistent() { return *persistent_; }
+  // Builds and starts a scene now (start-up and tests).
+  void StartScene(const std::string& name);
+  void DontDestroyOnLoad(SceneObject& o);
+
+  // Objects.
+  void Destroy(SceneObject& o);
+  void Destroy(Component& c);
+  // Makes a new object under parent (null: a root of the active scene) by running the builder
+  // with hooks held back, then activates it.
+  SceneObject& Instantiate(SceneObject* parent, const std::string& name,
+                           const std::function<void(SceneObject&)>& build);
+  // Copy of a template made by a template builder, under parent, keeping the template's layout.
+  SceneObject& CopyTemplate(const SceneObject& tmpl, SceneObject* parent);
+  SceneObject* FindWithTag(const std::string& tag) const;
+  // Active scene roots, then persistent roots.
+  void WalkAll(const std::function<void(SceneObject&)>& fn) const;
+
+  // One frame of dt real seconds.
+  void Tick(float dt);
+  bool Building() const { return building_ > 0; }
+
+  // Hooks plumbing used by SceneObject.
+  void OnActivated(SceneObject& o);
+  void OnDeactivated(SceneObject& o);
+  void OnComponentAdded(Component& c);
+  void SafeCall(Component& c, void (Component::*hook)(), const char* what);
+  void FireTrigger(SceneObject& volume, SceneObject& other);
+
+ private:
+  bool HooksLive(const SceneObject& o) const;
+  void ActivateTree(SceneObject& o);
+  void DeactivateTree(SceneObject& o);
+  void EnableComponent(Component& c);
+  void CollectLive(SceneObject& o, std::vector<Component*>& out) const;
+  std::vector<Component*> LiveComponents() const;
+  void RunFirstFrames();
+  void EndOfFrame();
+  void SwitchTo(std::unique_ptr<Scene> next);
+  std::unique_ptr<Scene> Build(const std::string& name);
+  void DestroyScene(Scene& s);
+  void MarkDestroyed(SceneObject& o);
+  void RunDestroyHooks(SceneObject& o, bool live);
+  void RemoveNow(SceneObject& o);
+
+  Platform platform_;
+  GameTime time_;
+  Input input_;
+  Tweens tweens_;
+  Routines routines_;
+  Random random_;
+  Log log_;
+  std::vector<OneShotRecord> oneShots_;
+  int audioIds_ = 0;
+  std::vector<std::string> opened_;
+  bool quit_ = false;
+  int building_ = 0;
+  double physicsAcc_ = 0;
+
+  std::map<std::string, SceneBuilder> builders_;
+  std::unique_ptr<Scene> active_;
+  std::unique_ptr<Scene> persistent_;
+  std::string pendingLoad_;
+  std::shared_ptr<SceneLoad> asyncLoad_;
+  std::vector<SceneObject*> toDestroy_;
+  std::vector<Component*> toDestroyComponents_;
+  std::vector<Ref<Component>> pendingStart_, pendingLater_;
+  size_t lastLiveCount_ = 0;
+  float loadStep_;
+  Engine* previous_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+// Keys that went down this frame, held keys, mouse look, and pointer events for UI elements.
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/ref.h"
+
+namespace engine {
+
+class SceneObject;
+
+enum class Key {
+  C, Escape, Space, R, W, A, S, D, Q, E, G, H, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9, Tab, Enter
+};
+std::optional<Key> KeyFromName(std::string_view name);
+const char* KeyName(Key k);
+
+enum class PointerEventType { Down, Up, Click, BeginDrag, Drag, EndDrag };
+
+struct PointerEvent {
+  PointerEventType type;
+  glm::vec2 position{0.f};  // screen position in UI units
+  glm::vec2 delta{0.f};
+};
+
+// Components that take pointer events implement this.
+class PointerHandler {
+ public:
+  virtual ~PointerHandler() = default;
+  virtual void OnPointerDown(const PointerEvent&) {}
+  virtual void OnPointerUp(const PointerEvent&) {}
+  virtual void OnPointerClick(const PointerEvent&) {}
+  virtual void OnBeginDrag(const PointerEvent&) {}
+  virtual void OnDrag(const PointerEvent&) {}
+  virtual void OnEndDrag(const PointerEvent&) {}
+};
+
+class Input {
+ public:
+  // Queue input for the next frame.
+  void PressKey(Key k) { pendingDown_.insert(k); }
+  void SetHeld(Key k, bool held);
+  void QueuePointer(SceneObject& target, PointerEvent e);
+  void AddLook(glm::vec2 d) { pendingLook_ += d; }
+
+  bool KeyDown(Key k) const { return down_.count(k) > 0; }  // went down this frame
+  bool KeyHeld(Key k) const { return held_.count(k) > 0 || down_.count(k) > 0; }
+  glm::vec2 Look() const { return look_; }  // mouse look this frame, in degrees
+
+  // Engine use: move queued input into this frame, then deliver pointer events.
+  void BeginFrame();
+  void DispatchPointers();
+
+ private:
+  struct Queued {
+    Ref<SceneObject> target;
+    PointerEvent e;
+  };
+  std::set<Key> pendingDown_, down_, held_;
+  std::vector<Queued> pendingPointers_, pointers_;
+  glm::vec2 pendingLook_{0.f}, look_{0.f};
+};
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+// The engine's log: levelled lines kept in memory so tests and the driver can read them.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+const char* LogLevelName(LogLevel l);
+
+struct LogLine {
+  LogLevel level;
+  std::string text;
+};
+
+class Log {
+ public:
+  void Info(const std::string& text) { Write(LogLevel::Info, text); }
+  void Warning(const std::string& text) { Write(LogLevel::Warning, text); }
+  void Error(const std::string& text) { Write(LogLevel::Error, text); }
+  void Write(LogLevel level, const std::string& text);
+
+  // Lines written since the previous call.
+  std::vector<LogLine> Take();
+  // Everything still held (not cleared by Take).
+  const std::vector<LogLine>& All() const { return all_; }
+  // Optional mirror, e.g. to stderr.
+  std::function<void(const LogLine&)> echo;
+
+ private:
+  std::vector<LogLine> all_;
+  size_t taken_ = 0;
+};
+
+}  // namespace engine

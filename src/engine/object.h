@@ -1,0 +1,165 @@
+#pragma once
+// Scene objects with components, their hierarchy, transforms and lifecycle hooks.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/ref.h"
+#include "engine/routine.h"
+
+namespace engine {
+
+class Engine;
+class Scene;
+class SceneObject;
+struct TriggerInfo;
+
+class Component : public Lived {
+ public:
+  virtual ~Component() = default;
+
+  SceneObject& Object() const { return *object_; }
+  Engine& GetEngine() const;
+
+  // Lifecycle hooks.
+  virtual void Created() {}    // once, when the object is first active in the hierarchy
+  virtual void Enabled() {}    // on every activation, inside the activating call
+  virtual void Disabled() {}   // on deactivation and before destruction
+  virtual void FirstFrame() {} // once, before the first Frame
+  virtual void Frame() {}      // once a frame
+  virtual void PhysicsStep() {}  // at the fixed step of game time
+  virtual void TriggerEntered(SceneObject& /*other*/) {}
+  virtual void Destroyed() {}  // at the end of the frame the object was destroyed in
+
+  // A component's own switch; hooks run only while it is on and its object is active.
+  bool IsEnabled() const { return enabled_; }
+  void SetEnabled(bool on);
+  bool IsActiveAndEnabled() const;
+  bool IsDestroyed() const { return destroyed_; }
+
+  // Routines run on this component and stop when its object is deactivated or destroyed.
+  void StartRoutine(Routine r);
+  void StopAllRoutines();
+  // Calls fn after `delay` seconds of game time, then every `interval` seconds.
+  void Repeat(double delay, double interval, std::function<void()> fn);
+  // Calls fn once after `delay` seconds of game time.
+  void After(double delay, std::function<void()> fn);
+
+ private:
+  friend class SceneObject;
+  friend class Engine;
+  SceneObject* object_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool enabledCalled_ = false;  // Enabled ran and Disabled has not yet
+  bool started_ = false;
+  bool destroyed_ = false;
+};
+
+struct Transform {
+  glm::vec3 position{0.f};
+  glm::vec3 euler{0.f};  // degrees, applied Z, X, Y (yaw last)
+  glm::vec3 scale{1.f};
+};
+
+class SceneObject : public Lived {
+ public:
+  SceneObject(Engine& engine, Scene* scene, std::string name);
+  ~SceneObject() override;
+  SceneObject(const SceneObject&) = delete;
+  SceneObject& operator=(const SceneObject&) = delete;
+
+  std::string name;
+  std::string tag;
+  Transform local;
+  // For objects used as templates: builds a copy's children and components.
+  std::function<void(SceneObject&)> templateBuild;
+
+  Engine& GetEngine() const { return *engine_; }
+  Scene* GetScene() const { return scene_; }
+
+  // Hierarchy.
+  SceneObject* Parent() const { return parent_; }
+  const std::vector<std::unique_ptr<SceneObject>>& Children() const { return children_; }
+  SceneObject& CreateChild(std::string childName);
+  // Moves this object under newParent (null: the root of its scene), keeping its local layout.
+  void SetParent(SceneObject* newParent);
+  int SiblingIndex() const;
+  SceneObject* Child(std::string_view childName) const;  // direct child by name
+  // First descendant in hierarchy order with that name (not this object).
+  SceneObject* FindDescendant(std::string_view descendantName) const;
+  bool IsAncestorOf(const SceneObject& o) const;
+
+  // Activation.
+  bool ActiveSelf() const { return activeSelf_; }
+  bool ActiveInHierarchy() const;
+  void SetActive(bool on);
+  bool IsDestroyed() const { return destroyed_; }
+
+  // Components.
+  template <class T, class... A>
+  T& AddComponent(A&&... args) {
+    auto c = std::make_unique<T>(std::forward<A>(args)...);
+    T& ref = *c;
+    Attach(std::move(c));
+    return ref;
+  }
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = true) const {
+    std::vector<T*> out;
+    CollectInChildren<T>(out, includeInactive);
+    return out;
+  }
+  const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+  // Transforms.
+  glm::mat4 LocalMatrix() const;
+  glm::mat4 WorldMatrix() const;
+  glm::vec3 WorldPosition() const;
+  void SetWorldPosition(const glm::vec3& p);
+  // World rotation as Euler angles (degrees); objects under rotated parents are converted.
+  glm::vec3 WorldEuler() const;
+  void SetWorldEuler(const glm::vec3& e);
+  glm::vec3 Forward() const;  // world direction of local +Z
+
+  // Depth-first walk over this object and its descendants.
+  void Walk(const std::function<void(SceneObject&)>& fn);
+
+ private:
+  friend class Engine;
+  friend class Scene;
+  void Attach(std::unique_ptr<Component> c);
+  template <class T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !ActiveInHierarchy()) return;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (auto& ch : children_) ch->CollectInChildren<T>(out, includeInactive);
+  }
+  void SetSceneRecursive(Scene* s);
+
+  Engine* engine_;
+  Scene* scene_;
+  SceneObject* parent_ = nullptr;
+  std::vector<std::unique_ptr<SceneObject>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  bool activeSelf_ = true;
+  bool destroyed_ = false;
+};
+
+// Euler angles (degrees) to a rotation matrix and back, with the engine's axis order.
+glm::mat4 RotationFromEuler(const glm::vec3& eulerDeg);
+glm::vec3 EulerFromRotation(const glm::mat4& m);
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+#pragma once
+// The game clock: scaled seconds since start, the frame delta and the time scale.
+#include <cstdint>
+
+namespace engine {
+
+struct GameTime {
+  double time = 0;            // game seconds since start, scaled
+  double unscaledTime = 0;    // real seconds since start
+  float deltaTime = 0;        // this frame's game delta
+  float unscaledDeltaTime = 0;
+  float timeScale = 1;
+  float fixedDeltaTime = 0.02f;  // physics step, in game time
+  int64_t frame = 0;          // frames run so far
+};
+
+}  // namespace engine

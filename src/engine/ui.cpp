@@ -1,0 +1,47 @@
+#include "engine/ui.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void Button::OnPointerClick(const PointerEvent&) { Press(); }
+
+void Button::Press() {
+  if (!interactable || !IsActiveAndEnabled()) return;
+  onClick.Invoke();
+}
+
+void Slider::SetValue(float v) {
+  v = std::clamp(v, minValue, maxValue);
+  if (v == value_) return;
+  value_ = v;
+  onValueChanged.Invoke(v);
+}
+
+void Slider::SetValueWithoutNotify(float v) { value_ = std::clamp(v, minValue, maxValue); }
+
+void Slider::SetFromPointer(const PointerEvent& e) {
+  const ScreenRect r = RectOnScreen(Object());
+  if (r.size.x <= 0) return;
+  const float t = std::clamp((e.position.x - (r.center.x - r.size.x / 2)) / r.size.x, 0.f, 1.f);
+  SetValue(minValue + (maxValue - minValue) * t);
+}
+
+void Slider::OnDrag(const PointerEvent& e) { SetFromPointer(e); }
+void Slider::OnPointerDown(const PointerEvent& e) { SetFromPointer(e); }
+
+void Switch::SetOn(bool on) {
+  if (on == on_) return;
+  on_ = on;
+  onValueChanged.Invoke(on);
+}
+
+ScreenRect RectOnScreen(const SceneObject& o) {
+  ScreenRect r{glm::vec2(0.f), glm::vec2(0.f)};
+  if (auto* rect = o.GetComponent<UIRect>()) r.size = rect->sizeDelta * glm::vec2(o.local.scale);
+  const glm::vec3 p = o.WorldPosition();
+  r.center = glm::vec2(p.x, p.y);
+  return r;
+}
+
+}  // namespace engine

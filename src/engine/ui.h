@@ -1,0 +1,104 @@
+#pragma once
+// The widget model: layout rectangles, buttons, images, sliders, switches and text labels.
+// Nothing here draws; renderers read these components.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/input.h"
+#include "engine/object.h"
+
+namespace engine {
+
+template <class... Args>
+class Signal {
+ public:
+  using Fn = std::function<void(Args...)>;
+  void Add(Fn f) { fns_.push_back(std::move(f)); }
+  void Clear() { fns_.clear(); }
+  void Invoke(Args... a) const {
+    auto copy = fns_;  // a listener may add listeners
+    for (auto& f : copy) f(a...);
+  }
+  size_t Count() const { return fns_.size(); }
+
+ private:
+  std::vector<Fn> fns_;
+};
+
+// Base of full-screen UI panels, so tools and renderers can tell panels from other widgets.
+class Panel : public Component {};
+
+// Marks a UI object; its local position is the centre offset from the parent's centre (y up).
+class UIRect : public Component {
+ public:
+  glm::vec2 sizeDelta{100.f, 100.f};
+  float Width() const { return sizeDelta.x; }
+  float Height() const { return sizeDelta.y; }
+  glm::vec4 color{0.f, 0.f, 0.f, 0.f};  // background fill; alpha 0 draws nothing
+  bool clip = false;                    // children drawn only inside this rect
+  bool round = false;                   // drawn as a circle
+};
+
+class Button : public Component, public PointerHandler {
+ public:
+  Signal<> onClick;
+  bool interactable = true;
+  void OnPointerClick(const PointerEvent&) override;
+  void Press();  // what a click does
+};
+
+class Image : public Component {
+ public:
+  std::string picture;
+  std::string overridePicture;  // shown instead of picture while set
+  glm::vec4 color{1.f};
+  const std::string& Shown() const { return overridePicture.empty() ? picture : overridePicture; }
+};
+
+class Slider : public Component, public PointerHandler {
+ public:
+  float minValue = 0, maxValue = 1;
+  Signal<float> onValueChanged;
+  float Value() const { return value_; }
+  // Clamps to the range; the change event fires when the value changes.
+  void SetValue(float v);
+  void SetValueWithoutNotify(float v);
+  void OnDrag(const PointerEvent& e) override;
+  void OnPointerDown(const PointerEvent& e) override;
+
+ private:
+  void SetFromPointer(const PointerEvent& e);
+  float value_ = 0;
+};
+
+class Switch : public Component, public PointerHandler {
+ public:
+  Signal<bool> onValueChanged;
+  bool IsOn() const { return on_; }
+  void SetOn(bool on);  // fires when it changes
+  void SetOnWithoutNotify(bool on) { on_ = on; }
+  void OnPointerClick(const PointerEvent&) override { SetOn(!on_); }
+
+ private:
+  bool on_ = true;
+};
+
+class TextLabel : public Component {
+ public:
+  std::string text;
+  float fontSize = 24;
+  glm::vec4 color{1.f};
+  enum class Align { Left, Center, Right } align = Align::Center;
+};
+
+// A UI object's rectangle in screen units (centre, size), following the parents' positions.
+struct ScreenRect {
+  glm::vec2 center;
+  glm::vec2 size;
+};
+ScreenRect RectOnScreen(const SceneObject& o);
+
+}  // namespace engine

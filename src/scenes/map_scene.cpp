@@ -1,0 +1,7 @@
+#include "scenes/scenes.h"
+
+namespace scenes {
+
+void BuildMap(engine::Scene& s) { s.CreateRoot("MapRoot"); }
+
+}  // namespace scenes

@@ -1,0 +1,7 @@
+#include "scenes/scenes.h"
+
+namespace scenes {
+
+void BuildMenu(engine::Scene& s) { s.CreateRoot("MenuRoot"); }
+
+}  // namespace scenes

@@ -1,0 +1,14 @@
+#pragma once
+// The game's scenes, registered by name with the engine.
+#include "engine/engine.h"
+
+namespace scenes {
+
+// Registers "Menu", "Map" and the driver's small test scene "Sandbox".
+void RegisterScenes(engine::Engine& e);
+
+void BuildMenu(engine::Scene& s);
+void BuildMap(engine::Scene& s);
+void BuildSandbox(engine::Scene& s);
+
+}  // namespace scenes
