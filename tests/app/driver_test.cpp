@@ -1,0 +1,103 @@
+// The headless driver's contract, against the sandbox scene.
+#include <gtest/gtest.h>
+
+#include "support/driver_run.h"
+
+using testsupport::RunDriver;
+using testsupport::TempDir;
+
+namespace {
+
+const std::vector<std::string> kSandbox = {"--scene", "Sandbox"};
+
+TEST(Driver, RunsAScriptAgainstTheSandbox) {
+  TempDir dir;
+  auto r = RunDriver(R"(# comments and blank lines are ignored
+
+scene
+panels
+get HiddenPanel
+click SandboxPanel/OnCountClick
+click OnCountClick
+get txtCount
+click OnShowClick
+panels
+slide Volume 12
+get Volume
+switch Toggle off
+get Toggle
+get NoSuchThing
+log
+seconds 1
+time
+)",
+                     dir.Path(), kSandbox);
+  ASSERT_EQ(r.status, 0) << r.stderrText;
+  ASSERT_EQ(r.answers.size(), 10u);
+  EXPECT_EQ(r.answers[0]["scene"], "Sandbox");
+  EXPECT_EQ(r.answers[1]["panels"], nlohmann::json::array({"SandboxPanel"}));
+  // A hidden panel is not created until first shown.
+  EXPECT_EQ(r.answers[2]["active"], false);
+  EXPECT_EQ(r.answers[3]["text"], "2");
+  EXPECT_EQ(r.answers[4]["panels"], nlohmann::json::array({"SandboxPanel", "HiddenPanel"}));
+  EXPECT_EQ(r.answers[5]["value"], 10.0);  // clamped to the range
+  EXPECT_EQ(r.answers[6]["on"], false);
+  EXPECT_EQ(r.answers[7]["exists"], false);
+  const auto& log = r.answers[8]["log"];
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_EQ(log[0]["text"], "HiddenPanel created");
+  EXPECT_EQ(log[1]["text"], "HiddenPanel shown");
+  EXPECT_EQ(log[3]["text"], "toggle off");
+  EXPECT_EQ(r.answers[9]["frame"], 3 + 60);
+}
+
+TEST(Driver, RejectsBadLinesWithTheLineAndStatus2) {
+  struct Case {
+    const char* line;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"jump", "unknown command"},
+      {"frames x", "not a whole number"},
+      {"frames -1", "negative"},
+      {"seconds 1e999", "not a number"},
+      {"click Nowhere", "no such object"},
+      {"click HiddenPanel", "not active"},
+      {"click txtCount", "not a button"},
+      {"click LockedButton", "not interactable"},
+      {"slide Toggle 3", "not a slider"},
+      {"switch Toggle maybe", "on or off"},
+      {"key F13", "unknown key"},
+      {"until-scene Map 5", "not reached"},
+      {"clock set 2020-02-30 00:00:00", "bad date-time"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    auto r = RunDriver(std::string("scene\n\n") + c.line + "\nscene\n", dir.Path(), kSandbox);
+    EXPECT_EQ(r.status, 2) << c.line;
+    ASSERT_EQ(r.answers.size(), 2u) << c.line;
+    EXPECT_EQ(r.answers[1]["line"], 3) << c.line;
+    EXPECT_NE(r.answers[1]["error"].get<std::string>().find(c.error), std::string::npos)
+        << c.line << ": " << r.answers[1]["error"];
+  }
+}
+
+TEST(Driver, QuitEndsTheRunWithStatus0) {
+  TempDir dir;
+  auto r = RunDriver("scene\nquit\nbogus\n", dir.Path(), kSandbox);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.answers.size(), 1u);
+}
+
+TEST(Driver, ClockCanBeSetAndMovesWithFrames) {
+  TempDir dir;
+  auto r = RunDriver("clock set 2020-01-01 23:59:59.5\ntime\nframes 60\ntime\nclock add 86400\ntime\n", dir.Path(),
+                     kSandbox);
+  ASSERT_EQ(r.status, 0);
+  ASSERT_EQ(r.answers.size(), 3u);
+  EXPECT_EQ(r.answers[0]["clock"], "2020-01-01 23:59:59.5000000");
+  EXPECT_EQ(r.answers[1]["clock"].get<std::string>().substr(0, 21), "2020-01-02 00:00:00.5");
+  EXPECT_EQ(r.answers[2]["clock"].get<std::string>().substr(0, 19), "2020-01-03 00:00:00");
+}
+
+}  // namespace
