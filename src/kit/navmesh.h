@@ -1,0 +1,105 @@
+#pragma once
+// Walkable surface of an arena: built once from the level's triangles, then queried by
+// enemies (paths, spawn points) and by the player controller (constrained movement).
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+namespace kit {
+
+// Areas. Every walkable triangle carries an area id 0..15; queries take a mask with bit
+// (1 << area) set for each area they may use, so mask 1 means area 0 only. Area 0 is the
+// ground the game walks on. Solid triangles block movement but are never walked on
+// (crate tops, ledges nobody should stand on). Steep triangles are never walkable, whatever
+// their area.
+constexpr uint8_t kAreaGround = 0;
+constexpr int kAreaCount = 16;  // masks are 16 bits wide
+constexpr uint8_t kAreaSolid = 0xff;
+constexpr uint32_t kMaskGround = 1u << kAreaGround;
+constexpr uint32_t kMaskAll = (1u << kAreaCount) - 1;
+
+// Triangle soup, y up. Either winding is accepted.
+struct NavGeometry {
+  std::vector<glm::vec3> vertices;
+  std::vector<int> indices;    // three per triangle
+  std::vector<uint8_t> areas;  // one per triangle: 0..15 or kAreaSolid; empty means all ground
+  // Points walkers can reach (spawns, the player start). When given, surface that no walk from
+  // them reaches is dropped, such as the floor inside a closed crate, which would otherwise
+  // catch spawns and nearest-point queries. Each must lie on the mesh.
+  std::vector<glm::vec3> reachableFrom;
+};
+
+// Lengths in world units unless marked as cells.
+struct NavBuildSettings {
+  float cellSize = 0.3f;    // horizontal voxel size
+  float cellHeight = 0.2f;  // vertical voxel size
+  float agentHeight = 1.8f;
+  float agentRadius = 0.5f;  // the mesh keeps this far from walls and drops
+  float agentMaxClimb = 0.5f;
+  float agentMaxSlopeDegrees = 45.0f;
+  int regionMinSize = 8;     // cells per side; smaller islands are dropped
+  int regionMergeSize = 20;  // cells per side; smaller regions merge into neighbours
+  float edgeMaxLength = 12.0f;
+  float edgeMaxError = 1.3f;  // cells
+  int maxVertsPerPoly = 6;    // 3..6
+  float detailSampleDistance = 6.0f;  // cells; 0 turns height detail off
+  float detailSampleMaxError = 1.0f;  // cell heights
+  // How far around a position FindPath and MoveAlong look for the mesh.
+  glm::vec3 queryExtents{2.0f, 4.0f, 2.0f};
+  int maxSearchNodes = 2048;  // path search budget
+  int maxPathPolys = 256;
+  int maxPathCorners = 256;
+};
+
+enum class PathStatus {
+  kNone,      // start or goal is not near the mesh
+  kPartial,   // goal unreachable (or too far for the search budget): ends at the closest point found
+  kComplete,  // ends at the goal
+};
+
+// Queries reuse buffers owned by the mesh, so they do not allocate (apart from growing a
+// caller's vector) and must all come from one thread.
+class NavMesh {
+ public:
+  // nullptr with *error set (when error is given) on bad input or when nothing is walkable.
+  static std::unique_ptr<NavMesh> Build(const NavGeometry& geo, const NavBuildSettings& s,
+                                        std::string* error);
+  ~NavMesh();
+  NavMesh(const NavMesh&) = delete;
+  NavMesh& operator=(const NavMesh&) = delete;
+
+  // Closest point on a polygon of the masked areas, by straight 3D distance, when it lies
+  // within maxDistance of the target. Targets more than 1e6 units outside the mesh's box
+  // find nothing.
+  std::optional<glm::vec3> FindNearest(glm::vec3 target, float maxDistance,
+                                       uint32_t areaMask) const;
+
+  // Path corners from the mesh point nearest `from` to the one nearest `to`, both ends
+  // included. The vector is cleared first and keeps its capacity, so a caller that holds on
+  // to it pays no allocation per query.
+  PathStatus FindPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& corners,
+                      uint32_t areaMask = kMaskAll) const;
+  // Same; empty when there is no path at all, partial paths are returned as they are.
+  std::vector<glm::vec3> FindPath(glm::vec3 from, glm::vec3 to,
+                                  uint32_t areaMask = kMaskAll) const;
+
+  // Where a walker at `from` ends up heading for `to`: kept on the mesh, sliding along walls,
+  // at the surface height. Meant for per-frame steps. Returns `from` unchanged when it is not
+  // near the mesh, so nothing walks off into the void.
+  glm::vec3 MoveAlong(glm::vec3 from, glm::vec3 to, uint32_t areaMask = kMaskAll) const;
+
+  glm::vec3 BoundsMin() const;
+  glm::vec3 BoundsMax() const;
+  int PolygonCount() const;  // polygons queries can use
+
+ private:
+  struct State;
+  explicit NavMesh(std::unique_ptr<State> state);
+  std::unique_ptr<State> s_;
+};
+
+}  // namespace kit
