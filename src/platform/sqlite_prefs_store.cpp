@@ -1,0 +1,427 @@
+#include "platform/sqlite_prefs_store.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+// "RMPF" in the file header tells our store apart from any other SQLite file.
+constexpr int32_t kApplicationId = 0x524D5046;
+constexpr int kSchemaVersion = 1;
+
+// Compared verbatim with what the file holds, so any other table shape counts as a bad file.
+// The checks keep hand edits from storing a value the kind cannot hold.
+constexpr const char* kCreateTable =
+    "CREATE TABLE prefs (\n"
+    "  key TEXT NOT NULL PRIMARY KEY CHECK (typeof(key) = 'text'),\n"
+    "  kind TEXT NOT NULL CHECK (kind IN ('int', 'float', 'text')),\n"
+    "  value NOT NULL,\n"
+    "  CHECK ((kind = 'int' AND typeof(value) = 'integer'\n"
+    "          AND value BETWEEN -2147483648 AND 2147483647)\n"
+    "      OR (kind = 'float' AND typeof(value) = 'real')\n"
+    "      OR (kind = 'text' AND typeof(value) = 'text'))\n"
+    ") WITHOUT ROWID";
+
+constexpr const char* kUpsert =
+    "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+
+// A reader in the sqlite3 shell never blocks us in WAL mode; only a second writer can,
+// and the main thread should not stall long for it.
+constexpr int kBusyTimeoutMs = 200;
+
+const char* KindText(size_t variantIndex) {
+  switch (variantIndex) {
+    case 0: return "int";
+    case 1: return "float";
+    default: return "text";
+  }
+}
+
+engine::PrefsStore::Kind KindOf(const engine::PrefsStore::Value& v) {
+  return static_cast<engine::PrefsStore::Kind>(v.index());
+}
+
+// Floats compare by bits so that -0.0 replaces 0.0 and a write is skipped only when the
+// file already holds exactly this value.
+bool SameValue(const engine::PrefsStore::Value& a, const engine::PrefsStore::Value& b) {
+  if (a.index() != b.index()) return false;
+  if (const float* fa = std::get_if<float>(&a)) {
+    float fb = std::get<float>(b);
+    return std::memcmp(fa, &fb, sizeof fb) == 0;
+  }
+  return a == b;
+}
+
+// Errors that mean the file itself is not a usable store, as opposed to the disk, the
+// permissions or another process being in the way.
+bool IsBadFileCode(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::string Describe(sqlite3* db, int rc) {
+  std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  return msg + " (code " + std::to_string(rc) + ")";
+}
+
+bool Exists(const std::string& p) {
+  return ::access(p.c_str(), F_OK) == 0 || errno != ENOENT;
+}
+
+// Renames without ever replacing an existing file. Sets errno to EEXIST when the name is taken.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // The file system cannot do a no-replace rename; a hard link refuses existing names too.
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
+  return true;
+}
+
+// Moves the bad file (and its journal files, which belong to it) to an unused
+// <path>.bad-<UTC time>[-n] name. The shared-memory index is only a cache and is dropped.
+bool MoveAside(const std::string& path, std::string& movedTo, std::string& why) {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+  const std::string base = path + ".bad-" + stamp;
+  const char* sidecars[] = {"-wal", "-journal"};
+
+  for (int n = 0; n < 1000; ++n) {
+    std::string candidate = n == 0 ? base : base + "-" + std::to_string(n);
+    bool taken = false;
+    for (const char* s : sidecars) taken = taken || Exists(candidate + s);
+    if (taken) continue;
+    if (!RenameNoReplace(path, candidate)) {
+      if (errno == EEXIST) continue;
+      why = "cannot rename it to " + candidate + ": " + std::strerror(errno);
+      return false;
+    }
+    movedTo = candidate;
+    for (const char* s : sidecars) {
+      std::string side = path + s;
+      if (!Exists(side)) continue;
+      if (!RenameNoReplace(side, candidate + s)) {
+        why = "moved it to " + candidate + " but cannot move " + side + ": " + std::strerror(errno);
+        return false;
+      }
+    }
+    std::string shm = path + "-shm";
+    if (::unlink(shm.c_str()) != 0 && errno != ENOENT) {
+      why = "moved it to " + candidate + " but cannot remove " + shm + ": " + std::strerror(errno);
+      return false;
+    }
+    return true;
+  }
+  why = "no free name like " + base;
+  return false;
+}
+
+// Runs one statement and hands each result row to onRow. Returns the SQLite code.
+int Query(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>& onRow = {}) {
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    if (onRow) onRow(st);
+  }
+  sqlite3_finalize(st);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+std::string ColumnText(sqlite3_stmt* st, int col) {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+  return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(st, col))) : std::string();
+}
+
+}  // namespace
+
+SqlitePrefsStore::SqlitePrefsStore(std::string path, std::function<void(const std::string&)> logError)
+    : path_(std::move(path)), logError_(std::move(logError)) {
+  std::error_code ec;
+  std::filesystem::path parent = std::filesystem::path(path_).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  if (ec) {
+    Log("prefs: cannot create folder " + parent.string() + " (" + ec.message() +
+        "); preferences will not be saved this session");
+    OpenInMemory();
+    return;
+  }
+
+  std::string why;
+  OpenResult r = OpenFile(path_, why);
+  if (r == OpenResult::Ok) {
+    persistent_ = true;
+    return;
+  }
+  if (r == OpenResult::Failed) {
+    Log("prefs: cannot open " + path_ + " (" + why + "); preferences will not be saved this session");
+    OpenInMemory();
+    return;
+  }
+
+  std::string movedTo, moveWhy;
+  if (!MoveAside(path_, movedTo, moveWhy)) {
+    Log("prefs: " + path_ + " is not a valid preferences file (" + why + ") and " + moveWhy +
+        "; preferences will not be saved this session");
+    OpenInMemory();
+    return;
+  }
+  std::string retryWhy;
+  if (OpenFile(path_, retryWhy) != OpenResult::Ok) {
+    Log("prefs: " + path_ + " is not a valid preferences file (" + why + "); moved it to " + movedTo +
+        " but cannot start a new one (" + retryWhy + "); preferences will not be saved this session");
+    OpenInMemory();
+    return;
+  }
+  persistent_ = true;
+  Log("prefs: " + path_ + " is not a valid preferences file (" + why + "); moved it to " + movedTo +
+      " and started with empty preferences");
+}
+
+SqlitePrefsStore::~SqlitePrefsStore() { Close(); }
+
+void SqlitePrefsStore::Close() {
+  sqlite3_finalize(upsert_);
+  sqlite3_finalize(deleteAll_);
+  upsert_ = deleteAll_ = nullptr;
+  sqlite3_close(db_);
+  db_ = nullptr;
+  cache_.clear();
+}
+
+void SqlitePrefsStore::Log(const std::string& msg) const {
+  if (logError_) logError_(msg);
+}
+
+SqlitePrefsStore::OpenResult SqlitePrefsStore::OpenFile(const std::string& file, std::string& why) {
+  Close();
+  const bool inMemory = file == ":memory:";
+  auto fail = [&](int rc, const std::string& what) {
+    why = what + ": " + Describe(db_, rc);
+    OpenResult r = IsBadFileCode(rc) ? OpenResult::BadFile : OpenResult::Failed;
+    Close();
+    return r;
+  };
+  auto bad = [&](const std::string& what) {
+    why = what;
+    Close();
+    return OpenResult::BadFile;
+  };
+
+  int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  if (rc != SQLITE_OK) return fail(rc, "open");
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+
+  // Nothing below writes to the file until it is known to be ours: a bad file is kept as found.
+  std::vector<std::string> problems;
+  rc = Query(db_, "PRAGMA quick_check", [&](sqlite3_stmt* st) { problems.push_back(ColumnText(st, 0)); });
+  if (rc != SQLITE_OK) return fail(rc, "integrity check");
+  if (problems.size() != 1 || problems[0] != "ok") {
+    return bad("integrity check: " + (problems.empty() ? std::string("no result") : problems[0]));
+  }
+
+  int64_t appId = 0, version = 0;
+  rc = Query(db_, "PRAGMA application_id", [&](sqlite3_stmt* st) { appId = sqlite3_column_int64(st, 0); });
+  if (rc == SQLITE_OK) {
+    rc = Query(db_, "PRAGMA user_version", [&](sqlite3_stmt* st) { version = sqlite3_column_int64(st, 0); });
+  }
+  std::vector<std::pair<std::string, std::string>> objects;  // name, sql
+  if (rc == SQLITE_OK) {
+    rc = Query(db_, "SELECT name, sql FROM sqlite_schema", [&](sqlite3_stmt* st) {
+      objects.emplace_back(ColumnText(st, 0), ColumnText(st, 1));
+    });
+  }
+  if (rc != SQLITE_OK) return fail(rc, "reading the schema");
+
+  if (objects.empty() && appId == 0 && version == 0) {
+    // A new (or blank) database: lay out the table.
+    std::string sql = std::string("BEGIN IMMEDIATE; ") + kCreateTable + "; PRAGMA application_id = " +
+                      std::to_string(kApplicationId) + "; PRAGMA user_version = " +
+                      std::to_string(kSchemaVersion) + "; COMMIT;";
+    char* err = nullptr;
+    rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+      std::string msg = err ? err : sqlite3_errstr(rc);
+      sqlite3_free(err);
+      return fail(rc, "creating the table (" + msg + ")");
+    }
+  } else if (appId != kApplicationId) {
+    return bad("not a preferences database (application id " + std::to_string(appId) + ")");
+  } else if (version != kSchemaVersion) {
+    return bad("unknown schema version " + std::to_string(version));
+  } else if (objects.size() != 1 || objects[0].first != "prefs" || objects[0].second != kCreateTable) {
+    return bad("unexpected schema");
+  }
+
+  // quick_check has already enforced the table's checks; this only guards the load itself.
+  std::optional<std::string> badRow;
+  rc = Query(db_, "SELECT key, kind, value FROM prefs", [&](sqlite3_stmt* st) {
+    if (badRow) return;
+    std::string key = ColumnText(st, 0);
+    std::string kind = ColumnText(st, 1);
+    int type = sqlite3_column_type(st, 2);
+    if (kind == "int" && type == SQLITE_INTEGER) {
+      int64_t v = sqlite3_column_int64(st, 2);
+      if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max()) {
+        cache_[key] = static_cast<int32_t>(v);
+        return;
+      }
+    } else if (kind == "float" && type == SQLITE_FLOAT) {
+      // We only ever store doubles made from floats, so this narrowing is exact.
+      cache_[key] = static_cast<float>(sqlite3_column_double(st, 2));
+      return;
+    } else if (kind == "text" && type == SQLITE_TEXT) {
+      cache_[key] = ColumnText(st, 2);
+      return;
+    }
+    badRow = key;
+  });
+  if (rc != SQLITE_OK) return fail(rc, "reading the values");
+  if (badRow) return bad("value of key '" + *badRow + "' does not match its kind");
+
+  if (!inMemory) {
+    std::string mode;
+    rc = Query(db_, "PRAGMA journal_mode = WAL", [&](sqlite3_stmt* st) { mode = ColumnText(st, 0); });
+    if (rc != SQLITE_OK) return fail(rc, "journal mode");
+    if (mode != "wal") {
+      // A rollback journal still commits every write before it returns, only slower.
+      Log("prefs: " + file + " cannot use write-ahead logging (journal mode is " + mode + ")");
+    }
+  }
+  // Each commit reaches the operating system before the call returns, so it survives the
+  // process dying; the disk flush waits for the checkpoint.
+  rc = Query(db_, "PRAGMA synchronous = NORMAL");
+  if (rc != SQLITE_OK) return fail(rc, "synchronous");
+
+  rc = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_prepare_v3(db_, "DELETE FROM prefs", -1, SQLITE_PREPARE_PERSISTENT, &deleteAll_, nullptr);
+  }
+  if (rc != SQLITE_OK) return fail(rc, "preparing statements");
+  return OpenResult::Ok;
+}
+
+void SqlitePrefsStore::OpenInMemory() {
+  persistent_ = false;
+  std::string why;
+  if (OpenFile(":memory:", why) != OpenResult::Ok) {
+    // Leaves the store without a database: reads give defaults, writes are logged and dropped.
+    Log("prefs: cannot even keep preferences in memory (" + why + ")");
+  }
+}
+
+bool SqlitePrefsStore::Write(const std::string& key, const Value& v) {
+  auto it = cache_.find(key);
+  if (it != cache_.end() && SameValue(it->second, v)) return true;  // the file already holds it
+  if (!upsert_) {
+    Log("prefs: cannot store '" + key + "': no database");
+    return false;
+  }
+
+  sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  sqlite3_bind_text(upsert_, 2, KindText(v.index()), -1, SQLITE_STATIC);
+  if (const int32_t* i = std::get_if<int32_t>(&v)) {
+    sqlite3_bind_int(upsert_, 3, *i);
+  } else if (const float* f = std::get_if<float>(&v)) {
+    sqlite3_bind_double(upsert_, 3, static_cast<double>(*f));  // exact: every float is a double
+  } else {
+    const std::string& s = std::get<std::string>(v);
+    sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+  }
+  int rc = sqlite3_step(upsert_);
+  std::string err = rc == SQLITE_DONE ? std::string() : Describe(db_, rc);
+  sqlite3_reset(upsert_);
+  sqlite3_clear_bindings(upsert_);
+  if (rc != SQLITE_DONE) {
+    Log("prefs: cannot store '" + key + "' in " + path_ + ": " + err);
+    return false;
+  }
+  cache_.insert_or_assign(key, v);
+  return true;
+}
+
+int32_t SqlitePrefsStore::GetInt(const std::string& key, int32_t def) {
+  auto it = cache_.find(key);
+  if (it == cache_.end()) return def;
+  const int32_t* v = std::get_if<int32_t>(&it->second);
+  return v ? *v : def;
+}
+
+float SqlitePrefsStore::GetFloat(const std::string& key, float def) {
+  auto it = cache_.find(key);
+  if (it == cache_.end()) return def;
+  const float* v = std::get_if<float>(&it->second);
+  return v ? *v : def;
+}
+
+std::string SqlitePrefsStore::GetString(const std::string& key, const std::string& def) {
+  auto it = cache_.find(key);
+  if (it == cache_.end()) return def;
+  const std::string* v = std::get_if<std::string>(&it->second);
+  return v ? *v : def;
+}
+
+void SqlitePrefsStore::SetInt(const std::string& key, int32_t v) { Write(key, v); }
+
+void SqlitePrefsStore::SetFloat(const std::string& key, float v) {
+  // SQLite turns NaN into NULL, so it cannot be kept; refuse it rather than lose it later.
+  if (std::isnan(v)) {
+    Log("prefs: refusing to store NaN under '" + key + "'");
+    return;
+  }
+  Write(key, v);
+}
+
+void SqlitePrefsStore::SetString(const std::string& key, const std::string& v) { Write(key, v); }
+
+bool SqlitePrefsStore::HasKey(const std::string& key) { return cache_.count(key) != 0; }
+
+void SqlitePrefsStore::DeleteAll() {
+  if (!deleteAll_) {
+    Log("prefs: cannot delete preferences: no database");
+    return;
+  }
+  int rc = sqlite3_step(deleteAll_);
+  std::string err = rc == SQLITE_DONE ? std::string() : Describe(db_, rc);
+  sqlite3_reset(deleteAll_);
+  if (rc != SQLITE_DONE) {
+    Log("prefs: cannot delete preferences in " + path_ + ": " + err);
+    return;
+  }
+  cache_.clear();
+}
+
+std::optional<engine::PrefsStore::Entry> SqlitePrefsStore::Find(const std::string& key) {
+  auto it = cache_.find(key);
+  if (it == cache_.end()) return std::nullopt;
+  return Entry{it->first, KindOf(it->second), it->second};
+}
+
+std::vector<engine::PrefsStore::Entry> SqlitePrefsStore::All() {
+  std::vector<Entry> out;
+  out.reserve(cache_.size());
+  for (const auto& [key, value] : cache_) out.push_back(Entry{key, KindOf(value), value});
+  // Byte order, the same as the file's BINARY collation.
+  std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+  return out;
+}
+
+}  // namespace platform
