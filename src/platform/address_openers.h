@@ -1,0 +1,51 @@
+#pragma once
+// Address openers: one that only records (driver, tests) and one that hands the address to
+// the desktop's opener program.
+#include <sys/types.h>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/backends.h"
+
+namespace platform {
+
+class RecordingOpener : public engine::AddressOpener {
+ public:
+  void Open(const std::string& address) override { opened_.push_back(address); }
+  const std::vector<std::string>& Opened() const { return opened_; }
+
+ private:
+  std::vector<std::string> opened_;
+};
+
+class SystemOpener : public engine::AddressOpener {
+ public:
+  using ErrorLog = std::function<void(const std::string&)>;
+
+  // program is looked up on PATH unless it contains a slash.
+  explicit SystemOpener(ErrorLog logError = {}, std::string program = "xdg-open");
+  ~SystemOpener() override;
+  SystemOpener(const SystemOpener&) = delete;
+  SystemOpener& operator=(const SystemOpener&) = delete;
+
+  // Starts `program address` without a shell and returns at once. The address goes through as
+  // a single argument, byte for byte. Empty addresses, ones holding a NUL byte and ones starting
+  // with '-' (the program would read them as options) are refused with an error.
+  void Open(const std::string& address) override;
+
+  // Collects opener processes that have exited, without blocking; returns how many are still
+  // running. Open calls it too.
+  std::size_t ReapFinished();
+
+ private:
+  void LogError(const std::string& message) const;
+
+  ErrorLog logError_;
+  std::string program_;
+  std::vector<pid_t> children_;
+};
+
+}  // namespace platform

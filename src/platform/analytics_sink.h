@@ -1,0 +1,53 @@
+#pragma once
+// Analytics back end: appends accepted events to a newline-delimited JSON file and keeps them
+// in memory for the driver and tests.
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/backends.h"
+
+namespace platform {
+
+class AnalyticsSink : public engine::AnalyticsService {
+ public:
+  using ErrorLog = std::function<void(const std::string&)>;
+
+  // An empty path keeps events in memory only. A file that cannot be opened is reported once
+  // through logError; events are still accepted and kept in memory.
+  AnalyticsSink(std::string ndjsonPath, ErrorLog logError);
+
+  bool Enabled() const override { return enabled_; }
+  void SetEnabled(bool on) override { enabled_ = on; }
+  void SetLimitUserTracking(bool on) override { limitUserTracking_ = on; }
+  void SetDeviceStatsEnabled(bool on) override { deviceStats_ = on; }
+  void SetInitializeOnStartup(bool on) override { initializeOnStartup_ = on; }
+
+  bool LimitUserTracking() const { return limitUserTracking_; }
+  bool DeviceStatsEnabled() const { return deviceStats_; }
+  bool InitializeOnStartup() const { return initializeOnStartup_; }
+
+  // One line per event: {"name": ..., "params": {...}} with parameters in the order given.
+  // A repeated parameter key keeps its first position and takes the last value.
+  Result SendEvent(const std::string& name, const engine::EventParams& params) override;
+  std::vector<engine::AnalyticsEvent> TakeRecent() override;
+
+ private:
+  void ReportFileError(const std::string& what);
+
+  std::string path_;
+  ErrorLog logError_;
+  std::ofstream out_;
+  bool fileUsable_ = false;
+  bool errorReported_ = false;
+
+  bool enabled_ = true;
+  bool limitUserTracking_ = false;
+  bool deviceStats_ = true;
+  bool initializeOnStartup_ = true;
+
+  std::vector<engine::AnalyticsEvent> recent_;
+};
+
+}  // namespace platform
