@@ -4,7 +4,11 @@
 
 namespace engine {
 
-void AudioSource::Created() { id_ = GetEngine().NextAudioId(); }
+void AudioSource::Created() {
+  id_ = GetEngine().NextAudioId();
+  // Play asked for while the scene was built (or the object hidden) starts now.
+  if (auto* out = GetEngine().AudioOut(); out && playing_) out->Play(id_, clip, loop, volume_, mute_);
+}
 
 void AudioSource::SetVolume(float v) {
   volume_ = v;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -31,6 +33,7 @@ double Routines::Now() const { return engine_.Time().time; }
 long long Routines::Frame() const { return engine_.Time().frame; }
 
 void Routines::Start(Component& owner, Routine r) {
+  if (owner.IsDestroyed()) return;  // it would be stopped at once anyway
   Routine::Handle h = r.release();
   if (!h) return;
   h.promise().owner = this;
@@ -38,33 +41,37 @@ void Routines::Start(Component& owner, Routine r) {
   Step(h);
 }
 
+// Runs h to its next suspension; a routine that finished, or was stopped while it ran, goes.
 void Routines::Step(Routine::Handle h) {
+  running_.push_back(h);
   h.resume();
+  running_.pop_back();
   if (h.promise().error) {
     try {
-      std::rethrow_exception(h.promise().error);
+      std::rethrow_exception(std::exchange(h.promise().error, nullptr));
     } catch (const std::exception& ex) {
       engine_.GetLog().Error(std::string("routine failed: ") + ex.what());
     } catch (...) {
       engine_.GetLog().Error("routine failed");
     }
   }
-  if (h.done()) {
+  const auto stopped = std::find(stopping_.begin(), stopping_.end(), h);
+  const bool stop = stopped != stopping_.end();
+  if (stop) stopping_.erase(stopped);
+  if (h.done() || stop) {
     for (auto& i : items_)
-      if (i.h == h) {
-        i.h = nullptr;
-        h.destroy();
-        break;
-      }
+      if (i.h == h) i.h = nullptr;
+    h.destroy();
   }
 }
 
 void Routines::StopFor(const Component& owner) {
   for (auto& i : items_)
     if (i.h && i.owner == &owner) {
-      // A routine stopping its own owner is destroyed once it has suspended.
-      if (!i.h.done() && i.h == running_) {
-        stopRunning_ = true;
+      // A routine still on the call stack (it stopped its own owner, or started the one that
+      // did) is destroyed once it has suspended.
+      if (std::find(running_.begin(), running_.end(), i.h) != running_.end()) {
+        if (std::find(stopping_.begin(), stopping_.end(), i.h) == stopping_.end()) stopping_.push_back(i.h);
         continue;
       }
       i.h.destroy();
@@ -86,18 +93,7 @@ void Routines::Resume() {
     }
     auto& p = h.promise();
     if (p.wakeFrame >= 0 ? frame < p.wakeFrame : now < p.wakeAt) continue;
-    running_ = h;
-    stopRunning_ = false;
     Step(h);
-    running_ = nullptr;
-    if (stopRunning_) {
-      for (auto& i : items_)
-        if (i.h == h) {
-          h.destroy();
-          i.h = nullptr;
-        }
-      stopRunning_ = false;
-    }
   }
   items_.erase(std::remove_if(items_.begin(), items_.end(), [](const Item& i) { return !i.h; }), items_.end());
 }
@@ -255,7 +251,8 @@ void Engine::DestroyScene(Scene& s) {
   std::erase_if(toDestroy_, [&](SceneObject* o) { return o->GetScene() == &s; });
   std::erase_if(toDestroyComponents_, [&](Component* c) { return c->Object().GetScene() == &s; });
   for (auto& r : s.roots_) MarkDestroyed(*r);
-  for (auto& r : s.roots_) RunDestroyHooks(*r, s.started_);
+  // By index: a Destroyed hook may still make objects in this scene.
+  for (size_t i = 0; i < s.roots_.size(); ++i) RunDestroyHooks(*s.roots_[i], s.started_);
   s.roots_.clear();
 }
 
@@ -263,10 +260,14 @@ void Engine::SwitchTo(std::unique_ptr<Scene> next) {
   if (active_) DestroyScene(*active_);
   active_ = std::move(next);
   active_->started_ = true;
-  for (size_t i = 0; i < active_->roots_.size(); ++i) {
-    SceneObject& r = *active_->roots_[i];
-    if (r.activeSelf_ && !r.destroyed_) ActivateTree(r);
-  }
+  // The held-back hooks run now, roots in order, then those of objects the builder kept (they
+  // moved to the persistent root before they could start). A hook may move or add roots, so
+  // walk a snapshot; roots added meanwhile start on their own.
+  std::vector<Ref<SceneObject>> roots;
+  for (auto& r : active_->roots_) roots.emplace_back(r.get());
+  for (auto& r : persistent_->roots_) roots.emplace_back(r.get());
+  for (auto& ref : roots)
+    if (SceneObject* r = ref.get(); r && r->ActiveInHierarchy()) ActivateTree(*r);
 }
 
 void Engine::DontDestroyOnLoad(SceneObject& o) {
@@ -296,14 +297,16 @@ void Engine::MarkDestroyed(SceneObject& o) {
 
 void Engine::RunDestroyHooks(SceneObject& o, bool live) {
   if (!live) return;
-  for (auto& c : o.components_) {
-    if (c->enabledCalled_) {
-      c->enabledCalled_ = false;
-      SafeCall(*c, &Component::Disabled, "disabled");
+  // By index: a hook may add components or children here (they go with the object).
+  for (size_t i = 0; i < o.components_.size(); ++i) {
+    Component& c = *o.components_[i];
+    if (c.enabledCalled_) {
+      c.enabledCalled_ = false;
+      SafeCall(c, &Component::Disabled, "disabled");
     }
-    if (c->created_) SafeCall(*c, &Component::Destroyed, "destroyed");
+    if (c.created_) SafeCall(c, &Component::Destroyed, "destroyed");
   }
-  for (auto& ch : o.children_) RunDestroyHooks(*ch, live);
+  for (size_t i = 0; i < o.children_.size(); ++i) RunDestroyHooks(*o.children_[i], live);
 }
 
 void Engine::Destroy(SceneObject& o) {
@@ -322,6 +325,7 @@ void Engine::Destroy(Component& c) {
 
 SceneObject& Engine::Instantiate(SceneObject* parent, const std::string& name,
                                  const std::function<void(SceneObject&)>& build) {
+  if (!parent && !active_) throw std::logic_error("cannot make root object " + name + ": no active scene");
   ++building_;
   SceneObject* o = nullptr;
   try {
@@ -329,6 +333,7 @@ SceneObject& Engine::Instantiate(SceneObject* parent, const std::string& name,
     if (build) build(*o);
   } catch (...) {
     --building_;
+    if (o) Destroy(*o);  // a half-built object must not come alive later
     throw;
   }
   --building_;
@@ -436,7 +441,8 @@ void Engine::Tick(float dt) {
 }
 
 void Engine::EndOfFrame() {
-  for (Component* comp : toDestroyComponents_) {
+  // Hooks below may destroy more; those go at the end of the next frame.
+  for (Component* comp : std::exchange(toDestroyComponents_, {})) {
     SceneObject& o = *comp->object_;
     if (o.destroyed_) continue;  // removed with its object below
     if (comp->enabledCalled_) {
@@ -447,7 +453,6 @@ void Engine::EndOfFrame() {
     auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == comp; });
     if (it != o.components_.end()) o.components_.erase(it);
   }
-  toDestroyComponents_.clear();
 
   // Remove only the topmost doomed objects; their descendants go with them.
   auto doomed = std::exchange(toDestroy_, {});
@@ -489,6 +494,10 @@ void Engine::EndOfFrame() {
 void Engine::RemoveNow(SceneObject& o) {
   Scene* s = o.GetScene();
   RunDestroyHooks(o, s->started_);
+  // Whatever those hooks queued for removal inside this object goes with it now.
+  auto inside = [&](const SceneObject* x) { return x == &o || o.IsAncestorOf(*x); };
+  std::erase_if(toDestroy_, inside);
+  std::erase_if(toDestroyComponents_, [&](Component* c) { return inside(c->object_); });
   auto& list = o.parent_ ? o.parent_->children_ : s->roots_;
   auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &o; });
   if (it != list.end()) list.erase(it);

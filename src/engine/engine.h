@@ -40,8 +40,8 @@ class Routines {
   void Step(Routine::Handle h);
   Engine& engine_;
   std::vector<Item> items_;
-  Routine::Handle running_ = nullptr;
-  bool stopRunning_ = false;
+  std::vector<Routine::Handle> running_;   // routines on the call stack, innermost last
+  std::vector<Routine::Handle> stopping_;  // running ones to destroy once they suspend
 };
 
 struct EngineOptions {

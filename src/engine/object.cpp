@@ -124,9 +124,10 @@ bool SceneObject::IsAncestorOf(const SceneObject& o) const {
 }
 
 bool SceneObject::ActiveInHierarchy() const {
+  // Under a destroyed parent too: children made by its last hooks must not come alive.
   for (const SceneObject* p = this; p; p = p->parent_)
-    if (!p->activeSelf_) return false;
-  return !destroyed_;
+    if (!p->activeSelf_ || p->destroyed_) return false;
+  return true;
 }
 
 void SceneObject::SetActive(bool on) {

@@ -1,6 +1,7 @@
 #include "engine/ui.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -11,14 +12,22 @@ void Button::Press() {
   onClick.Invoke();
 }
 
+namespace {
+// Not std::clamp: a range set the wrong way round must not be undefined behaviour.
+float ClampTo(float v, float lo, float hi) { return std::max(lo, std::min(v, hi)); }
+}  // namespace
+
 void Slider::SetValue(float v) {
-  v = std::clamp(v, minValue, maxValue);
+  if (std::isnan(v)) return;  // a bad reading must not poison the setting
+  v = ClampTo(v, minValue, maxValue);
   if (v == value_) return;
   value_ = v;
   onValueChanged.Invoke(v);
 }
 
-void Slider::SetValueWithoutNotify(float v) { value_ = std::clamp(v, minValue, maxValue); }
+void Slider::SetValueWithoutNotify(float v) {
+  if (!std::isnan(v)) value_ = ClampTo(v, minValue, maxValue);
+}
 
 void Slider::SetFromPointer(const PointerEvent& e) {
   const ScreenRect r = RectOnScreen(Object());
