@@ -1,0 +1,110 @@
+#include "kit/control.h"
+
+#include <algorithm>
+
+#include "kit/enemy.h"
+#include "kit/kit_world.h"
+#include "kit/player.h"
+
+namespace kit {
+namespace {
+
+std::vector<EnemyHealth*> ByAge(std::vector<EnemyHealth*> v) {
+  std::stable_sort(v.begin(), v.end(), [](const EnemyHealth* a, const EnemyHealth* b) { return a->Serial() < b->Serial(); });
+  return v;
+}
+
+}  // namespace
+
+std::vector<EnemyHealth*> LiveEnemies(const engine::Engine& e) {
+  auto all = FindEnemies(e);
+  std::erase_if(all, [](const EnemyHealth* h) { return h->Dead() || !h->Object().ActiveInHierarchy(); });
+  return ByAge(std::move(all));
+}
+
+int KillOldest(engine::Engine& e, int n) {
+  int killed = 0;
+  for (EnemyHealth* h : LiveEnemies(e)) {
+    if (killed >= n) break;
+    h->Die();
+    ++killed;
+  }
+  return killed;
+}
+
+bool KillOldestBothPaths(engine::Engine& e) {
+  auto live = LiveEnemies(e);
+  if (live.empty()) return false;
+  live.front()->Die();
+  live.front()->DieRagdoll();
+  return true;
+}
+
+bool KillPlayer(engine::Engine& e) {
+  PlayerController* p = FindPlayer(e);
+  if (!p || p->Dead()) return false;
+  p->Kill();
+  return true;
+}
+
+std::optional<ShotResult> ShootAlongView(engine::Engine& e) {
+  WeaponSet* w = FindWeaponSet(e);
+  if (!w) return std::nullopt;
+  return w->Fire();
+}
+
+bool AimAt(engine::Engine& e, glm::vec3 point) {
+  PlayerController* p = FindPlayer(e);
+  if (!p) return false;
+  p->SetAim(point);
+  return true;
+}
+
+bool SetZoom(engine::Engine& e, bool on) {
+  PlayerController* p = FindPlayer(e);
+  if (!p) return false;
+  p->SetZoom(on);
+  return true;
+}
+
+bool SwitchWeapon(engine::Engine& e, int index) {
+  WeaponSet* w = FindWeaponSet(e);
+  return w && w->StartSwitch(index);
+}
+
+std::optional<PlayerState> GetPlayerState(const engine::Engine& e) {
+  const PlayerController* p = FindPlayer(e);
+  if (!p) return std::nullopt;
+  PlayerState s;
+  s.position = p->Position();
+  s.yaw = p->Yaw();
+  s.pitch = p->Pitch();
+  s.hitPoints = p->hitPoints;
+  s.maxHitPoints = p->maxHitPoints;
+  s.dead = p->Dead();
+  s.zoomed = p->zoomed;
+  if (const WeaponSet* w = FindWeaponSet(e)) {
+    s.weaponIndex = w->CurrentIndex();
+    if (const engine::SceneObject* o = w->WeaponObject(s.weaponIndex)) s.weapon = o->name;
+    if (const Weapon* cur = w->Current()) {
+      s.ammo = cur->ammo;
+      s.reserve = cur->reserve;
+    }
+    s.switching = w->Switching();
+    s.reloading = w->Reloading();
+    s.grenades = w->Grenades();
+    s.carried = w->CarriedNames();
+  }
+  return s;
+}
+
+std::vector<EnemyState> ListEnemies(const engine::Engine& e) {
+  std::vector<EnemyState> out;
+  for (const EnemyHealth* h : ByAge(FindEnemies(e))) {
+    if (h->Object().IsDestroyed()) continue;
+    out.push_back({h->Object().name, h->Object().WorldPosition(), h->hitPoints, h->maxHitPoints, h->Dead()});
+  }
+  return out;
+}
+
+}  // namespace kit

@@ -1,0 +1,60 @@
+#pragma once
+// Whole-scene actions and read-outs over the kit, for the headless driver and tools. Each
+// call finds the kit's parts in the active scene, so they are meant for occasional use.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/engine.h"
+#include "kit/weapons.h"
+
+namespace kit {
+
+class EnemyHealth;
+
+// Living enemies of the active scene, oldest first.
+std::vector<EnemyHealth*> LiveEnemies(const engine::Engine& e);
+
+// Kills up to n of the oldest living enemies through the plain death path; returns how many.
+int KillOldest(engine::Engine& e, int n);
+// Kills the oldest living enemy through the plain path and then reports the rag-doll death
+// too; false when none is alive.
+bool KillOldestBothPaths(engine::Engine& e);
+// False without a living player.
+bool KillPlayer(engine::Engine& e);
+
+// One shot of the weapon in hand along the view; nothing without a weapon set.
+std::optional<ShotResult> ShootAlongView(engine::Engine& e);
+bool AimAt(engine::Engine& e, glm::vec3 point);
+bool SetZoom(engine::Engine& e, bool on);
+// Starts the switch; false without a weapon set or for an index outside its list.
+bool SwitchWeapon(engine::Engine& e, int index);
+
+struct PlayerState {
+  glm::vec3 position{0.0f};
+  float yaw = 0.0f, pitch = 0.0f;
+  float hitPoints = 0.0f, maxHitPoints = 0.0f;
+  bool dead = false;
+  bool zoomed = false;
+  int weaponIndex = -1;
+  std::string weapon;  // name of the weapon object in hand, empty for none
+  bool switching = false;
+  bool reloading = false;
+  int ammo = 0, reserve = 0;
+  int grenades = 0;
+  std::vector<std::string> carried;
+};
+std::optional<PlayerState> GetPlayerState(const engine::Engine& e);
+
+struct EnemyState {
+  std::string name;
+  glm::vec3 position{0.0f};
+  float hitPoints = 0.0f, maxHitPoints = 0.0f;
+  bool dead = false;
+};
+// Every enemy object of the active scene not yet destroyed, oldest first.
+std::vector<EnemyState> ListEnemies(const engine::Engine& e);
+
+}  // namespace kit

@@ -1,0 +1,56 @@
+#pragma once
+// The scene's arena and navigation mesh, held by one component, and the lookups the rest of
+// the kit (and whoever drives it) use to find the kit's parts in the active scene.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "kit/arena.h"
+#include "kit/navmesh.h"
+
+namespace kit {
+
+class EnemyController;
+class EnemyHealth;
+class EnemySpawner;
+class PlayerController;
+class WaveManager;
+class WeaponSet;
+
+class NavWorld : public engine::Component {
+ public:
+  Arena arena;
+  NavBuildSettings settings;
+  // Path re-plans all enemies together may make in one physics step; the rest wait a step.
+  int replansPerStep = 24;
+
+  // Builds the mesh from the arena. Call it while the scene is built, after the arena is
+  // complete; `reachableFrom` are points walkers start from (player start, spawn points).
+  // On failure the old mesh is kept, the reason goes to *error and to the engine log.
+  bool Build(const std::vector<glm::vec3>& reachableFrom = {}, std::string* error = nullptr);
+  const NavMesh* Mesh() const { return mesh_.get(); }
+
+  // One re-plan from this step's budget; false when it is used up. Without a live world
+  // (switched off) there is no budget to keep.
+  bool TakeReplan();
+
+  void Enabled() override { replansLeft_ = replansPerStep; }
+  void PhysicsStep() override { replansLeft_ = replansPerStep; }
+
+ private:
+  std::unique_ptr<NavMesh> mesh_;
+  int replansLeft_ = 0;
+};
+
+// Lookups over the active scene, in hierarchy order. They walk the scene, so call them per
+// action, not per physics step.
+NavWorld* FindNavWorld(const engine::Engine& e);
+PlayerController* FindPlayer(const engine::Engine& e);
+WeaponSet* FindWeaponSet(const engine::Engine& e);
+std::vector<EnemySpawner*> FindSpawners(const engine::Engine& e);
+std::vector<WaveManager*> FindWaveManagers(const engine::Engine& e);
+// Every enemy damage component not yet destroyed, dead ones included.
+std::vector<EnemyHealth*> FindEnemies(const engine::Engine& e);
+
+}  // namespace kit

@@ -1,0 +1,158 @@
+#include "kit/player.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "kit/kit_world.h"
+#include "kit/weapons.h"
+
+namespace kit {
+namespace {
+
+constexpr float kSnapDistance = 5.0f;  // how far from the mesh a start may be
+
+float WrapDegrees(float a) {
+  a = std::fmod(a, 360.0f);
+  if (a > 180.0f) a -= 360.0f;
+  if (a <= -180.0f) a += 360.0f;
+  return a;
+}
+
+bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+}  // namespace
+
+glm::vec3 PlayerController::Position() const {
+  const engine::SceneObject& o = Object();
+  return o.Parent() ? o.WorldPosition() : o.local.position;
+}
+
+void PlayerController::SetPosition(glm::vec3 p) {
+  engine::SceneObject& o = Object();
+  if (o.Parent())
+    o.SetWorldPosition(p);
+  else
+    o.local.position = p;
+}
+
+float PlayerController::Yaw() const { return Object().local.euler.y; }
+float PlayerController::Pitch() const { return pitch_; }
+
+void PlayerController::SetYawPitch(float yaw, float pitch) {
+  if (std::isfinite(yaw)) Object().local.euler.y = WrapDegrees(yaw);
+  if (std::isfinite(pitch)) pitch_ = std::clamp(pitch, -maxPitch, maxPitch);
+  ApplyView();
+}
+
+glm::vec3 PlayerController::EyePosition() const {
+  if (const engine::SceneObject* cam = camera.get()) return cam->WorldPosition();
+  return Position() + glm::vec3(0.0f, eyeHeight, 0.0f);
+}
+
+glm::vec3 PlayerController::ViewDirection() const {
+  if (const engine::SceneObject* cam = camera.get()) return cam->Forward();
+  const float y = glm::radians(Yaw()), x = glm::radians(pitch_);
+  return {std::sin(y) * std::cos(x), -std::sin(x), std::cos(y) * std::cos(x)};
+}
+
+void PlayerController::Look(glm::vec2 delta) {
+  if (dead_) return;
+  SetYawPitch(Yaw() + delta.x * lookScale, pitch_ - delta.y * lookScale);
+}
+
+void PlayerController::Walk(glm::vec2 move, float dt) {
+  if (dead_ || !(dt > 0.0f) || !std::isfinite(move.x) || !std::isfinite(move.y)) return;
+  if (glm::length(move) > 1.0f) move = glm::normalize(move);
+  if (move == glm::vec2(0.0f)) return;
+  const float y = glm::radians(Yaw());
+  const glm::vec3 forward(std::sin(y), 0.0f, std::cos(y));
+  const glm::vec3 right(std::cos(y), 0.0f, -std::sin(y));
+  const glm::vec3 from = Position();
+  const glm::vec3 to = from + (right * move.x + forward * move.y) * (walkSpeed * dt);
+  const NavWorld* w = world.get();
+  const NavMesh* mesh = w ? w->Mesh() : nullptr;
+  SetPosition(mesh ? mesh->MoveAlong(from, to, areaMask) : to);
+}
+
+void PlayerController::SetAim(glm::vec3 point) {
+  if (!Finite(point)) return;
+  const glm::vec3 d = point - EyePosition();
+  const float flat = std::sqrt(d.x * d.x + d.z * d.z);
+  if (flat < 1e-6f && std::abs(d.y) < 1e-6f) return;
+  const float yaw = flat < 1e-6f ? Yaw() : glm::degrees(std::atan2(d.x, d.z));
+  SetYawPitch(yaw, -glm::degrees(std::atan2(d.y, flat)));
+}
+
+void PlayerController::TakeDamage(float amount) {
+  if (dead_ || !(amount > 0.0f)) return;
+  hitPoints -= amount;
+  if (hitPoints > 0.0f) return;
+  hitPoints = 0.0f;
+  dead_ = true;
+  onDeath.Invoke();
+}
+
+void PlayerController::Kill() {
+  if (!dead_) TakeDamage(std::max(hitPoints, 1.0f));
+}
+
+void PlayerController::ApplyView() {
+  const ViewOffsets off = viewOffsets ? viewOffsets() : ViewOffsets{};
+  if (engine::SceneObject* cam = camera.get()) {
+    cam->local.position = glm::vec3(0.0f, eyeHeight, 0.0f) + off.camPos;
+    cam->local.euler = glm::vec3(pitch_, 0.0f, 0.0f) + off.camAngle;
+  }
+  if (viewOffsets)
+    if (engine::SceneObject* holder = weaponHolder.get()) {
+      holder->local.position = off.weapPos;
+      holder->local.euler = off.weapAngle;
+    }
+}
+
+void PlayerController::FirstFrame() {
+  if (!world) world = FindNavWorld(GetEngine());
+  if (!camera)
+    for (auto& ch : Object().Children())
+      if (ch->tag == "MainCamera") camera = ch.get();
+  if (const engine::SceneObject* cam = camera.get()) pitch_ = std::clamp(cam->local.euler.x, -maxPitch, maxPitch);
+  // Start on the walkable surface, so walking has a polygon to slide along.
+  if (const NavWorld* w = world.get(); w && w->Mesh())
+    if (auto q = w->Mesh()->FindNearest(Position(), kSnapDistance, areaMask)) SetPosition(*q);
+  ApplyView();
+}
+
+void PlayerController::Frame() {
+  if (readInput && !dead_) {
+    const engine::Input& in = GetEngine().GetInput();
+    const glm::vec2 look = in.Look();
+    if (look != glm::vec2(0.0f)) Look(look);
+    glm::vec2 move(0.0f);
+    if (in.KeyHeld(engine::Key::W)) move.y += 1.0f;
+    if (in.KeyHeld(engine::Key::S)) move.y -= 1.0f;
+    if (in.KeyHeld(engine::Key::D)) move.x += 1.0f;
+    if (in.KeyHeld(engine::Key::A)) move.x -= 1.0f;
+    Walk(move, GetEngine().Time().deltaTime);
+    if (in.KeyDown(engine::Key::Q)) SetZoom(!zoomed);
+  }
+  ApplyView();
+}
+
+PlayerRig BuildPlayerRig(engine::SceneObject& root, NavWorld* world) {
+  PlayerRig rig;
+  auto& p = root.AddComponent<PlayerController>();
+  p.world = world;
+  engine::SceneObject& cam = root.CreateChild("MainCamera");
+  cam.tag = "MainCamera";
+  cam.local.position = {0.0f, p.eyeHeight, 0.0f};
+  p.camera = &cam;
+  engine::SceneObject& holder = cam.CreateChild("Weapons");
+  p.weaponHolder = &holder;
+  rig.player = &p;
+  rig.weapons = &holder.AddComponent<WeaponSet>();
+  rig.weapons->player = &p;
+  return rig;
+}
+
+}  // namespace kit

@@ -1,0 +1,87 @@
+#pragma once
+// The player: the root object carries the position and the heading (yaw), its camera child
+// (tagged "MainCamera") carries the pitch. So the view rig, the camera's parent, is the
+// player's root. Walking keeps to the navigation mesh.
+#include <functional>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/engine.h"
+#include "engine/ui.h"
+#include "kit/navmesh.h"
+
+namespace kit {
+
+class NavWorld;
+class WeaponSet;
+
+// Animated offsets the scene may lay over the camera and the weapons (head bob, recoil).
+struct ViewOffsets {
+  glm::vec3 camPos{0.0f}, camAngle{0.0f};
+  glm::vec3 weapPos{0.0f}, weapAngle{0.0f};
+};
+
+class PlayerController : public engine::Component {
+ public:
+  engine::Ref<NavWorld> world;               // found in the scene at first frame when unset
+  engine::Ref<engine::SceneObject> camera;   // the child tagged "MainCamera"
+  engine::Ref<engine::SceneObject> weaponHolder;  // where the weapon objects hang
+
+  float walkSpeed = 4.0f;   // units per second
+  float lookScale = 1.0f;   // view degrees per degree of mouse look
+  float eyeHeight = 1.6f;
+  float maxPitch = 85.0f;   // degrees up or down
+  float radius = 0.4f;
+  float height = 1.8f;
+  uint32_t areaMask = kMaskAll;
+  float hitPoints = 100.0f;
+  float maxHitPoints = 100.0f;
+  bool zoomed = false;
+  bool readInput = true;  // W/A/S/D walk, mouse look, Q toggles the zoom
+
+  // Read each frame when set; the offsets are added to the camera and the weapon holder.
+  std::function<ViewOffsets()> viewOffsets;
+  // Raised once, when the hit points first reach 0.
+  engine::Signal<> onDeath;
+
+  glm::vec3 Position() const;  // the feet
+  void SetPosition(glm::vec3 p);
+  float Yaw() const;    // degrees; 0 looks along +Z, 90 along +X
+  float Pitch() const;  // degrees; positive looks down
+  void SetYawPitch(float yaw, float pitch);
+  glm::vec3 EyePosition() const;
+  glm::vec3 ViewDirection() const;
+
+  // Turns the view by a mouse look delta in degrees (x right, y up).
+  void Look(glm::vec2 delta);
+  // Walks for dt seconds; move.x is right, move.y forward, each in [-1, 1]. On the mesh when
+  // there is one.
+  void Walk(glm::vec2 move, float dt);
+  // Turns the view towards a point.
+  void SetAim(glm::vec3 point);
+  void SetZoom(bool on) { zoomed = on; }
+
+  // Damage from enemies; ignored once dead, and for amounts of 0 or less.
+  void TakeDamage(float amount);
+  void Kill();
+  bool Dead() const { return dead_; }
+
+  void FirstFrame() override;
+  void Frame() override;
+
+ private:
+  void ApplyView();
+  bool dead_ = false;
+  float pitch_ = 0.0f;
+};
+
+// Makes `root` a player: a PlayerController, a "MainCamera" child at eye height tagged
+// "MainCamera", and under the camera a "Weapons" object with a WeaponSet.
+struct PlayerRig {
+  PlayerController* player = nullptr;
+  WeaponSet* weapons = nullptr;
+};
+PlayerRig BuildPlayerRig(engine::SceneObject& root, NavWorld* world);
+
+}  // namespace kit

@@ -1,0 +1,83 @@
+#include "kit/waves.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "kit/spawner.h"
+
+namespace kit {
+namespace {
+
+// Clears the change flag however the routine ends, also when its owner is destroyed mid-wait.
+struct ChangeGuard {
+  engine::Ref<WaveManager> wm;
+  bool* flag;
+  bool armed = true;
+  ~ChangeGuard() {
+    if (armed && wm) *flag = false;
+  }
+};
+
+}  // namespace
+
+int64_t WaveManager::TotalEnemies() const {
+  int64_t total = 0;
+  for (auto& wave : waves)
+    for (int32_t n : wave) total += n;
+  return total;
+}
+
+bool WaveManager::StartWave(int index) {
+  if (index < 0 || index >= int(waves.size())) return false;
+  currentWave = index;
+  killedCount = 0;
+  int64_t total = 0;
+  const auto& counts = waves[size_t(index)];
+  for (size_t s = 0; s < spawners.size(); ++s) {
+    EnemySpawner* sp = spawners[s].get();
+    if (!sp) continue;
+    const int32_t n = s < counts.size() ? counts[s] : 0;
+    if (n > 0) {
+      sp->SetQuota(n);
+      total += n;
+    } else {
+      sp->paused = true;  // a quota of 0 would mean no end
+    }
+  }
+  enemiesToSpawn = int32_t(std::min<int64_t>(total, std::numeric_limits<int32_t>::max()));
+  // A wave with nothing to kill would wait forever.
+  if (enemiesToSpawn == 0) StartRoutine(NextWaveRoutine());
+  return true;
+}
+
+engine::Routine WaveManager::NextWaveRoutine() {
+  if (changing_ || finished_) co_return;
+  changing_ = true;
+  ChangeGuard guard{engine::Ref<WaveManager>(this), &changing_};
+  const engine::Ref<WaveManager> self(this);
+  co_await engine::Wait{waveBreak};
+  if (!self) co_return;
+  guard.armed = false;
+  changing_ = false;
+  if (currentWave + 1 >= int(waves.size())) {
+    finished_ = true;
+    for (auto& r : spawners)
+      if (EnemySpawner* sp = r.get()) sp->paused = true;
+    SetEnabled(false);
+    co_return;
+  }
+  StartWave(currentWave + 1);
+}
+
+void WaveManager::FirstFrame() {
+  for (auto& r : spawners)
+    if (EnemySpawner* sp = r.get(); sp && !sp->waveManager) sp->waveManager = this;
+  if (waves.empty()) {
+    finished_ = true;
+    SetEnabled(false);
+    return;
+  }
+  StartWave(0);
+}
+
+}  // namespace kit

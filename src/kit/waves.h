@@ -1,0 +1,44 @@
+#pragma once
+// Waves: how many enemies each spawner makes in each wave. The manager starts wave 0 at its
+// first frame; the spawners start the next-wave routine when a wave's kills are complete.
+#include <cstdint>
+#include <vector>
+
+#include "engine/engine.h"
+
+namespace kit {
+
+class EnemySpawner;
+
+class WaveManager : public engine::Component {
+ public:
+  // waves[w][s]: enemies spawner s makes in wave w. A missing or non-positive count pauses
+  // that spawner for the wave.
+  std::vector<std::vector<int32_t>> waves;
+  std::vector<engine::Ref<EnemySpawner>> spawners;
+  float waveBreak = 3.0f;  // seconds between the last kill of a wave and the next wave
+
+  int32_t killedCount = 0;     // kills in the current wave
+  int32_t enemiesToSpawn = 0;  // enemies the current wave makes in all
+  int currentWave = -1;
+
+  // Every count of every wave added up.
+  int64_t TotalEnemies() const;
+  // After the last wave the manager switches itself off.
+  bool Finished() const { return finished_; }
+  bool Changing() const { return changing_; }
+
+  // Waits the break, then starts the next wave or, after the last, finishes. Runs on
+  // whichever component starts it; a second one while a change is under way does nothing.
+  engine::Routine NextWaveRoutine();
+  // Sets every spawner up for wave `index`; false when there is no such wave.
+  bool StartWave(int index);
+
+  void FirstFrame() override;
+
+ private:
+  bool changing_ = false;
+  bool finished_ = false;
+};
+
+}  // namespace kit

@@ -1,0 +1,329 @@
+#include "kit/weapons.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <glm/geometric.hpp>
+
+#include "kit/arena.h"
+#include "kit/enemy.h"
+#include "kit/kit_world.h"
+#include "kit/player.h"
+
+namespace kit {
+namespace {
+
+constexpr float kLift = 0.3f;  // blast centre above where the grenade lands, for the lines of sight
+
+}  // namespace
+
+const char* ShotOutcomeName(ShotOutcome o) {
+  switch (o) {
+    case ShotOutcome::kFired: return "fired";
+    case ShotOutcome::kNoWeapon: return "no weapon";
+    case ShotOutcome::kSwitching: return "switching";
+    case ShotOutcome::kReloading: return "reloading";
+    case ShotOutcome::kCooling: return "cooling";
+    case ShotOutcome::kEmpty: return "empty";
+    case ShotOutcome::kPlayerDead: return "player dead";
+  }
+  return "?";
+}
+
+RayResult CastAtEnemies(const engine::Engine& e, const Arena* arena, glm::vec3 origin,
+                        glm::vec3 dir, float range) {
+  RayResult r;
+  const float len = glm::length(dir);
+  if (!(len > 0.0f) || !std::isfinite(len) || !(range > 0.0f)) return r;
+  dir /= len;
+  float best = std::numeric_limits<float>::infinity();
+  for (EnemyHealth* h : FindEnemies(e)) {
+    if (h->Dead() || !h->Object().ActiveInHierarchy()) continue;
+    if (auto t = RayCapsule(origin, dir, h->Object().WorldPosition(), h->height, h->radius, range))
+      if (*t < best) {
+        best = *t;
+        r.enemy = h;
+      }
+  }
+  const float reach = r.enemy ? best : range;
+  if (arena)
+    if (auto wall = arena->Raycast(origin, dir, reach); wall && (!r.enemy || wall->distance < best)) {
+      r.enemy = nullptr;
+      r.blocked = true;
+      r.distance = wall->distance;
+      return r;
+    }
+  if (r.enemy) r.distance = best;
+  return r;
+}
+
+engine::SceneObject* WeaponSet::WeaponObject(int index) const {
+  if (index < 0 || index >= Count()) return nullptr;
+  return weapons[size_t(index)].get();
+}
+
+Weapon* WeaponSet::WeaponAt(int index) const {
+  engine::SceneObject* o = WeaponObject(index);
+  return o ? o->GetComponent<Weapon>() : nullptr;
+}
+
+std::vector<std::string> WeaponSet::CarriedNames() const {
+  std::vector<std::string> out;
+  for (int i = 0; i < Count(); ++i)
+    if (Weapon* w = WeaponAt(i); w && w->carried) out.push_back(WeaponObject(i)->name);
+  return out;
+}
+
+bool WeaponSet::CurrentUsesZoom() const {
+  const Weapon* w = Current();
+  return w && w->scoped;
+}
+
+void WeaponSet::FirstFrame() {
+  if (weapons.empty())
+    for (auto& ch : Object().Children())
+      if (ch->GetComponent<Weapon>()) weapons.emplace_back(ch.get());
+  const size_t before = weapons.size();
+  std::erase_if(weapons, [](const engine::Ref<engine::SceneObject>& r) { return !r.alive(); });
+  if (weapons.size() != before)
+    GetEngine().GetLog().Warning("weapon set " + Object().name + ": dropped destroyed weapon objects");
+
+  // 1. Number the weapons; nothing is in hand until a switch.
+  for (int i = 0; i < Count(); ++i) {
+    engine::SceneObject& o = *WeaponObject(i);
+    Weapon* w = o.GetComponent<Weapon>();
+    if (!w) w = &o.AddComponent<Weapon>();
+    w->index_ = i;
+    if (w->ammo < 0 || w->ammo > w->magazineSize) w->ammo = std::max(w->magazineSize, 0);
+    o.SetActive(false);
+  }
+  // 2. The grenade.
+  grenades_ = std::max(grenadeCount, 0);
+  // 3. Carried flags and the first switch.
+  if (onStart) {
+    onStart(*this);
+  } else if (Count() > 0) {
+    int pick = -1;
+    if (Weapon* w = WeaponAt(firstWeapon); w && w->carried) pick = firstWeapon;
+    for (int i = 0; pick < 0 && i < Count(); ++i)
+      if (WeaponAt(i)->carried) pick = i;
+    StartSwitch(pick < 0 ? 0 : pick);
+  }
+  // 4. What the player carries.
+  carriedCount_ = 0;
+  for (int i = 0; i < Count(); ++i)
+    if (Weapon* w = WeaponAt(i); w && w->carried) ++carriedCount_;
+  startedUp_ = true;
+}
+
+void WeaponSet::Show(int index, bool on) {
+  if (engine::SceneObject* o = WeaponObject(index)) o->SetActive(on);
+}
+
+bool WeaponSet::StartSwitch(int index) {
+  if (index < 0 || index >= Count()) {
+    GetEngine().GetLog().Warning("weapon set " + Object().name + ": no weapon " + std::to_string(index));
+    return false;
+  }
+  if (!switching_ && index == current_) return true;
+  ++generation_;
+  switching_ = true;
+  target_ = index;
+  CancelReload();
+  StartRoutine(SwitchRoutine(index, generation_));
+  return true;
+}
+
+engine::Routine WeaponSet::SwitchRoutine(int target, unsigned generation) {
+  if (current_ >= 0) {
+    co_await engine::Wait{lowerTime};
+    if (generation != generation_) co_return;
+  }
+  Show(current_, false);
+  current_ = target;
+  Show(current_, true);
+  co_await engine::Wait{raiseTime};
+  if (generation != generation_) co_return;
+  switching_ = false;
+}
+
+void WeaponSet::Disabled() {
+  // The switch routine stops with the set; finish the switch rather than hang half-way.
+  if (switching_) {
+    ++generation_;
+    Show(current_, false);
+    current_ = target_;
+    Show(current_, true);
+    switching_ = false;
+  }
+}
+
+bool WeaponSet::SelectCarried(int n) {
+  if (n < 0) return false;
+  for (int i = 0; i < Count(); ++i)
+    if (Weapon* w = WeaponAt(i); w && w->carried && n-- == 0) return StartSwitch(i);
+  return false;
+}
+
+bool WeaponSet::NextCarried() {
+  const int from = SwitchTarget();
+  for (int k = 1; k <= Count(); ++k) {
+    const int i = ((from < 0 ? -1 : from) + k) % Count();
+    if (Weapon* w = WeaponAt(i); w && w->carried) return i == from ? false : StartSwitch(i);
+  }
+  return false;
+}
+
+void WeaponSet::FinishReloadIfDue() {
+  if (!reloading_ || GetEngine().Time().time + 1e-9 < reloadEnds_) return;
+  reloading_ = false;
+  if (Weapon* w = Current()) {
+    const int moved = std::min(w->magazineSize - w->ammo, w->reserve);
+    if (moved > 0) {
+      w->ammo += moved;
+      w->reserve -= moved;
+    }
+  }
+}
+
+bool WeaponSet::Reload() {
+  FinishReloadIfDue();
+  Weapon* w = Current();
+  if (!w || switching_ || reloading_ || w->ammo >= w->magazineSize || w->reserve <= 0) return false;
+  if (const PlayerController* p = player.get(); p && p->Dead()) return false;
+  reloading_ = true;
+  reloadEnds_ = GetEngine().Time().time + w->reloadTime;
+  return true;
+}
+
+void WeaponSet::ViewRay(glm::vec3& origin, glm::vec3& dir) const {
+  if (const PlayerController* p = player.get()) {
+    origin = p->EyePosition();
+    dir = p->ViewDirection();
+  } else {
+    origin = Object().WorldPosition();
+    dir = Object().Forward();
+  }
+}
+
+const Arena* WeaponSet::ArenaOf() const {
+  const NavWorld* w = nullptr;
+  if (const PlayerController* p = player.get()) w = p->world.get();
+  if (!w) w = FindNavWorld(GetEngine());
+  return w ? &w->arena : nullptr;
+}
+
+void WeaponSet::ReportHit(EnemyHealth& enemy) {
+  if (onHit) onHit(std::max(enemy.hitPoints, 0.0f), enemy.maxHitPoints);
+}
+
+ShotResult WeaponSet::Fire() {
+  ShotResult r;
+  FinishReloadIfDue();
+  if (const PlayerController* p = player.get(); p && p->Dead()) {
+    r.outcome = ShotOutcome::kPlayerDead;
+    return r;
+  }
+  Weapon* w = Current();
+  const double now = GetEngine().Time().time;
+  if (!w)
+    r.outcome = ShotOutcome::kNoWeapon;
+  else if (switching_)
+    r.outcome = ShotOutcome::kSwitching;
+  else if (reloading_)
+    r.outcome = ShotOutcome::kReloading;
+  else if (now + 1e-9 < nextShot_)
+    r.outcome = ShotOutcome::kCooling;
+  else if (w->ammo <= 0)
+    r.outcome = ShotOutcome::kEmpty;
+  else
+    r.outcome = ShotOutcome::kFired;
+  if (r.outcome == ShotOutcome::kEmpty) Reload();
+  if (r.outcome != ShotOutcome::kFired) return r;
+
+  w->ammo -= 1;
+  nextShot_ = now + w->fireInterval;
+  glm::vec3 origin, dir;
+  ViewRay(origin, dir);
+  r.ray = CastAtEnemies(GetEngine(), ArenaOf(), origin, dir, w->range);
+  if (EnemyHealth* h = r.ray.enemy) {
+    // The hit may kill and so destroy things later this frame; the health object lives on
+    // until the end of the frame.
+    r.killed = h->ApplyDamage(w->damage);
+    ReportHit(*h);
+  }
+  if (w->ammo == 0) Reload();
+  return r;
+}
+
+bool WeaponSet::ThrowGrenade() {
+  if (grenades_ <= 0) return false;
+  if (const PlayerController* p = player.get(); p && p->Dead()) return false;
+  --grenades_;
+  glm::vec3 origin, dir;
+  ViewRay(origin, dir);
+  dir = glm::normalize(dir);
+  float reach = grenadeRange;
+  if (const Arena* a = ArenaOf())
+    if (auto hit = a->Raycast(origin, dir, grenadeRange)) reach = std::max(hit->distance - 0.2f, 0.0f);
+  const glm::vec3 point = origin + dir * reach;
+  After(grenadeFuse, [this, point] { Explode(point); });
+  return true;
+}
+
+int WeaponSet::Explode(glm::vec3 point) {
+  const Arena* arena = ArenaOf();
+  // Lines of sight start a little above the landing point, or the floor under it would block
+  // them all; not when that lifts them into a box.
+  const glm::vec3 blast = point + glm::vec3(0.0f, kLift, 0.0f);
+  const glm::vec3 centre = arena && arena->InsideSolid(blast) ? point : blast;
+  int hits = 0;
+  for (EnemyHealth* h : FindEnemies(GetEngine())) {
+    if (h->Dead() || !h->Object().ActiveInHierarchy()) continue;
+    const glm::vec3 c = h->Centre();
+    if (glm::length(c - point) > grenadeRadius) continue;
+    if (arena && !arena->LineOfSight(centre, c)) continue;
+    h->ApplyDamage(grenadeDamage);
+    ReportHit(*h);
+    ++hits;
+  }
+  return hits;
+}
+
+void WeaponSet::Frame() {
+  FinishReloadIfDue();
+  const PlayerController* p = player.get();
+  if (readInput && !(p && p->Dead())) {
+    const engine::Input& in = GetEngine().GetInput();
+    if (in.KeyDown(engine::Key::R)) Reload();
+    if (in.KeyDown(engine::Key::G)) ThrowGrenade();
+    if (in.KeyDown(engine::Key::Tab)) NextCarried();
+    constexpr engine::Key kNumbers[] = {engine::Key::Num1, engine::Key::Num2, engine::Key::Num3,
+                                        engine::Key::Num4, engine::Key::Num5, engine::Key::Num6,
+                                        engine::Key::Num7, engine::Key::Num8, engine::Key::Num9};
+    for (int n = 0; n < 9; ++n)
+      if (in.KeyDown(kNumbers[n])) SelectCarried(n);
+  }
+  const Weapon* w = Current();
+  if (triggerHeld && (!triggerWasHeld_ || (w && w->automatic))) Fire();
+  triggerWasHeld_ = triggerHeld;
+}
+
+Weapon& AddWeapon(WeaponSet& set, const std::string& name, const WeaponSettings& s) {
+  engine::SceneObject& o = set.Object().CreateChild(name);
+  auto& w = o.AddComponent<Weapon>();
+  w.damage = s.damage;
+  w.fireInterval = s.fireInterval;
+  w.magazineSize = s.magazineSize;
+  w.reserve = s.reserve;
+  w.reloadTime = s.reloadTime;
+  w.automatic = s.automatic;
+  w.scoped = s.scoped;
+  w.range = s.range;
+  o.SetActive(false);
+  set.weapons.emplace_back(&o);
+  return w;
+}
+
+}  // namespace kit

@@ -1,0 +1,133 @@
+// The player: walking that keeps to the walkable area, the view rig, aiming, zoom and death.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <glm/geometric.hpp>
+
+#include "kit_scene.h"
+
+namespace kittest {
+namespace {
+
+struct WalkCase {
+  const char* name;
+  float yaw;
+  std::vector<engine::Key> keys;
+};
+std::ostream& operator<<(std::ostream& os, const WalkCase& c) { return os << c.name; }
+
+class PlayerWalk : public KitTest, public ::testing::WithParamInterface<WalkCase> {};
+
+TEST_P(PlayerWalk, StaysOnTheWalkableArea) {
+  StartArena();
+  QuietSpawners();
+  Tick();
+  k.player->SetYawPitch(GetParam().yaw, 0);
+  const glm::vec3 start = k.player->Position();
+  for (engine::Key key : GetParam().keys) e.GetInput().SetHeld(key, true);
+  const kit::NavMesh& mesh = *k.world->Mesh();
+  for (int f = 0; f < 60 * 8; ++f) {
+    Tick();
+    const glm::vec3 p = k.player->Position();
+    ASSERT_FALSE(k.world->arena.InsideSolid(p + glm::vec3(0, 0.5f, 0))) << f;
+    auto on = mesh.FindNearest(p, 0.1f, kit::kMaskAll);
+    ASSERT_TRUE(on.has_value()) << "off the mesh at frame " << f;
+  }
+  const glm::vec3 end = k.player->Position();
+  EXPECT_GT(glm::length(end - start), 5.0f) << "walked up to something";
+  // It ends against the obstacle, not in it: inside the rim and south of the middle wall.
+  EXPECT_LT(std::abs(end.x), 19.5f);
+  EXPECT_LT(end.z, kWallMin.z);
+  EXPECT_GT(end.z, -19.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlayerWalk,
+                         ::testing::Values(WalkCase{"IntoTheMiddleWall", 0, {engine::Key::W}},
+                                           WalkCase{"IntoTheEastRim", 90, {engine::Key::W}},
+                                           WalkCase{"BackIntoTheSouthRim", 0, {engine::Key::S}},
+                                           WalkCase{"StrafeIntoTheSouthWestCorner", 0, {engine::Key::A, engine::Key::S}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KitTest, TheCamerasParentIsTheViewRigCarryingTheHeading) {
+  StartArena();
+  QuietSpawners();
+  Tick();
+  e.GetInput().AddLook({30, 10});  // right and up
+  Tick();
+  EXPECT_FLOAT_EQ(k.player->Yaw(), 30.0f);
+  EXPECT_FLOAT_EQ(k.player->Pitch(), -10.0f);
+  engine::SceneObject* cam = e.FindWithTag("MainCamera");
+  ASSERT_NE(cam, nullptr);
+  ASSERT_EQ(cam->Parent(), &k.player->Object());
+  EXPECT_FLOAT_EQ(cam->Parent()->local.euler.y, 30.0f);
+  EXPECT_GT(k.player->ViewDirection().y, 0.0f);
+
+  e.GetInput().AddLook({0, 500});
+  Tick();
+  EXPECT_FLOAT_EQ(k.player->Pitch(), -k.player->maxPitch);
+}
+
+TEST_F(KitTest, AimTurnsTheViewTowardsAPoint) {
+  StartArena();
+  QuietSpawners();
+  Tick();
+  const std::vector<glm::vec3> points = {{10, 0, -10}, {-3, 5, -20}, {0, 0.2f, 0}, {-15, 1, -9}};
+  for (glm::vec3 target : points) {
+    ASSERT_TRUE(kit::AimAt(e, target));
+    const glm::vec3 want = glm::normalize(target - k.player->EyePosition());
+    EXPECT_GT(glm::dot(k.player->ViewDirection(), want), 0.9999f) << target.x << " " << target.y << " " << target.z;
+  }
+}
+
+TEST_F(KitTest, ZoomFollowsTheKeyAndTheCall) {
+  StartArena();
+  QuietSpawners();
+  Tick();
+  EXPECT_FALSE(k.player->zoomed);
+  e.GetInput().PressKey(engine::Key::Q);
+  Tick();
+  EXPECT_TRUE(k.player->zoomed);
+  ASSERT_TRUE(kit::SetZoom(e, false));
+  EXPECT_FALSE(kit::GetPlayerState(e)->zoomed);
+}
+
+TEST_F(KitTest, DeathRaisesTheSignalOnceAndEndsControl) {
+  StartArena();
+  QuietSpawners();
+  Tick();
+  int deaths = 0;
+  k.player->onDeath.Add([&] { ++deaths; });
+  k.player->TakeDamage(60);
+  EXPECT_EQ(deaths, 0);
+  k.player->TakeDamage(60);
+  EXPECT_EQ(deaths, 1);
+  EXPECT_FLOAT_EQ(k.player->hitPoints, 0.0f);
+  k.player->TakeDamage(60);
+  k.player->Kill();
+  EXPECT_FALSE(kit::KillPlayer(e));
+  EXPECT_EQ(deaths, 1);
+
+  const glm::vec3 at = k.player->Position();
+  e.GetInput().SetHeld(engine::Key::W, true);
+  Seconds(0.5);
+  EXPECT_EQ(k.player->Position(), at);
+  EXPECT_EQ(k.weapons->Fire().outcome, kit::ShotOutcome::kPlayerDead);
+}
+
+TEST_F(KitTest, KillPlayerFromTheDriverRaisesTheSignal) {
+  StartArena();
+  QuietSpawners();
+  Tick();
+  int deaths = 0;
+  k.player->onDeath.Add([&] { ++deaths; });
+  EXPECT_TRUE(kit::KillPlayer(e));
+  EXPECT_EQ(deaths, 1);
+  EXPECT_TRUE(kit::GetPlayerState(e)->dead);
+}
+
+}  // namespace
+}  // namespace kittest

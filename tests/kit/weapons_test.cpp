@@ -1,0 +1,301 @@
+// The player's weapon set: start-up order, switching, firing, reloading, hits and grenades.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "kit_scene.h"
+
+namespace kittest {
+namespace {
+
+using kit::ShotOutcome;
+
+// ---- start-up ----
+
+TEST_F(KitTest, StartHookRunsAfterNumberingAndGrenadesAndBeforeTheCarriedCount) {
+  StartArena();
+  QuietSpawners();
+  k.weapons->grenadeCount = 2;
+  std::vector<int> indices;
+  int grenadesInHook = -1;
+  bool startedInHook = true;
+  k.weapons->onStart = [&](kit::WeaponSet& set) {
+    for (int i = 0; i < set.Count(); ++i) indices.push_back(set.WeaponAt(i)->Index());
+    grenadesInHook = set.Grenades();
+    startedInHook = set.StartedUp();
+    set.WeaponAt(0)->carried = true;
+    set.WeaponAt(2)->carried = true;
+    set.StartSwitch(2);
+  };
+  Tick();
+  EXPECT_EQ(indices, (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(grenadesInHook, 2);
+  EXPECT_FALSE(startedInHook);
+  EXPECT_EQ(k.weapons->CarriedCount(), 2);  // what the hook set
+  EXPECT_EQ(k.weapons->CurrentIndex(), 2);
+  EXPECT_TRUE(k.weapons->CurrentUsesZoom());
+
+  auto state = kit::GetPlayerState(e);
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->weapon, "JTL");
+  EXPECT_EQ(state->carried, (std::vector<std::string>{"M1911", "JTL"}));
+}
+
+struct DefaultStart {
+  const char* name;
+  int firstWeapon;
+  std::vector<int> carried;
+  int expected;
+};
+std::ostream& operator<<(std::ostream& os, const DefaultStart& c) { return os << c.name; }
+
+class WeaponDefaultStart : public KitTest, public ::testing::WithParamInterface<DefaultStart> {};
+
+TEST_P(WeaponDefaultStart, TakesTheFirstWeaponIfCarriedElseTheFirstCarried) {
+  StartArena();
+  QuietSpawners();
+  k.weapons->firstWeapon = GetParam().firstWeapon;
+  for (int i : GetParam().carried) k.weapons->WeaponAt(i)->carried = true;
+  Tick();
+  EXPECT_EQ(k.weapons->CurrentIndex(), GetParam().expected);
+  EXPECT_EQ(k.weapons->CarriedCount(), int(GetParam().carried.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WeaponDefaultStart,
+                         ::testing::Values(DefaultStart{"FirstCarried", 3, {1, 3}, 3},
+                                           DefaultStart{"FirstNotCarried", 3, {1, 4}, 1},
+                                           DefaultStart{"NoneCarried", 3, {}, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- switching ----
+
+class WeaponTest : public KitTest {
+ protected:
+  // Starts with every weapon carried and the pistol in hand and raised; `before` runs ahead
+  // of the first frame.
+  void StartArmed(const std::function<void()>& before = {}) {
+    StartArena();
+    QuietSpawners();
+    if (before) before();
+    k.weapons->onStart = [](kit::WeaponSet& set) {
+      for (int i = 0; i < set.Count(); ++i) set.WeaponAt(i)->carried = true;
+      set.StartSwitch(0);
+    };
+    Tick();
+    ASSERT_TRUE(RunUntil([&] { return !k.weapons->Switching(); }, 60));
+  }
+  kit::Weapon& Pistol() { return *k.weapons->WeaponAt(0); }
+  // An enemy standing still at p, off its spawner.
+  kit::EnemyHealth& Dummy(glm::vec3 p) {
+    kit::EnemyController* c = k.spawnerA->Spawn();
+    c->SetPosition(p);
+    c->Stop();
+    return *c->Object().GetComponent<kit::EnemyHealth>();
+  }
+};
+
+TEST_F(WeaponTest, SwitchLowersChangesAndRaisesOverSeveralFrames) {
+  StartArmed();
+  ASSERT_EQ(k.weapons->CurrentIndex(), 0);
+  ASSERT_TRUE(k.weapons->StartSwitch(2));
+  int framesBeforeChange = 0;
+  while (k.weapons->CurrentIndex() == 0 && framesBeforeChange < 120) {
+    EXPECT_EQ(k.weapons->Fire().outcome, ShotOutcome::kSwitching);
+    Tick();
+    ++framesBeforeChange;
+  }
+  EXPECT_GE(framesBeforeChange, 10);  // 0.25 s of lowering at 60 frames a second
+  EXPECT_EQ(k.weapons->CurrentIndex(), 2);
+  EXPECT_TRUE(k.weapons->Switching());
+  EXPECT_TRUE(k.weapons->WeaponObject(2)->ActiveSelf());
+  EXPECT_FALSE(k.weapons->WeaponObject(0)->ActiveSelf());
+  Seconds(0.3);
+  EXPECT_FALSE(k.weapons->Switching());
+  EXPECT_EQ(k.weapons->Fire().outcome, ShotOutcome::kFired);
+}
+
+TEST_F(WeaponTest, ANewSwitchReplacesOneUnderWayAndBadIndicesAreRefused) {
+  StartArmed();
+  k.weapons->StartSwitch(1);
+  Tick(3);
+  k.weapons->StartSwitch(3);
+  Seconds(1.0);
+  EXPECT_EQ(k.weapons->CurrentIndex(), 3);
+  EXPECT_FALSE(k.weapons->Switching());
+  for (int i = 0; i < k.weapons->Count(); ++i) EXPECT_EQ(k.weapons->WeaponObject(i)->ActiveSelf(), i == 3);
+
+  EXPECT_FALSE(k.weapons->StartSwitch(-1));
+  EXPECT_FALSE(k.weapons->StartSwitch(5));
+  EXPECT_FALSE(k.weapons->Switching());
+  EXPECT_EQ(k.weapons->CurrentIndex(), 3);
+}
+
+TEST_F(WeaponTest, NumberKeysPickCarriedWeaponsInOrder) {
+  StartArmed();
+  k.weapons->WeaponAt(1)->carried = false;
+  e.GetInput().PressKey(engine::Key::Num2);  // second carried: JTL
+  Seconds(1.0);
+  EXPECT_EQ(k.weapons->CurrentIndex(), 2);
+}
+
+// ---- firing and reloading ----
+
+TEST_F(WeaponTest, FireRateMagazineAndAutomaticReload) {
+  StartArmed();
+  kit::Weapon& w = Pistol();  // 7 rounds, 0.25 s apart, 14 in reserve, 1.5 s reload
+  EXPECT_EQ(k.weapons->Fire().outcome, ShotOutcome::kFired);
+  EXPECT_EQ(k.weapons->Fire().outcome, ShotOutcome::kCooling);
+  Seconds(0.2);
+  EXPECT_EQ(k.weapons->Fire().outcome, ShotOutcome::kCooling);
+  Seconds(0.1);
+  EXPECT_EQ(k.weapons->Fire().outcome, ShotOutcome::kFired);
+  for (int i = 0; i < 5; ++i) {
+    Seconds(0.3);
+    EXPECT_EQ(k.weapons->Fire().outcome, ShotOutcome::kFired);
+  }
+  EXPECT_EQ(w.ammo, 0);
+  EXPECT_TRUE(k.weapons->Reloading());  // the last round started it
+  Seconds(1.0);
+  EXPECT_EQ(k.weapons->Fire().outcome, ShotOutcome::kReloading);
+  Seconds(0.6);
+  EXPECT_FALSE(k.weapons->Reloading());
+  EXPECT_EQ(w.ammo, 7);
+  EXPECT_EQ(w.reserve, 7);
+}
+
+TEST_F(WeaponTest, ReloadKeyTopsUpFromTheReserveAndAnEmptyGunWithoutReserveStaysEmpty) {
+  StartArmed();
+  kit::Weapon& w = Pistol();
+  k.weapons->Fire();
+  Seconds(0.3);
+  k.weapons->Fire();
+  e.GetInput().PressKey(engine::Key::R);
+  Tick();
+  EXPECT_TRUE(k.weapons->Reloading());
+  Seconds(1.6);
+  EXPECT_EQ(w.ammo, 7);
+  EXPECT_EQ(w.reserve, 12);
+
+  w.ammo = 0;
+  w.reserve = 0;
+  Seconds(0.3);
+  EXPECT_EQ(k.weapons->Fire().outcome, ShotOutcome::kEmpty);
+  EXPECT_FALSE(k.weapons->Reloading());
+  EXPECT_FALSE(k.weapons->Reload());
+}
+
+TEST_F(WeaponTest, HeldTriggerRepeatsOnlyForAutomaticWeapons) {
+  StartArmed();
+  k.weapons->triggerHeld = true;
+  Seconds(1.0);
+  EXPECT_EQ(Pistol().ammo, 6);
+  k.weapons->triggerHeld = false;
+  k.weapons->StartSwitch(1);  // the rifle: 0.1 s apart
+  Seconds(1.0);
+  kit::Weapon& rifle = *k.weapons->WeaponAt(1);
+  k.weapons->triggerHeld = true;
+  Seconds(1.0);
+  k.weapons->triggerHeld = false;
+  EXPECT_GE(30 - rifle.ammo, 9);
+  EXPECT_LE(30 - rifle.ammo, 11);
+}
+
+TEST_F(WeaponTest, ReloadIsDroppedByASwitch) {
+  StartArmed();
+  Pistol().ammo = 3;
+  ASSERT_TRUE(k.weapons->Reload());
+  k.weapons->StartSwitch(1);
+  Seconds(2.0);
+  EXPECT_FALSE(k.weapons->Reloading());
+  EXPECT_EQ(Pistol().ammo, 3);
+}
+
+// ---- hits ----
+
+TEST_F(WeaponTest, AShotHitsTheNearestEnemyOnTheRayAndReportsItsHealth) {
+  StartArmed();
+  std::vector<std::pair<float, float>> hits;
+  k.weapons->onHit = [&](float hp, float max) { hits.emplace_back(hp, max); };
+  const glm::vec3 p = k.player->Position();
+  kit::EnemyHealth& far = Dummy(p + glm::vec3(0, 0, 8));
+  kit::EnemyHealth& near = Dummy(p + glm::vec3(0, 0, 4));
+  k.player->SetAim(far.Centre());
+
+  kit::ShotResult r = k.weapons->Fire();
+  ASSERT_EQ(r.outcome, ShotOutcome::kFired);
+  EXPECT_EQ(r.ray.enemy, &near);
+  EXPECT_NEAR(r.ray.distance, 4.0f - near.radius, 0.2f);
+  EXPECT_FLOAT_EQ(near.hitPoints, 75.0f);
+  EXPECT_FLOAT_EQ(far.hitPoints, 100.0f);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_FLOAT_EQ(hits[0].first, 75.0f);
+  EXPECT_FLOAT_EQ(hits[0].second, 100.0f);
+
+  // Aimed beside both: a miss.
+  k.player->SetAim(near.Centre() + glm::vec3(2, 0, 0));
+  Seconds(0.3);
+  r = k.weapons->Fire();
+  EXPECT_EQ(r.ray.enemy, nullptr);
+  EXPECT_EQ(hits.size(), 1u);
+}
+
+TEST_F(WeaponTest, AWallStopsTheShot) {
+  StartArmed();
+  int hits = 0;
+  k.weapons->onHit = [&](float, float) { ++hits; };
+  kit::EnemyHealth& behind = Dummy({0, 0, 3});  // north of the middle wall; the player is south
+  k.player->SetAim(behind.Centre());
+  kit::ShotResult r = k.weapons->Fire();
+  ASSERT_EQ(r.outcome, ShotOutcome::kFired);
+  EXPECT_TRUE(r.ray.blocked);
+  EXPECT_EQ(r.ray.enemy, nullptr);
+  EXPECT_NEAR(r.ray.distance, -0.5f - k.player->EyePosition().z, 0.3f);
+  EXPECT_FLOAT_EQ(behind.hitPoints, 100.0f);
+  EXPECT_EQ(hits, 0);
+}
+
+TEST_F(WeaponTest, KillingShotsReachTheSpawnersDeathHookOnce) {
+  StartArmed();
+  int died = 0;
+  k.spawnerA->onDied = [&](engine::SceneObject&) { ++died; };
+  kit::EnemyHealth& target = Dummy(k.player->Position() + glm::vec3(3, 0, 3));
+  k.player->SetAim(target.Centre());
+  for (int i = 0; i < 6; ++i) {
+    k.weapons->Fire();
+    Seconds(0.3);
+  }
+  EXPECT_TRUE(target.Dead());
+  EXPECT_EQ(died, 1);
+  EXPECT_TRUE(k.spawnerA->liveEnemies.empty());
+}
+
+TEST_F(WeaponTest, GrenadeHurtsWhatIsInReachAndNotShieldedThenRunsOut) {
+  StartArmed();
+  const glm::vec3 blast{0, 0, -3};  // south of the middle wall
+  kit::EnemyHealth& close = Dummy(blast + glm::vec3(2, 0, 0));
+  kit::EnemyHealth& outside = Dummy(blast + glm::vec3(-7, 0, 0));
+  kit::EnemyHealth& shielded = Dummy({1, 0, 1});  // 4 away, but across the wall
+  EXPECT_EQ(k.weapons->Explode(blast), 1);
+  EXPECT_LT(close.hitPoints, 100.0f);
+  EXPECT_FLOAT_EQ(outside.hitPoints, 100.0f);
+  EXPECT_FLOAT_EQ(shielded.hitPoints, 100.0f);
+}
+
+TEST_F(WeaponTest, AThrownGrenadeBlowsUpAfterItsFuse) {
+  StartArmed([&] { k.weapons->grenadeCount = 1; });
+  ASSERT_EQ(k.weapons->Grenades(), 1);
+  kit::EnemyHealth& target = Dummy(k.player->Position() + glm::vec3(0, 0, 6));
+  k.player->SetAim(target.Object().WorldPosition());
+  ASSERT_TRUE(k.weapons->ThrowGrenade());
+  EXPECT_FALSE(k.weapons->ThrowGrenade());
+  Seconds(0.8);
+  EXPECT_FLOAT_EQ(target.hitPoints, 100.0f);
+  Seconds(0.4);
+  EXPECT_TRUE(target.Dead());
+}
+
+}  // namespace
+}  // namespace kittest
