@@ -36,12 +36,19 @@ void Input::SetHeld(Key k, bool held) {
     held_.erase(k);
 }
 
+void Input::SetMouseHeld(MouseButton b, bool held) {
+  const int i = static_cast<int>(b);
+  if (held && !mouseHeld_[i]) pendingMouseDown_[i] = true;
+  mouseHeld_[i] = held;
+}
+
 void Input::QueuePointer(SceneObject& target, PointerEvent e) { pendingPointers_.push_back({Ref<SceneObject>(&target), e}); }
 
 void Input::BeginFrame() {
   down_ = std::exchange(pendingDown_, {});
   pointers_ = std::exchange(pendingPointers_, {});
   look_ = std::exchange(pendingLook_, glm::vec2(0.f));
+  for (int i = 0; i < 2; ++i) mouseDown_[i] = std::exchange(pendingMouseDown_[i], false);
 }
 
 namespace {

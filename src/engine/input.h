@@ -20,6 +20,8 @@ enum class Key {
 std::optional<Key> KeyFromName(std::string_view name);
 const char* KeyName(Key k);
 
+enum class MouseButton { Left = 0, Right = 1 };
+
 enum class PointerEventType { Down, Up, Click, BeginDrag, Drag, EndDrag };
 
 struct PointerEvent {
@@ -47,10 +49,14 @@ class Input {
   void SetHeld(Key k, bool held);
   void QueuePointer(SceneObject& target, PointerEvent e);
   void AddLook(glm::vec2 d) { pendingLook_ += d; }
+  // Mouse buttons used for play (not for UI widgets, which get pointer events).
+  void SetMouseHeld(MouseButton b, bool held);
 
   bool KeyDown(Key k) const { return down_.count(k) > 0; }  // went down this frame
   bool KeyHeld(Key k) const { return held_.count(k) > 0 || down_.count(k) > 0; }
   glm::vec2 Look() const { return look_; }  // mouse look this frame, in degrees
+  bool MouseHeld(MouseButton b) const { return mouseHeld_[static_cast<int>(b)]; }
+  bool MouseDown(MouseButton b) const { return mouseDown_[static_cast<int>(b)]; }  // went down this frame
 
   // Engine use: move queued input into this frame, then deliver pointer events.
   void BeginFrame();
@@ -64,6 +70,7 @@ class Input {
   std::set<Key> pendingDown_, down_, held_;
   std::vector<Queued> pendingPointers_, pointers_;
   glm::vec2 pendingLook_{0.f}, look_{0.f};
+  bool mouseHeld_[2] = {false, false}, mouseDown_[2] = {false, false}, pendingMouseDown_[2] = {false, false};
 };
 
 }  // namespace engine

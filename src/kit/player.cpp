@@ -134,7 +134,7 @@ void PlayerController::Frame() {
     if (in.KeyHeld(engine::Key::D)) move.x += 1.0f;
     if (in.KeyHeld(engine::Key::A)) move.x -= 1.0f;
     Walk(move, GetEngine().Time().deltaTime);
-    if (in.KeyDown(engine::Key::Q)) SetZoom(!zoomed);
+    if (in.KeyDown(engine::Key::Q) || in.MouseDown(engine::MouseButton::Right)) SetZoom(!zoomed);
   }
   ApplyView();
 }

@@ -306,8 +306,9 @@ void WeaponSet::Frame() {
       if (in.KeyDown(kNumbers[n])) SelectCarried(n);
   }
   const Weapon* w = Current();
-  if (triggerHeld && (!triggerWasHeld_ || (w && w->automatic))) Fire();
-  triggerWasHeld_ = triggerHeld;
+  const bool held = triggerHeld || (readInput && GetEngine().GetInput().MouseHeld(engine::MouseButton::Left));
+  if (held && (!triggerWasHeld_ || (w && w->automatic))) Fire();
+  triggerWasHeld_ = held;
 }
 
 Weapon& AddWeapon(WeaponSet& set, const std::string& name, const WeaponSettings& s) {
