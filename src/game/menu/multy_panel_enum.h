@@ -1,0 +1,30 @@
+#pragma once
+// Panel identifiers. Their names go out as text in analytics events, spelled exactly so.
+#include <cstdint>
+
+namespace game {
+
+enum class MultyPanelEnum : int32_t {
+  None = 0,
+  Cover = 1,
+  Main = 2,
+  Level = 3,
+  Set = 4,
+  WeaponPage = 5,
+  Store = 6,
+  Purchase = 7,
+  Spin = 8,
+  CheckIn = 9,
+  Exit = 10,
+  Loading = 11,
+  Win = 12,
+  Lose = 13,
+  Pause = 14,
+};
+
+const char* PanelName(MultyPanelEnum p);
+
+// Logs "OpenPanel" with "Name" = the panel's name and "Time" = the event time.
+void LogOpenPanel(MultyPanelEnum p);
+
+}  // namespace game

@@ -1,0 +1,49 @@
+#pragma once
+// The game's music and interface sounds on two players, one for music and one for effects,
+// muted by the player's settings. One sound manager serves the whole run: it survives scene
+// loads, and a copy brought in by a later scene destroys its own object.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/audio.h"
+#include "engine/object.h"
+#include "engine/ref.h"
+
+namespace game {
+
+class ManagerSound : public engine::Component {
+ public:
+  static inline engine::Ref<ManagerSound> Instance;
+
+  // Set by the scene.
+  engine::Ref<engine::AudioSource> BeiJingBoFangQi;  // music
+  engine::Ref<engine::AudioSource> YinXiaoBoFangQi;  // sound effects
+  std::string MenuBG;
+  std::string GameBG;
+  std::string NormalClick;
+  std::string StartClick;
+  std::string BaoTou;
+  std::vector<std::string> LianShaList;  // kill-streak sounds by streak position
+
+  // Restart the music with the menu or level clip after `delay` seconds.
+  void PlayMenuBlackGroup(uint64_t delay);
+  void PlayGameBlackGroup(uint64_t delay);
+  // Apply the stored mute settings to the music and effect players.
+  void SetMenuMusicState();
+  void SetMenuAudioState();
+  // One-shots on the effect player.
+  void PlayNormalClick();
+  void PlayStartClick();
+  void PlayBaoTou();
+  // Index 0 (or less) is silent; past the end of the list plays the last clip.
+  void PlayLianSha(int zuiHouLianShaSuoYin);
+
+  void Created() override;
+
+ private:
+  void PlayMusic(const std::string& clip, uint64_t delay);
+  void PlayEffect(const std::string& clip);
+};
+
+}  // namespace game

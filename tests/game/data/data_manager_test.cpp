@@ -1,0 +1,415 @@
+#include "game/data/data_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "engine/datetime.h"
+#include "support/test_platform.h"
+
+namespace {
+
+using game::DataManager;
+using Kind = engine::PrefsStore::Kind;
+
+class DataManagerTest : public testsupport::PlatformTest {
+ protected:
+  DataManager& data = DataManager::Instance();
+  // Calls through member pointers go via a plain reference, not the fixture's member.
+  template <class R, class... A, class... B>
+  static R Call(R (DataManager::*fn)(A...) const, B&&... args) {
+    return (DataManager::Instance().*fn)(std::forward<B>(args)...);
+  }
+  template <class R, class... A, class... B>
+  static R Call(R (DataManager::*fn)(A...), B&&... args) {
+    return (DataManager::Instance().*fn)(std::forward<B>(args)...);
+  }
+  engine::PrefsStore& store() { return engine().Prefs(); }
+
+  // The raw stored entry, checked for kind.
+  void ExpectStoredInt(const std::string& key, int32_t v) {
+    auto e = store().Find(key);
+    ASSERT_TRUE(e.has_value()) << key << " absent";
+    ASSERT_EQ(e->kind, Kind::Int) << key;
+    EXPECT_EQ(std::get<int32_t>(e->value), v) << key;
+  }
+  void ExpectStoredFloat(const std::string& key, float v) {
+    auto e = store().Find(key);
+    ASSERT_TRUE(e.has_value()) << key << " absent";
+    ASSERT_EQ(e->kind, Kind::Float) << key;
+    EXPECT_FLOAT_EQ(std::get<float>(e->value), v) << key;
+  }
+  void ExpectStoredText(const std::string& key, const std::string& v) {
+    auto e = store().Find(key);
+    ASSERT_TRUE(e.has_value()) << key << " absent";
+    ASSERT_EQ(e->kind, Kind::Text) << key;
+    EXPECT_EQ(std::get<std::string>(e->value), v) << key;
+  }
+  std::vector<std::string> Warnings() { return platform_.TakeLog(engine::LogLevel::Warning); }
+};
+
+TEST_F(DataManagerTest, InstanceIsOneObject) { EXPECT_EQ(&DataManager::Instance(), &DataManager::Instance()); }
+
+// ---- scalar keys ----
+
+struct IntKey {
+  const char* key;
+  int (DataManager::*get)() const;
+  void (DataManager::*set)(int);
+  int def;
+  bool clamped;
+};
+
+const IntKey kIntKeys[] = {
+    {"Cash", &DataManager::Cash, &DataManager::SetCash, 2000, true},
+    {"SpinStar", &DataManager::SpinStar, &DataManager::SetSpinStar, 0, true},
+    {"ZhaDan", &DataManager::ZhaDan, &DataManager::SetZhaDan, 5, true},
+    {"YiLiaoXiang", &DataManager::YiLiaoXiang, &DataManager::SetYiLiaoXiang, 3, true},
+    {"CurrMaxHP", &DataManager::CurrMaxHP, &DataManager::SetCurrMaxHP, 100, true},
+    {"OpenTouchTipOnDay", &DataManager::OpenTouchTipOnDay, &DataManager::SetOpenTouchTipOnDay, 0, false},
+    {"ZuiDaLianSha", &DataManager::ZuiDaLianSha, &DataManager::SetZuiDaLianSha, 0, false},
+    {"LastSelectScene", &DataManager::LastSelectScene, &DataManager::SetLastSelectScene, 0, false},
+    {"WeaponIndex", &DataManager::WeaponIndex, &DataManager::SetWeaponIndex, 0, false},
+    {"TotalWeaponMaxCapacity", &DataManager::TotalWeaponMaxCapacity, &DataManager::SetTotalWeaponMaxCapacity, 1000,
+     false},
+    {"TotalWeaponMaxHurt", &DataManager::TotalWeaponMaxHurt, &DataManager::SetTotalWeaponMaxHurt, 100, false},
+    {"LastQianDaoDay", &DataManager::LastQianDaoDay, &DataManager::SetLastQianDaoDay, 0, false},
+};
+
+TEST_F(DataManagerTest, IntegerKeysReadDefaultsWriteThroughAndClamp) {
+  for (const IntKey& k : kIntKeys) {
+    SCOPED_TRACE(k.key);
+    EXPECT_EQ(Call(k.get), k.def);
+    EXPECT_FALSE(store().HasKey(k.key)) << "a default must not be written";
+
+    Call(k.set, 0);
+    EXPECT_EQ(Call(k.get), 0) << "a stored 0 is not the default";
+    Call(k.set, 1234);
+    ExpectStoredInt(k.key, 1234);
+    EXPECT_EQ(Call(k.get), 1234);
+    Call(k.set, -50);
+    ExpectStoredInt(k.key, k.clamped ? 0 : -50);
+    Call(k.set, -1);
+    EXPECT_EQ(Call(k.get), k.clamped ? 0 : -1);
+  }
+  EXPECT_EQ(data.LimitMaxHP(), 150);
+  EXPECT_TRUE(Warnings().empty());
+}
+
+struct FloatKey {
+  const char* key;
+  float (DataManager::*get)() const;
+  void (DataManager::*set)(float);
+  float def;
+};
+
+const FloatKey kFloatKeys[] = {
+    {"Sensitivity", &DataManager::Sensitivity, &DataManager::SetSensitivity, 0.29f},
+    {"SmoothSpeed", &DataManager::SmoothSpeed, &DataManager::SetSmoothSpeed, 0.35f},
+    {"TotalWeaponMinRate", &DataManager::TotalWeaponMinRate, &DataManager::SetTotalWeaponMinRate, 0.f},
+    {"TotalWeaponMaxRate", &DataManager::TotalWeaponMaxRate, &DataManager::SetTotalWeaponMaxRate, 3.f},
+    {"TotalWeaponMinReload", &DataManager::TotalWeaponMinReload, &DataManager::SetTotalWeaponMinReload, 0.f},
+    {"TotalWeaponMaxReload", &DataManager::TotalWeaponMaxReload, &DataManager::SetTotalWeaponMaxReload, 3.f},
+};
+
+TEST_F(DataManagerTest, FloatKeysReadDefaultsAndStoreUnchanged) {
+  for (const FloatKey& k : kFloatKeys) {
+    SCOPED_TRACE(k.key);
+    EXPECT_FLOAT_EQ(Call(k.get), k.def);
+    EXPECT_FALSE(store().HasKey(k.key));
+    Call(k.set, -7.25f);
+    ExpectStoredFloat(k.key, -7.25f);
+    EXPECT_FLOAT_EQ(Call(k.get), -7.25f);
+  }
+}
+
+struct BoolKey {
+  const char* key;
+  bool (DataManager::*get)() const;
+  void (DataManager::*set)(bool);
+  bool def;
+};
+
+const BoolKey kBoolKeys[] = {
+    {"AudioMute", &DataManager::AudioMute, &DataManager::SetAudioMute, false},
+    {"MusicMute", &DataManager::MusicMute, &DataManager::SetMusicMute, false},
+    {"FollowControl", &DataManager::FollowControl, &DataManager::SetFollowControl, true},
+    {"FirstOpenGame", &DataManager::FirstOpenGame, &DataManager::SetFirstOpenGame, true},
+    {"FirstInitWeapon", &DataManager::FirstInitWeapon, &DataManager::SetFirstInitWeapon, true},
+    {"RemoveAD", &DataManager::RemoveAD, &DataManager::SetRemoveAD, false},
+};
+
+TEST_F(DataManagerTest, BooleanKeysStoreOneOrZeroAndReadNonZeroAsTrue) {
+  for (const BoolKey& k : kBoolKeys) {
+    SCOPED_TRACE(k.key);
+    EXPECT_EQ(Call(k.get), k.def);
+    EXPECT_FALSE(store().HasKey(k.key));
+    Call(k.set, true);
+    ExpectStoredInt(k.key, 1);
+    Call(k.set, false);
+    ExpectStoredInt(k.key, 0);
+    EXPECT_FALSE(Call(k.get));
+    store().SetInt(k.key, 2);
+    EXPECT_TRUE(Call(k.get));
+    store().SetInt(k.key, -1);
+    EXPECT_TRUE(Call(k.get));
+  }
+}
+
+TEST_F(DataManagerTest, ErasingTheStoreBringsDefaultsBack) {
+  data.SetCash(5);
+  data.SetFollowControl(false);
+  data.SetWeaponItemSelect("JTL");
+  store().DeleteAll();
+  EXPECT_EQ(data.Cash(), 2000);
+  EXPECT_TRUE(data.FollowControl());
+  EXPECT_EQ(data.WeaponItemSelect(), "M1911");
+}
+
+TEST_F(DataManagerTest, ReadsFollowTheRunningEngine) {
+  data.SetCash(10);
+  {
+    testsupport::TestPlatform other;  // the engine created last is the current one
+    EXPECT_EQ(data.Cash(), 2000);
+    data.SetCash(20);
+  }
+  EXPECT_EQ(data.Cash(), 10);
+}
+
+// ---- scene and level progress ----
+
+TEST_F(DataManagerTest, ProgressKeysFollowTheSelectedScene) {
+  data.SetLastSelectScene(2);
+  data.SetLastSelectSceneLastSelectLevel(7);
+  ExpectStoredInt("SelectScene-2-LastSelectLevel", 7);
+  data.SetLastSelectSceneLevelLockState(8, false);
+  ExpectStoredInt("SelectScene-2-LevelLock-8", 0);
+  data.SetLastSelectSceneLevelStarCount(3, 2);
+  ExpectStoredInt("SelectScene-2-StarCount-3", 2);
+  data.SetLastSelectScenePlayMaxLevel(4);
+  ExpectStoredInt("SelectScene-2-PlayMaxLevel", 4);
+
+  // Another scene has its own records, and coming back restores scene 2's.
+  data.SetLastSelectScene(1);
+  EXPECT_EQ(data.LastSelectSceneLastSelectLevel(), 0);
+  EXPECT_TRUE(data.GetLastSelectSceneLevelLockState(8));
+  EXPECT_EQ(data.GetLastSelectSceneLevelStarCount(3), 0);
+  EXPECT_EQ(data.LastSelectScenePlayMaxLevel(), 0);
+  EXPECT_EQ(data.GetSelectScenePlayMaxLevel(2), 4);
+  data.SetLastSelectSceneLastSelectLevel(1);
+  data.SetLastSelectScene(2);
+  EXPECT_EQ(data.LastSelectSceneLastSelectLevel(), 7);
+  EXPECT_FALSE(data.GetLastSelectSceneLevelLockState(8));
+  EXPECT_EQ(data.GetLastSelectSceneLevelStarCount(3), 2);
+
+  data.SetSelectScenePlayMaxLevel(5, 9);
+  ExpectStoredInt("SelectScene-5-PlayMaxLevel", 9);
+}
+
+TEST_F(DataManagerTest, NegativeIndicesKeepTheirSignInKeys) {
+  data.SetLastSelectScene(-1);
+  data.SetLastSelectSceneLastSelectLevel(3);
+  ExpectStoredInt("SelectScene--1-LastSelectLevel", 3);
+  data.SetLastSelectSceneLevelLockState(-2, false);
+  ExpectStoredInt("SelectScene--1-LevelLock--2", 0);
+  data.SetSelectScenePlayMaxLevel(-3, 1);
+  ExpectStoredInt("SelectScene--3-PlayMaxLevel", 1);
+}
+
+TEST_F(DataManagerTest, FreshProgressIsSceneZeroLevelZeroAllLocked) {
+  EXPECT_EQ(data.LastSelectScene(), 0);
+  EXPECT_EQ(data.LastSelectSceneLastSelectLevel(), 0);
+  EXPECT_EQ(data.LastSelectScenePlayMaxLevel(), 0);
+  for (int level : {0, 1, 99}) {
+    EXPECT_TRUE(data.GetLastSelectSceneLevelLockState(level));
+    EXPECT_EQ(data.GetLastSelectSceneLevelStarCount(level), 0);
+  }
+  EXPECT_TRUE(store().All().empty());
+}
+
+TEST_F(DataManagerTest, DerivedLevelValues) {
+  struct Case {
+    int level, scene;
+    int64_t time, cash, enemies;
+  };
+  const Case cases[] = {
+      {0, 0, 40, 100, 1},
+      {5, 1, 240, 300, 2},
+      {3, 2, 160, 600, 4},
+      {-5, 0, -160, 0, 0},  // the remainder takes the level's sign
+      {2147483647, 2147483647, 85899345920, 214748365100, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << c.level << " scene " << c.scene);
+    data.SetLastSelectScene(c.scene);
+    data.SetLastSelectSceneLastSelectLevel(c.level);
+    EXPECT_EQ(data.LastSelectSceneLastSelectLevelTime(), c.time);
+    EXPECT_EQ(data.LastSelectSceneLastSelectLevelRewardCash(), c.cash);
+    EXPECT_EQ(data.LastSelectSceneLastSelectLevelEnemyCount(), c.enemies);
+  }
+}
+
+// ---- weapon records ----
+
+TEST_F(DataManagerTest, WeaponRecordsAreKeyedByExactName) {
+  EXPECT_TRUE(data.GetWeaponLockState("M1911"));
+  EXPECT_FALSE(store().HasKey("Weapon-M1911-Lock"));
+  EXPECT_FALSE(data.GetWeaponEquipedState("M1911"));
+  EXPECT_EQ(data.WeaponItemSelect(), "M1911");
+
+  data.SetWeaponLockState("JTL", false);
+  data.SetWeaponEquipedState("JTL", true);
+  data.SetWeaponEquipType("JTL", 2);
+  ExpectStoredInt("Weapon-JTL-Lock", 0);
+  ExpectStoredInt("Weapon-JTL-Equiped", 1);
+  ExpectStoredInt("Weapon-JTL-Type", 2);
+  EXPECT_FALSE(data.GetWeaponLockState("JTL"));
+  EXPECT_TRUE(data.GetWeaponLockState("jtl"));
+  EXPECT_FALSE(data.GetWeaponEquipedState("jtl"));
+  EXPECT_EQ(data.GetWeaponEquipType("jtl"), -1);
+
+  // The records do not constrain each other: a locked weapon may be marked equipped.
+  data.SetWeaponEquipedState("AssaultRifle2", true);
+  EXPECT_TRUE(data.GetWeaponLockState("AssaultRifle2"));
+  EXPECT_TRUE(data.GetWeaponEquipedState("AssaultRifle2"));
+
+  data.SetWeaponLockState("", false);
+  ExpectStoredInt("Weapon--Lock", 0);
+
+  data.SetWeaponItemSelect("AssaultRifle2");
+  ExpectStoredText("WeaponItemSelect", "AssaultRifle2");
+  data.SetWeaponItemSelect("");
+  EXPECT_EQ(data.WeaponItemSelect(), "");
+}
+
+TEST_F(DataManagerTest, WeaponStatsDefaultAndStoreUnderTheirKeys) {
+  for (const std::string name : {"M1911", "anything"}) {
+    EXPECT_FLOAT_EQ(data.GetWeaponCurrHurt(name), 50.f);
+    EXPECT_FLOAT_EQ(data.GetWeaponCurrRate(name), 0.2f);
+    EXPECT_FLOAT_EQ(data.GetWeaponCurrReload(name), 0.2f);
+    EXPECT_EQ(data.GetWeaponCurrCapacity(name), 30);
+    EXPECT_EQ(data.GetWeaponCurrBeiDan(name), 100);
+  }
+  data.SetWeaponCurrHurt("M1911", 75.5f);
+  data.SetWeaponCurrRate("M1911", 0.1f);
+  data.SetWeaponCurrReload("M1911", 1.5f);
+  data.SetWeaponCurrCapacity("M1911", -4);
+  data.SetWeaponCurrBeiDan("M1911", 250);
+  ExpectStoredFloat("WeaponCurrHurt-M1911", 75.5f);
+  ExpectStoredFloat("WeaponCurrRate-M1911", 0.1f);
+  ExpectStoredFloat("WeaponCurrReload-M1911", 1.5f);
+  ExpectStoredInt("WeaponCurrCapacity-M1911", -4);
+  ExpectStoredInt("WeaponCurrBeiDan-M1911", 250);
+}
+
+// ---- reward clocks ----
+
+TEST_F(DataManagerTest, TimeStampsAreStoredAsExactTickText) {
+  const int64_t midnight2020 = testsupport::LocalTicks(2020, 1, 1);
+  ASSERT_EQ(midnight2020, 637134336000000000);
+  data.SetSpinStarMakeTime(midnight2020);
+  ExpectStoredText("SpinStarMakeTime", "637134336000000000");
+
+  const int64_t precise = testsupport::LocalTicks(2031, 7, 15, 23, 59, 58, 1234567);
+  data.SetLastQianDaoTime(precise);
+  EXPECT_EQ(data.LastQianDaoTime(), precise);
+  store().SetString("SpinStarMakeTime", "637134768000000000");
+  EXPECT_EQ(data.SpinStarMakeTime(), testsupport::LocalTicks(2020, 1, 1, 12));
+  EXPECT_TRUE(Warnings().empty());
+}
+
+TEST_F(DataManagerTest, AbsentTimeStampsFollowTheClock) {
+  const int64_t now = platform_.Clock().NowLocalTicks();
+  EXPECT_EQ(data.SpinStarMakeTime(), now);
+  EXPECT_EQ(data.LastQianDaoTime(), now - 2 * engine::kTicksPerDay);
+  platform_.Clock().Add(1.0);
+  EXPECT_EQ(data.SpinStarMakeTime(), now + engine::kTicksPerSecond);
+  EXPECT_EQ(data.LastQianDaoTime(), now + engine::kTicksPerSecond - 2 * engine::kTicksPerDay);
+  EXPECT_FALSE(store().HasKey("SpinStarMakeTime"));
+  EXPECT_FALSE(store().HasKey("LastQianDaoTime"));
+}
+
+TEST_F(DataManagerTest, CheckInOpensStrictlyAfterTwentyFourHours) {
+  EXPECT_TRUE(data.CanQianDaoAndReward()) << "a fresh installation can claim at once";
+  EXPECT_EQ(data.LastQianDaoDay(), 0);
+
+  store().SetString("LastQianDaoTime", "637134768000000000");  // 2020-01-01 12:00:00
+  const int64_t dayLater = testsupport::LocalTicks(2020, 1, 2, 12);
+  platform_.Clock().Set(dayLater - 1);
+  EXPECT_FALSE(data.CanQianDaoAndReward());
+  platform_.Clock().Set(dayLater);
+  EXPECT_FALSE(data.CanQianDaoAndReward());
+  platform_.Clock().Set(dayLater + 1);
+  EXPECT_TRUE(data.CanQianDaoAndReward());
+}
+
+TEST_F(DataManagerTest, CheckInClosesAfterTheSeventhClaim) {
+  data.SetLastQianDaoTime(platform_.Clock().NowLocalTicks() - 30 * engine::kTicksPerDay);
+  data.SetLastQianDaoDay(6);
+  EXPECT_TRUE(data.CanQianDaoAndReward());
+  data.SetLastQianDaoDay(7);
+  EXPECT_FALSE(data.CanQianDaoAndReward());
+}
+
+TEST_F(DataManagerTest, UnreadableTimeStampTextReadsAsTheDefaultWithOneWarning) {
+  const char* bad[] = {"",     "soon", "-5", "+5", "0123", " 1", "1 ", "6.37e17", "99999999999999999999",
+                       "3155378976000000000" /* one past the last representable tick */};
+  const int64_t now = platform_.Clock().NowLocalTicks();
+  for (const char* text : bad) {
+    SCOPED_TRACE(std::string("text \"") + text + "\"");
+    store().SetString("SpinStarMakeTime", text);
+    store().SetString("LastQianDaoTime", text);
+    Warnings();
+    EXPECT_EQ(data.SpinStarMakeTime(), now);
+    auto w = Warnings();
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_NE(w[0].find("SpinStarMakeTime"), std::string::npos) << w[0];
+    EXPECT_TRUE(data.CanQianDaoAndReward());  // as if never claimed
+    EXPECT_EQ(Warnings().size(), 1u);
+  }
+  store().SetString("SpinStarMakeTime", "0");
+  EXPECT_EQ(data.SpinStarMakeTime(), 0);
+  store().SetString("SpinStarMakeTime", "3155378975999999999");
+  EXPECT_EQ(data.SpinStarMakeTime(), engine::kMaxTicks);
+  EXPECT_TRUE(Warnings().empty());
+}
+
+TEST_F(DataManagerTest, ValueOfAnotherKindReadsAsTheDefaultWithOneWarning) {
+  store().SetString("Cash", "lots");
+  store().SetFloat("AudioMute", 1.f);
+  store().SetInt("Sensitivity", 1);
+  store().SetInt("LastQianDaoTime", 5);
+  store().SetInt("WeaponItemSelect", 3);
+  Warnings();
+
+  EXPECT_EQ(data.Cash(), 2000);
+  EXPECT_EQ(Warnings().size(), 1u);
+  EXPECT_FALSE(data.AudioMute());
+  EXPECT_EQ(Warnings().size(), 1u);
+  EXPECT_FLOAT_EQ(data.Sensitivity(), 0.29f);
+  EXPECT_EQ(Warnings().size(), 1u);
+  EXPECT_EQ(data.LastQianDaoTime(), platform_.Clock().NowLocalTicks() - 2 * engine::kTicksPerDay);
+  EXPECT_EQ(Warnings().size(), 1u);
+  EXPECT_EQ(data.WeaponItemSelect(), "M1911");
+  auto w = Warnings();
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_NE(w[0].find("WeaponItemSelect"), std::string::npos) << w[0];
+
+  // Writing repairs the value.
+  data.SetCash(7);
+  EXPECT_EQ(data.Cash(), 7);
+  EXPECT_TRUE(Warnings().empty());
+}
+
+TEST_F(DataManagerTest, TimeStampOutsideTheCalendarIsNotStored) {
+  data.SetSpinStarMakeTime(637134336000000000);
+  Warnings();
+  data.SetSpinStarMakeTime(-1);
+  data.SetSpinStarMakeTime(engine::kMaxTicks + 1);
+  EXPECT_EQ(Warnings().size(), 2u);
+  ExpectStoredText("SpinStarMakeTime", "637134336000000000");
+}
+
+}  // namespace
