@@ -1,0 +1,53 @@
+// Trigger volumes tell their object's components about each entry of the player or an enemy.
+#include "kit/trigger_volume.h"
+
+#include "kit_scene.h"
+
+namespace kittest {
+namespace {
+
+class EntryLog : public engine::Component {
+ public:
+  std::vector<std::string> entered;
+  void TriggerEntered(engine::SceneObject& other) override { entered.push_back(other.name); }
+};
+
+TEST_F(KitTest, TriggerVolumeReportsEachEntryOfThePlayerOnce) {
+  StartArena();
+  QuietSpawners();
+  engine::SceneObject& box = e.ActiveScene()->CreateRoot("Ledge");
+  box.local.position = {0, 0, -5};
+  auto& volume = box.AddComponent<kit::TriggerVolume>();
+  volume.halfExtents = {2, 2, 1};
+  auto& log = box.AddComponent<EntryLog>();
+  Tick(3);
+  EXPECT_TRUE(log.entered.empty());
+
+  k.player->SetPosition({0, 0, -5});  // inside
+  Tick(10);
+  ASSERT_EQ(log.entered.size(), 1u);
+  EXPECT_EQ(log.entered[0], "Player");
+
+  k.player->SetPosition({0, 0, -10});  // out, then in again
+  Tick(3);
+  k.player->SetPosition({1, 0, -5.5f});
+  Tick(3);
+  EXPECT_EQ(log.entered.size(), 2u);
+}
+
+TEST_F(KitTest, TriggerVolumeSeesSpawnedEnemies) {
+  StartArena();
+  QuietSpawners();
+  engine::SceneObject& box = e.ActiveScene()->CreateRoot("Gate");
+  box.local.position = kSpawnA;
+  box.AddComponent<kit::TriggerVolume>().halfExtents = {3, 3, 3};
+  auto& log = box.AddComponent<EntryLog>();
+  Tick(2);
+  k.spawnerA->Spawn();
+  Tick(3);
+  ASSERT_EQ(log.entered.size(), 1u);
+  EXPECT_NE(log.entered[0], "Player");
+}
+
+}  // namespace
+}  // namespace kittest
