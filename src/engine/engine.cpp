@@ -180,14 +180,17 @@ void Engine::DeactivateTree(SceneObject& o) {
 }
 
 void Engine::OnActivated(SceneObject& o) {
+  HierarchyChanged();
   if (HooksLive(o)) ActivateTree(o);
 }
 
 void Engine::OnDeactivated(SceneObject& o) {
+  HierarchyChanged();
   if (HooksLive(o)) DeactivateTree(o);
 }
 
 void Engine::OnComponentAdded(Component& c) {
+  HierarchyChanged();
   if (HooksLive(c.Object()) && c.Object().ActiveInHierarchy()) EnableComponent(c);
 }
 
@@ -247,6 +250,7 @@ std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(const std::string& name) {
 }
 
 void Engine::DestroyScene(Scene& s) {
+  HierarchyChanged();
   // Pending removals inside this scene go with it.
   std::erase_if(toDestroy_, [&](SceneObject* o) { return o->GetScene() == &s; });
   std::erase_if(toDestroyComponents_, [&](Component* c) { return c->Object().GetScene() == &s; });
@@ -260,6 +264,7 @@ void Engine::SwitchTo(std::unique_ptr<Scene> next) {
   if (active_) DestroyScene(*active_);
   active_ = std::move(next);
   active_->started_ = true;
+  HierarchyChanged();
   // The held-back hooks run now, roots in order, then those of objects the builder kept (they
   // moved to the persistent root before they could start). A hook may move or add roots, so
   // walk a snapshot; roots added meanwhile start on their own.
@@ -270,7 +275,7 @@ void Engine::SwitchTo(std::unique_ptr<Scene> next) {
     if (SceneObject* r = ref.get(); r && r->ActiveInHierarchy()) ActivateTree(*r);
 }
 
-void Engine::DontDestroyOnLoad(SceneObject& o) {
+void Engine::KeepAcrossLoads(SceneObject& o) {
   if (o.GetScene() == persistent_.get()) return;
   SceneObject* root = &o;
   while (root->parent_) root = root->parent_;
@@ -279,12 +284,14 @@ void Engine::DontDestroyOnLoad(SceneObject& o) {
   if (it == from->roots_.end()) return;
   std::unique_ptr<SceneObject> keep = std::move(*it);
   from->roots_.erase(it);
+  HierarchyChanged();
   keep->SetSceneRecursive(persistent_.get());
   persistent_->roots_.push_back(std::move(keep));
 }
 
 void Engine::MarkDestroyed(SceneObject& o) {
   if (o.destroyed_) return;
+  HierarchyChanged();
   o.destroyed_ = true;
   o.MarkDead();
   for (auto& c : o.components_) {
@@ -318,6 +325,7 @@ void Engine::Destroy(SceneObject& o) {
 void Engine::Destroy(Component& c) {
   if (c.destroyed_) return;
   c.destroyed_ = true;
+  HierarchyChanged();
   routines_.StopFor(c);
   c.MarkDead();
   toDestroyComponents_.push_back(&c);
@@ -368,20 +376,41 @@ SceneObject* Engine::FindWithTag(const std::string& tag) const {
   return found;
 }
 
-void Engine::CollectLive(SceneObject& o, std::vector<Component*>& out) const {
+void Engine::CollectLive(SceneObject& o) {
   if (!o.activeSelf_ || o.destroyed_) return;
-  for (auto& c : o.components_)
-    if (c->enabled_ && !c->destroyed_) out.push_back(c.get());
-  for (auto& ch : o.children_) CollectLive(*ch, out);
+  for (auto& c : o.components_) {
+    if (!c->enabled_ || c->destroyed_) continue;
+    if (!(c->unusedHooks_ & Component::kFrameHook)) frameList_.push_back(c.get());
+    if (!(c->unusedHooks_ & Component::kPhysicsStepHook)) physicsList_.push_back(c.get());
+  }
+  for (auto& ch : o.children_) CollectLive(*ch);
 }
 
-std::vector<Component*> Engine::LiveComponents() const {
-  std::vector<Component*> out;
-  out.reserve(lastLiveCount_);
+void Engine::RefreshHookLists() {
+  if (listsVersion_ == hierarchyVersion_ && !hookListsStale_) return;
+  frameList_.clear();
+  physicsList_.clear();
   if (active_)
-    for (auto& r : active_->roots_) CollectLive(*r, out);
-  for (auto& r : persistent_->roots_) CollectLive(*r, out);
-  return out;
+    for (auto& r : active_->roots_) CollectLive(*r);
+  for (auto& r : persistent_->roots_) CollectLive(*r);
+  listsVersion_ = hierarchyVersion_;
+  hookListsStale_ = false;
+}
+
+// Calls the hook on every started component of the list. The list is not rebuilt while it is
+// walked (components removed this frame are still in memory until the end of the frame); once
+// the hierarchy has changed under the walk, each component is checked in full before its call.
+template <class Hook>
+void Engine::CallEach(const std::vector<Component*>& list, uint8_t unusedBit, Hook hook, const char* what) {
+  const uint64_t built = listsVersion_;
+  const size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (!c->started_) continue;
+    if (hierarchyVersion_ != built && !c->IsActiveAndEnabled()) continue;
+    SafeCall(*c, hook, what);
+    if (c->unusedHooks_ & unusedBit) hookListsStale_ = true;
+  }
 }
 
 void Engine::RunFirstFrames() {
@@ -417,22 +446,17 @@ void Engine::Tick(float dt) {
   physicsAcc_ += time_.deltaTime;
   const double step = time_.fixedDeltaTime;
   if (physicsAcc_ + 1e-9 >= step) {
-    auto comps = LiveComponents();
+    RefreshHookLists();
     while (physicsAcc_ + 1e-9 >= step) {
       physicsAcc_ -= step;
-      for (Component* c : comps)
-        if (c->started_ && c->IsActiveAndEnabled()) SafeCall(*c, &Component::PhysicsStep, "physics step");
+      CallEach(physicsList_, Component::kPhysicsStepHook, &Component::PhysicsStep, "physics step");
     }
   }
 
   input_.DispatchPointers();
 
-  {
-    auto comps = LiveComponents();
-    lastLiveCount_ = comps.size();
-    for (Component* c : comps)
-      if (c->started_ && c->IsActiveAndEnabled()) SafeCall(*c, &Component::Frame, "frame");
-  }
+  RefreshHookLists();
+  CallEach(frameList_, Component::kFrameHook, &Component::Frame, "frame");
 
   routines_.Resume();
   tweens_.Advance(time_.deltaTime);
@@ -452,6 +476,7 @@ void Engine::EndOfFrame() {
     if (comp->created_) SafeCall(*comp, &Component::Destroyed, "destroyed");
     auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == comp; });
     if (it != o.components_.end()) o.components_.erase(it);
+    HierarchyChanged();
   }
 
   // Remove only the topmost doomed objects; their descendants go with them.
@@ -501,6 +526,7 @@ void Engine::RemoveNow(SceneObject& o) {
   auto& list = o.parent_ ? o.parent_->children_ : s->roots_;
   auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &o; });
   if (it != list.end()) list.erase(it);
+  HierarchyChanged();
 }
 
 }  // namespace engine

@@ -95,7 +95,7 @@ class Engine {
   Scene& Persistent() { return *persistent_; }
   // Builds and starts a scene now (start-up and tests).
   void StartScene(const std::string& name);
-  void DontDestroyOnLoad(SceneObject& o);
+  void KeepAcrossLoads(SceneObject& o);
 
   // Objects.
   void Destroy(SceneObject& o);
@@ -120,14 +120,19 @@ class Engine {
   void OnComponentAdded(Component& c);
   void SafeCall(Component& c, void (Component::*hook)(), const char* what);
   void FireTrigger(SceneObject& volume, SceneObject& other);
+  // Something that decides which components get hooks, or their order, changed: an object made,
+  // moved, switched on or off or destroyed, a component added, switched or destroyed.
+  void HierarchyChanged() { ++hierarchyVersion_; }
 
  private:
   bool HooksLive(const SceneObject& o) const;
   void ActivateTree(SceneObject& o);
   void DeactivateTree(SceneObject& o);
   void EnableComponent(Component& c);
-  void CollectLive(SceneObject& o, std::vector<Component*>& out) const;
-  std::vector<Component*> LiveComponents() const;
+  void CollectLive(SceneObject& o);
+  void RefreshHookLists();
+  template <class Hook>
+  void CallEach(const std::vector<Component*>& list, uint8_t unusedBit, Hook hook, const char* what);
   void RunFirstFrames();
   void EndOfFrame();
   void SwitchTo(std::unique_ptr<Scene> next);
@@ -159,7 +164,12 @@ class Engine {
   std::vector<SceneObject*> toDestroy_;
   std::vector<Component*> toDestroyComponents_;
   std::vector<Ref<Component>> pendingStart_, pendingLater_;
-  size_t lastLiveCount_ = 0;
+  // Live components (enabled, on active objects of the active and persistent scenes) that use
+  // each per-frame hook, in hierarchy order. Rebuilt only when the hierarchy changed, instead of
+  // a walk over the whole scene twice a frame.
+  std::vector<Component*> frameList_, physicsList_;
+  uint64_t hierarchyVersion_ = 1, listsVersion_ = 0;
+  bool hookListsStale_ = false;  // a component turned out not to use its hook
   float loadStep_;
   Engine* previous_ = nullptr;
 };

@@ -20,6 +20,7 @@ void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
   Engine& e = GetEngine();
+  e.HierarchyChanged();
   if (!object_->ActiveInHierarchy() || destroyed_) return;
   if (on) {
     e.OnComponentAdded(*this);
@@ -67,6 +68,7 @@ SceneObject& SceneObject::CreateChild(std::string childName) {
   o->parent_ = this;
   SceneObject& ref = *o;
   children_.push_back(std::move(o));
+  engine_->HierarchyChanged();
   if (ref.ActiveInHierarchy()) engine_->OnActivated(ref);
   return ref;
 }
@@ -85,6 +87,7 @@ void SceneObject::SetParent(SceneObject* newParent) {
   std::unique_ptr<SceneObject> self = std::move(*it);
   from.erase(it);
   parent_ = newParent;
+  engine_->HierarchyChanged();  // the order of the hooks changes too
   if (newParent) {
     SetSceneRecursive(newParent->scene_);
     newParent->children_.push_back(std::move(self));
@@ -134,6 +137,7 @@ void SceneObject::SetActive(bool on) {
   if (destroyed_ || activeSelf_ == on) return;
   const bool was = ActiveInHierarchy();
   activeSelf_ = on;
+  engine_->HierarchyChanged();
   const bool now = ActiveInHierarchy();
   if (was == now) return;
   if (now)
@@ -146,6 +150,7 @@ void SceneObject::Attach(std::unique_ptr<Component> c) {
   c->object_ = this;
   Component& ref = *c;
   components_.push_back(std::move(c));
+  engine_->HierarchyChanged();
   engine_->OnComponentAdded(ref);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Scene objects with components, their hierarchy, transforms and lifecycle hooks.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,8 +32,10 @@ class Component : public Lived {
   virtual void Enabled() {}    // on every activation, inside the activating call
   virtual void Disabled() {}   // on deactivation and before destruction
   virtual void FirstFrame() {} // once, before the first Frame
-  virtual void Frame() {}      // once a frame
-  virtual void PhysicsStep() {}  // at the fixed step of game time
+  // The engine keeps lists of the components that use these two, so that a frame does not
+  // call every component in the scene: these defaults take the caller off the list.
+  virtual void Frame() { unusedHooks_ |= kFrameHook; }              // once a frame
+  virtual void PhysicsStep() { unusedHooks_ |= kPhysicsStepHook; }  // at the fixed step of game time
   virtual void TriggerEntered(SceneObject& /*other*/) {}
   virtual void Destroyed() {}  // at the end of the frame the object was destroyed in
 
@@ -53,7 +56,9 @@ class Component : public Lived {
  private:
   friend class SceneObject;
   friend class Engine;
+  static constexpr uint8_t kFrameHook = 1, kPhysicsStepHook = 2;
   SceneObject* object_ = nullptr;
+  uint8_t unusedHooks_ = 0;  // the default hooks that have run: this component does not use them
   bool enabled_ = true;
   bool created_ = false;
   bool enabledCalled_ = false;  // Enabled ran and Disabled has not yet

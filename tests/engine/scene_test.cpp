@@ -164,7 +164,7 @@ TEST_F(SceneSwitchTest, ObjectDestroyedInTheFrameOfASwitchGetsItsHooksOnce) {
 TEST_F(SceneSwitchTest, KeptObjectSurvivesLoadsAndKeepsRunning) {
   // Scene A keeps its probe's object from its Created hook.
   onBuild = [&](const std::string& name, Probe& p) {
-    if (name == "A") p.whenCreated = [&](Probe& self) { e.DontDestroyOnLoad(self.Object()); };
+    if (name == "A") p.whenCreated = [&](Probe& self) { e.KeepAcrossLoads(self.Object()); };
   };
   e.StartScene("A");
   Probe* kept = e.Persistent().Find("A-root")->GetComponent<Probe>();
@@ -187,7 +187,7 @@ TEST_F(SceneSwitchTest, KeptObjectSurvivesLoadsAndKeepsRunning) {
 
 TEST_F(SceneSwitchTest, KeptWhileBuildingStillGetsItsHooksWhenTheSceneStarts) {
   onBuild = [&](const std::string& name, Probe& p) {
-    if (name == "A") e.DontDestroyOnLoad(p.Object());
+    if (name == "A") e.KeepAcrossLoads(p.Object());
   };
   e.StartScene("A");
   EXPECT_EQ(j.Take(), (Lines{"A.Created", "A.Enabled"}));
@@ -201,7 +201,7 @@ TEST_F(SceneSwitchTest, KeptWhileBuildingStillGetsItsHooksWhenTheSceneStarts) {
 
 TEST_F(EngineTest, RootAfterOneKeptFromItsCreatedHookStillStarts) {
   Start([&](engine::Scene& s) {
-    AddProbe(s.CreateRoot("music"), "music").whenCreated = [&](Probe& p) { e.DontDestroyOnLoad(p.Object()); };
+    AddProbe(s.CreateRoot("music"), "music").whenCreated = [&](Probe& p) { e.KeepAcrossLoads(p.Object()); };
     AddProbe(s.CreateRoot("hud"), "hud");
     AddProbe(s.CreateRoot("player"), "player");
   });
@@ -214,7 +214,7 @@ TEST_F(SceneSwitchTest, KeepingAChildKeepsItsWholeRoot) {
   SceneObject& root = *e.ActiveScene()->Find("A-root");
   SceneObject& child = root.CreateChild("child");
   AddProbe(child, "child");
-  e.DontDestroyOnLoad(child);
+  e.KeepAcrossLoads(child);
   EXPECT_EQ(child.Parent(), &root);
   EXPECT_EQ(root.GetScene(), &e.Persistent());
   EXPECT_EQ(child.GetScene(), &e.Persistent());

@@ -34,7 +34,7 @@ void EventProcessor::Created() {
     return;
   }
   instance_ = engine::Ref<EventProcessor>(this);
-  e.DontDestroyOnLoad(Object());
+  e.KeepAcrossLoads(Object());
 }
 
 void EventProcessor::Frame() {

@@ -118,7 +118,7 @@ void ManagerAds::Created() {
     return;
   }
   Instance = engine::Ref<ManagerAds>(this);
-  GetEngine().DontDestroyOnLoad(Object());
+  GetEngine().KeepAcrossLoads(Object());
 }
 
 void ManagerAds::ShowInterstitial(Action callBackAction) {

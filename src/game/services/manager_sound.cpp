@@ -11,7 +11,7 @@ void ManagerSound::Created() {
     return;
   }
   Instance = engine::Ref<ManagerSound>(this);
-  GetEngine().DontDestroyOnLoad(Object());
+  GetEngine().KeepAcrossLoads(Object());
 
   // Set up here rather than at the first frame so that no caller can play before it.
   const DataManager& data = DataManager::Instance();
