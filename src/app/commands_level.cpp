@@ -1,9 +1,117 @@
-// Driver commands of the level screens.
+// Driver commands of the level: the level manager's counters, and actions and read-outs over
+// the shooter kit (kills, the player's death, shooting, aiming, zoom, weapon switch).
+#include <string>
+
 #include "app/commands.h"
 #include "app/driver.h"
+#include "game/level/game_panel_manager.h"
+#include "game/level/level_manager.h"
+#include "game/level/mini_map.h"
+#include "kit/control.h"
+#include "kit/enemy.h"
+#include "kit/kit_world.h"
+#include "kit/spawner.h"
 
 namespace app {
+namespace {
 
-void RegisterLevelCommands() {}
+// The level manager of the active scene.
+game::LevelManager& Level(CommandContext& c) {
+  game::LevelManager* level = game::LevelManager::Instance.get();
+  if (!level || level->Object().IsDestroyed() || level->Object().GetScene() != c.engine.ActiveScene())
+    throw DriverError("no level is running");
+  return *level;
+}
+
+Json Vec(glm::vec3 v) { return Json::array({v.x, v.y, v.z}); }
+
+// level -> {"TotalEnemyNum", "DeadEnemyNum", "currHeadNum", "live", "markers"}
+void LevelQuery(CommandContext& c) {
+  ExpectArgs(c, 0, 0, "level");
+  const game::LevelManager& level = Level(c);
+  int live = 0;
+  for (const kit::EnemySpawner* sp : kit::FindSpawners(c.engine))
+    for (const auto& e : sp->liveEnemies) live += e.alive() ? 1 : 0;
+  int markers = 0;
+  if (const game::GamePanelManager* root = game::GamePanelManager::Instance.get())
+    if (const game::MiniMapPanel* map = root->MiniMapPanel.get())
+      for (const auto& m : map->EnemyMiniList) markers += m.alive() ? 1 : 0;
+  c.answer(Json{{"TotalEnemyNum", level.TotalEnemyNum},
+                {"DeadEnemyNum", level.DeadEnemyNum},
+                {"currHeadNum", level.currHeadNum},
+                {"live", live},
+                {"markers", markers}});
+}
+
+constexpr const char* kKitUsage =
+    "kit kill N | kit kill-twice | kit lose | kit shoot | kit aim X Y Z | kit zoom on|off | "
+    "kit weapon INDEX | kit player | kit enemies";
+
+void KitCommand(CommandContext& c) {
+  if (c.args.empty()) throw DriverError(std::string("usage: ") + kKitUsage);
+  const std::string& what = c.args[0];
+  const size_t n = c.args.size() - 1;  // words after the sub-command
+  auto expect = [&](size_t count, const char* usage) {
+    if (n != count) throw DriverError(std::string("usage: ") + usage);
+  };
+  engine::Engine& e = c.engine;
+
+  if (what == "kill") {
+    expect(1, "kit kill N");
+    const int count = ParseInt(c.args[1]);
+    if (count < 1) throw DriverError("kit kill: N must be at least 1");
+    const int alive = static_cast<int>(kit::LiveEnemies(e).size());
+    if (alive < count)
+      throw DriverError("kit kill: " + std::to_string(count) + " asked, " + std::to_string(alive) + " alive");
+    kit::KillOldest(e, count);
+  } else if (what == "kill-twice") {
+    expect(0, "kit kill-twice");
+    if (!kit::KillOldestBothPaths(e)) throw DriverError("kit kill-twice: no enemy alive");
+  } else if (what == "lose") {
+    expect(0, "kit lose");
+    if (!kit::KillPlayer(e)) throw DriverError("kit lose: no living player");
+  } else if (what == "shoot") {
+    expect(0, "kit shoot");
+    if (!kit::ShootAlongView(e)) throw DriverError("kit shoot: no weapon set");
+  } else if (what == "aim") {
+    expect(3, "kit aim X Y Z");
+    const glm::vec3 p(ParseNumber(c.args[1]), ParseNumber(c.args[2]), ParseNumber(c.args[3]));
+    if (!kit::AimAt(e, p)) throw DriverError("kit aim: no player");
+  } else if (what == "zoom") {
+    expect(1, "kit zoom on|off");
+    if (c.args[1] != "on" && c.args[1] != "off") throw DriverError("usage: kit zoom on|off");
+    if (!kit::SetZoom(e, c.args[1] == "on")) throw DriverError("kit zoom: no player");
+  } else if (what == "weapon") {
+    expect(1, "kit weapon INDEX");
+    const int index = ParseInt(c.args[1]);
+    if (!kit::FindWeaponSet(e)) throw DriverError("kit weapon: no weapon set");
+    if (!kit::SwitchWeapon(e, index)) throw DriverError("kit weapon: no weapon " + c.args[1]);
+  } else if (what == "player") {
+    expect(0, "kit player");
+    auto s = kit::GetPlayerState(e);
+    if (!s) throw DriverError("kit player: no player");
+    c.answer(Json{{"position", Vec(s->position)},
+                  {"yaw", s->yaw},
+                  {"weapon", s->weapon.empty() ? Json(nullptr) : Json(s->weapon)},
+                  {"carried", s->carried},
+                  {"zoomed", s->zoomed},
+                  {"hp", s->hitPoints}});
+  } else if (what == "enemies") {
+    expect(0, "kit enemies");
+    Json list = Json::array();
+    for (const kit::EnemyState& en : kit::ListEnemies(e))
+      if (!en.dead) list.push_back(Json{{"name", en.name}, {"position", Vec(en.position)}, {"hp", en.hitPoints}});
+    c.answer(Json{{"enemies", list}});
+  } else {
+    throw DriverError(std::string("usage: ") + kKitUsage);
+  }
+}
+
+}  // namespace
+
+void RegisterLevelCommands() {
+  Commands()["level"] = LevelQuery;
+  Commands()["kit"] = KitCommand;
+}
 
 }  // namespace app

@@ -1,7 +1,227 @@
+// The level scene "Map": the arena, the player with the weapons of the catalogue, friends,
+// the monster spawners and their waves, the level manager and the UI.
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "game/level/controller_panel.h"
+#include "game/level/game_panel_manager.h"
+#include "game/level/kit_hooks.h"
+#include "game/level/level_manager.h"
+#include "game/level/mission_state_panel.h"
+#include "game/level/scene_props.h"
+#include "kit/enemy.h"
+#include "kit/kit_world.h"
+#include "kit/player.h"
+#include "kit/spawner.h"
+#include "kit/waves.h"
+#include "kit/weapons.h"
+#include "scenes/map/map_hud.h"
+#include "scenes/map/map_props.h"
 #include "scenes/scenes.h"
+#include "scenes/services_objects.h"
+#include "scenes/weapon_catalogue.h"
 
 namespace scenes {
+namespace {
 
-void BuildMap(engine::Scene& s) { s.CreateRoot("MapRoot"); }
+// ---------------------------------------------------------------------------------------------
+// Scene data
+// ---------------------------------------------------------------------------------------------
+
+struct Box {
+  glm::vec3 min, max;
+  const char* name;
+};
+
+// A 60 x 60 yard walled in, y up; the player starts in the south, the monsters come from the
+// north.
+constexpr Box kGround{{-30, -0.5f, -30}, {30, 0, 30}, "Ground"};
+constexpr float kRimHeight = 4.0f, kRimThickness = 1.0f;
+constexpr Box kObstacles[] = {
+    {{-12, 0, -1}, {-3, 3, 1}, "BarrierWest"},
+    {{3, 0, -1}, {12, 3, 1}, "BarrierEast"},
+    {{-20, 0, 8}, {-16, 2, 12}, "CrateStackA"},
+    {{16, 0, 10}, {19, 2, 13}, "CrateStackB"},
+    {{-2, 0, 14}, {2, 2.5f, 16}, "Container"},
+    {{-22, 0, -16}, {-18, 1.5f, -12}, "SandbagsWest"},
+};
+// A raised deck reached by the edge climb on its west side.
+constexpr Box kDeck{{18, 0, -12}, {26, 1.2f, -4}, "Deck"};
+constexpr glm::vec3 kDeckTop{22, 1.2f, -8};
+constexpr Box kClimbFoot{{16.0f, -0.5f, -11}, {17.9f, 1.0f, -5}, "ClimbFoot"};  // at the deck's west face
+constexpr glm::vec3 kClimbTo{19.5f, 1.2f, -8};
+constexpr Box kClimbArm{{8, -0.5f, -14}, {14, 1.0f, -8}, "ClimbArm"};  // walking here arms the climb
+
+struct Point {
+  glm::vec3 position;
+  float yaw;
+};
+constexpr Point kPlayerPoints[] = {
+    {{-8, 0, -22}, 10},
+    {{0, 0, -24}, 0},
+    {{8, 0, -22}, -10},
+};
+
+struct SpawnerData {
+  const char* name;
+  glm::vec3 position;
+  int limit;
+  float spawnDelay;
+};
+constexpr SpawnerData kSpawners[] = {
+    {"EnemySpawner-0", {-18, 0, 22}, 4, 1.0f},
+    {"EnemySpawner-1", {18, 0, 22}, 4, 1.0f},
+};
+// Monsters per spawner in each wave (the level's total enemy count is their sum).
+const std::vector<std::vector<int32_t>> kWaves = {{2, 1}, {2, 2}, {3, 2}};
+constexpr float kWaveBreak = 3.0f;
+
+constexpr kit::EnemySettings kMonster{.hitPoints = 100,
+                                      .moveSpeed = 2.5f,
+                                      .attackRange = 1.6f,
+                                      .attackDamage = 8,
+                                      .attackCooldown = 1.2f,
+                                      .heads = 3,
+                                      .bodies = 2,
+                                      .legs = 2};
+
+constexpr int kFriends = 2;  // companions that start where the player starts
+constexpr int kGrenades = 3;
+
+// ---------------------------------------------------------------------------------------------
+
+engine::SceneObject& Marker(engine::Scene& s, const std::string& name, glm::vec3 at, float yaw = 0) {
+  engine::SceneObject& o = s.CreateRoot(name);
+  o.local.position = at;
+  o.local.euler = {0, yaw, 0};
+  return o;
+}
+
+}  // namespace
+
+void BuildMap(engine::Scene& s) {
+  AddServiceObjects(s);
+
+  // ---- arena and navigation mesh ----
+  engine::SceneObject& worldObj = s.CreateRoot("World");
+  auto& world = worldObj.AddComponent<kit::NavWorld>();
+  kit::Arena& arena = world.arena;
+  arena.AddFloor(kGround.min, kGround.max, kGround.name);
+  arena.AddRimWalls(kGround.min, kGround.max, kRimHeight, kRimThickness);
+  for (const Box& b : kObstacles) arena.AddSolid(b.min, b.max, b.name);
+  arena.AddFloor(kDeck.min, kDeck.max, kDeck.name);
+  std::vector<glm::vec3> reachable;
+  for (const Point& p : kPlayerPoints) reachable.push_back(p.position);
+  for (const SpawnerData& sp : kSpawners) reachable.push_back(sp.position);
+  reachable.push_back(kDeckTop);
+  world.Build(reachable);
+
+  // ---- player ----
+  engine::SceneObject& playerObj = s.CreateRoot("Player");
+  playerObj.local.position = kPlayerPoints[0].position;
+  kit::PlayerRig rig = kit::BuildPlayerRig(playerObj, &world);
+  kit::PlayerController& player = *rig.player;
+  kit::WeaponSet& weapons = *rig.weapons;
+  for (const WeaponEntry& w : kWeaponCatalogue) {
+    kit::WeaponSettings ws;
+    ws.damage = w.damage;
+    ws.fireInterval = w.rate;
+    ws.magazineSize = w.magazine;
+    ws.reserve = w.magazine * 4;
+    ws.reloadTime = w.reload;
+    ws.automatic = w.rate < 0.15f;
+    ws.scoped = w.scoped;
+    kit::AddWeapon(weapons, std::string(w.name), ws);
+  }
+  weapons.firstWeapon = kConfiguredFirstWeapon;
+  weapons.grenadeCount = kGrenades;
+  game::AttachWeaponSetHook(weapons);
+
+  auto& anims = playerObj.AddComponent<game::CamAndWeapAnims>();
+  engine::Ref<game::CamAndWeapAnims> animsRef(&anims);
+  player.viewOffsets = [animsRef] {
+    const game::CamAndWeapAnims* a = animsRef.get();
+    return a ? a->Offsets() : kit::ViewOffsets{};
+  };
+  // A torch on the rig that follows the view's pitch.
+  engine::SceneObject& torch = playerObj.CreateChild("Torch");
+  torch.local.position = {0.3f, 1.4f, 0.2f};
+  torch.AddComponent<game::RotationHelp>().target = player.camera;
+
+  // ---- spawn points and friends ----
+  auto& levelObj = s.CreateRoot("LevelManager");
+  auto& level = levelObj.AddComponent<game::LevelManager>();
+  for (size_t i = 0; i < std::size(kPlayerPoints); ++i)
+    level.PlayerPointList.emplace_back(
+        &Marker(s, "PlayerPoint-" + std::to_string(i), kPlayerPoints[i].position, kPlayerPoints[i].yaw));
+  std::vector<engine::Ref<engine::SceneObject>> friends;
+  for (int i = 0; i < kFriends; ++i) {
+    engine::SceneObject& f = Marker(s, "FriendBot-" + std::to_string(i), kPlayerPoints[0].position);
+    f.tag = "Friend";
+    friends.emplace_back(&f);
+  }
+
+  // ---- monsters, spawners, waves ----
+  engine::SceneObject& monster = kit::MakeEnemyTemplate(
+      s, "Monster", kMonster, [](engine::SceneObject& o, const kit::MonsterModel& m) {
+        auto& skin = o.AddComponent<game::ChangeSkin>();
+        for (auto* h : m.heads) skin.Heads.emplace_back(h);
+        for (auto* b : m.bodies) skin.Bodys.emplace_back(b);
+        for (auto* l : m.legs) skin.Legs.emplace_back(l);
+      });
+  engine::SceneObject& wavesObj = s.CreateRoot("WaveManager");
+  auto& waves = wavesObj.AddComponent<kit::WaveManager>();
+  waves.waves = kWaves;
+  waves.waveBreak = kWaveBreak;
+  for (const SpawnerData& sd : kSpawners) {
+    engine::SceneObject& o = Marker(s, sd.name, sd.position, 180);
+    auto& sp = o.AddComponent<kit::EnemySpawner>();
+    sp.enemyTemplate = &monster;
+    sp.world = &world;
+    sp.target = &player;
+    sp.limit = sd.limit;
+    sp.spawnDelay = sd.spawnDelay;
+    sp.paused = true;  // until the waves give it a quota
+    sp.waveManager = &waves;
+    game::AttachSpawnerHooks(sp);
+    waves.spawners.emplace_back(&sp);
+  }
+
+  // ---- the edge climb onto the deck: armed by walking through the yard's east side ----
+  engine::SceneObject& climbObj = s.CreateRoot("EdgeClimbTrigger");
+  auto& climb = climbObj.AddComponent<EdgeClimbTrigger>();
+  climb.min = kClimbFoot.min;
+  climb.max = kClimbFoot.max;
+  climb.climbTo = kClimbTo;
+  climb.player = &player;
+  climb.SetEnabled(false);
+  engine::SceneObject& armObj = s.CreateRoot("EdgeClimbArm");
+  auto& arm = armObj.AddComponent<BoxTrigger>();
+  arm.min = kClimbArm.min;
+  arm.max = kClimbArm.max;
+  arm.watched.emplace_back(&playerObj);
+  armObj.AddComponent<game::EdgeClimbTriggerActivate>().triggerToActivate = engine::Ref<engine::Component>(&climb);
+
+  // ---- UI ----
+  MapHud hud = BuildMapHud(s, player, weapons);
+  engine::Ref<game::MissionStatePanel> stateRef(hud.state);
+  player.onDeath.Add([stateRef] {
+    if (auto* st = stateRef.get()) st->SuccessEvent();
+  });
+  weapons.onHit = [stateRef](float health, float maxHealth) {
+    if (auto* st = stateRef.get()) st->UpdateNPCHP(health, maxHealth);
+  };
+  auto& sniper = s.CreateRoot("SniperZoomLink").AddComponent<SniperZoomLink>();
+  sniper.player = &player;
+  sniper.weapons = &weapons;
+  sniper.controller = hud.controller;
+
+  level.TouchCanvas = hud.touchCanvas;
+  level.SetWaveManager(&waves);
+  level.SetPlayerObj(&playerObj);
+  level.SetFriendObjList(std::move(friends));
+  level.SetNavWorld(&world);
+}
 
 }  // namespace scenes

@@ -1,0 +1,61 @@
+#include "game/level/controller_panel.h"
+
+#include "engine/datetime.h"
+#include "game/data/data_manager.h"
+#include "game/level/game_panel_manager.h"
+#include "game/level/result_panels.h"
+#include "game/services/manager_sound.h"
+
+namespace game {
+namespace {
+constexpr double kTipDelay = 1.0;   // seconds before the tips show
+constexpr double kTipTime = 15.0;   // seconds they stay
+}  // namespace
+
+void ControllerPanel::FirstFrame() {
+  DataManager& data = DataManager::Instance();
+  const int day = engine::DayOfMonth(GetEngine().Clock().NowLocalTicks());
+  if (data.OpenTouchTipOnDay() == day) return;
+  data.SetOpenTouchTipOnDay(day);
+  const double now = GetEngine().Time().time;
+  tipsPending_ = true;
+  tipsShown_ = false;
+  tipsShowAt_ = now + kTipDelay;
+  tipsHideAt_ = tipsShowAt_ + kTipTime;
+  StartRoutine(TipSequence());
+}
+
+void ControllerPanel::Enabled() {
+  // The panel is hidden while the root's pause runs its ad, which stops the sequence; carry on
+  // from where it was so the tips neither miss their day nor stay up for good.
+  if (tipsPending_) StartRoutine(TipSequence());
+}
+
+engine::Routine ControllerPanel::TipSequence() {
+  if (!tipsShown_) {
+    co_await engine::Wait{tipsShowAt_ - GetEngine().Time().time};
+    ShowTips(true);
+    tipsShown_ = true;
+  }
+  co_await engine::Wait{tipsHideAt_ - GetEngine().Time().time};
+  ShowTips(false);
+  tipsPending_ = false;
+}
+
+void ControllerPanel::ShowTips(bool on) {
+  for (auto& tip : TipCount)
+    if (auto* t = tip.get()) t->Object().SetActive(on);
+}
+
+void ControllerPanel::OnPauseClick() {
+  if (auto* sound = ManagerSound::Instance.get()) sound->PlayNormalClick();
+  if (GamePanelManager* root = GamePanelManager::Instance.get())
+    if (auto* pause = root->PausePanel.get()) pause->Object().SetActive(true);
+}
+
+void ControllerPanel::SetJuJiState(bool state) {
+  if (auto* s = JJHDT.get()) s->Object().SetActive(state);
+  if (auto* b = JJBG.get()) b->Object().SetActive(state);
+}
+
+}  // namespace game

@@ -1,0 +1,36 @@
+#pragma once
+// The touch-control panel: touch tips shown once a day, the sniper controls and a pause
+// button that opens the pause screen at once.
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/ui.h"
+
+namespace game {
+
+class ControllerPanel : public engine::Component {
+ public:
+  std::vector<engine::Ref<engine::TextLabel>> TipCount;  // the touch tips
+  engine::Ref<engine::Image> JJBG;                       // backdrop of the sniper controls
+  engine::Ref<engine::Slider> JJHDT;                     // sniper zoom slider
+
+  void OnPauseClick();
+  // Shows the sniper controls while a scoped weapon is zoomed in.
+  void SetJuJiState(bool state);
+
+  // True from the day's first level start until the tips have been shown and hidden again.
+  bool TipsPending() const { return tipsPending_; }
+
+  void Enabled() override;
+  void FirstFrame() override;
+
+ private:
+  engine::Routine TipSequence();
+  void ShowTips(bool on);
+
+  bool tipsPending_ = false;
+  bool tipsShown_ = false;
+  double tipsShowAt_ = 0, tipsHideAt_ = 0;  // game times of the two steps
+};
+
+}  // namespace game

@@ -1,0 +1,43 @@
+#include "game/level/game_panel_manager.h"
+
+#include "game/level/controller_panel.h"
+#include "game/level/mini_map.h"
+#include "game/level/mission_state_panel.h"
+#include "game/level/result_panels.h"
+#include "game/services/manager_ads.h"
+#include "game/services/manager_analytics.h"
+#include "game/services/manager_sound.h"
+
+namespace game {
+namespace {
+constexpr uint64_t kMusicDelay = 5;  // seconds before the level music starts
+}
+
+void GamePanelManager::Created() {
+  Instance = engine::Ref<GamePanelManager>(this);
+  ManagerAnalytics::Instance().LogEvent("LoadedMapScene");
+  if (auto* p = MissionStatePanel.get()) p->Object().SetActive(true);
+  if (auto* p = MiniMapPanel.get()) p->Object().SetActive(true);
+}
+
+void GamePanelManager::FirstFrame() {
+  if (auto* sound = ManagerSound::Instance.get()) sound->PlayGameBlackGroup(kMusicDelay);
+}
+
+void GamePanelManager::OnClickPause() {
+  if (auto* sound = ManagerSound::Instance.get()) sound->PlayNormalClick();
+  if (auto* c = ControllerPanel.get()) c->Object().SetActive(false);
+  engine::Ref<GamePanelManager> self(this);
+  auto showPause = [self] {
+    GamePanelManager* root = self.get();
+    if (!root) return;  // the level was left while the ad ran
+    if (auto* c = root->ControllerPanel.get()) c->Object().SetActive(true);
+    if (auto* p = root->PausePanel.get()) p->Object().SetActive(true);
+  };
+  if (auto* ads = ManagerAds::Instance.get())
+    ads->ShowInterstitial(showPause);
+  else
+    showPause();
+}
+
+}  // namespace game

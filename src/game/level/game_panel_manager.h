@@ -1,0 +1,37 @@
+#pragma once
+// The level scene's UI root: every part of the level reaches the HUD panels, the mini-map and
+// the result and pause screens through its Instance.
+#include "engine/engine.h"
+
+namespace game {
+
+class ControllerPanel;
+class LevelInfoPanel;
+class MiniMapPanel;
+class MissionLosePanel;
+class MissionStatePanel;
+class MissionWinPanel;
+class PausePanel;
+
+class GamePanelManager : public engine::Component {
+ public:
+  // The level UI root created last.
+  static inline engine::Ref<GamePanelManager> Instance;
+
+  // Set by the scene; each field bears its panel's class name.
+  engine::Ref<game::ControllerPanel> ControllerPanel;
+  engine::Ref<game::LevelInfoPanel> LevelInfoPanel;
+  engine::Ref<game::MiniMapPanel> MiniMapPanel;
+  engine::Ref<game::MissionLosePanel> MissionLosePanel;
+  engine::Ref<game::MissionStatePanel> MissionStatePanel;
+  engine::Ref<game::MissionWinPanel> MissionWinPanel;
+  engine::Ref<game::PausePanel> PausePanel;
+
+  // Interstitial first, then the pause screen (the touch controls are away meanwhile).
+  void OnClickPause();
+
+  void Created() override;
+  void FirstFrame() override;
+};
+
+}  // namespace game

@@ -1,0 +1,63 @@
+#include "game/level/kit_hooks.h"
+
+#include "game/data/data_manager.h"
+#include "game/level/game_panel_manager.h"
+#include "game/level/level_manager.h"
+#include "game/level/mini_map.h"
+#include "kit/spawner.h"
+#include "kit/weapons.h"
+
+namespace game {
+namespace {
+
+MiniMapPanel* MiniMap() {
+  GamePanelManager* root = GamePanelManager::Instance.get();
+  return root ? root->MiniMapPanel.get() : nullptr;
+}
+
+}  // namespace
+
+void OnEnemySpawned(engine::SceneObject& monster) {
+  if (MiniMapPanel* map = MiniMap()) map->RegisterEnemy(monster);
+}
+
+void OnEnemyDied(engine::SceneObject& monster) {
+  if (MiniMapPanel* map = MiniMap()) map->UnRegisterEnemy(monster);
+  if (LevelManager* level = LevelManager::Instance.get()) level->MonsterDie(false);
+}
+
+int ChooseStartWeapon(const std::vector<std::string>& names, const std::vector<bool>& carried,
+                      int firstWeapon, const std::string& selection) {
+  if (selection.empty()) {
+    const bool firstCarried = firstWeapon >= 0 && static_cast<size_t>(firstWeapon) < carried.size() &&
+                              carried[static_cast<size_t>(firstWeapon)];
+    return firstCarried ? firstWeapon : 0;
+  }
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == selection) return static_cast<int>(i);
+  return 0;
+}
+
+void OnWeaponSetStart(kit::WeaponSet& set) {
+  const DataManager& data = DataManager::Instance();
+  std::vector<std::string> names;
+  std::vector<bool> carried;
+  for (int i = 0; i < set.Count(); ++i) {
+    engine::SceneObject* o = set.WeaponObject(i);
+    kit::Weapon* w = set.WeaponAt(i);
+    names.push_back(o ? o->name : std::string());
+    const bool owned = o && !data.GetWeaponLockState(o->name);
+    if (w) w->carried = owned;
+    carried.push_back(owned);
+  }
+  set.StartSwitch(ChooseStartWeapon(names, carried, set.firstWeapon, data.WeaponItemSelect()));
+}
+
+void AttachSpawnerHooks(kit::EnemySpawner& spawner) {
+  spawner.onSpawned = OnEnemySpawned;
+  spawner.onDied = OnEnemyDied;
+}
+
+void AttachWeaponSetHook(kit::WeaponSet& set) { set.onStart = OnWeaponSetStart; }
+
+}  // namespace game

@@ -1,0 +1,32 @@
+#pragma once
+// The three places where the shooter kit calls into the game: an enemy spawned, a spawned
+// enemy died, the player's weapon set started.
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+
+namespace kit {
+class EnemySpawner;
+class WeaponSet;
+}  // namespace kit
+
+namespace game {
+
+// Registers the new enemy on the mini-map.
+void OnEnemySpawned(engine::SceneObject& monster);
+// Removes the enemy's marker, then reports the kill (never as a headshot).
+void OnEnemyDied(engine::SceneObject& monster);
+// Carried flags from the weapon records, then the switch to the starting weapon.
+void OnWeaponSetStart(kit::WeaponSet& set);
+
+// The starting weapon: with no selection the configured first weapon when carried, else 0;
+// with one, the lowest index of that name (carried or not), else 0.
+int ChooseStartWeapon(const std::vector<std::string>& names, const std::vector<bool>& carried,
+                      int firstWeapon, const std::string& selection);
+
+// Attach the hooks above to a spawner and to a weapon set.
+void AttachSpawnerHooks(kit::EnemySpawner& spawner);
+void AttachWeaponSetHook(kit::WeaponSet& set);
+
+}  // namespace game

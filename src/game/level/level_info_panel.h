@@ -1,0 +1,18 @@
+#pragma once
+// The rising "+N Coin" tip over the HUD after each payment.
+#include "engine/engine.h"
+#include "engine/ui.h"
+
+namespace game {
+
+class LevelInfoPanel : public engine::Component {
+ public:
+  engine::TweenHandle AddCoinAnim;             // the rise; restarted for every tip
+  engine::Ref<engine::TextLabel> txtAddCoin;
+
+  void TipAddCoin(int coin);
+
+  void FirstFrame() override;
+};
+
+}  // namespace game

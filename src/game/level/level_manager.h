@@ -1,0 +1,69 @@
+#pragma once
+// The flow of one level: places the player, counts the enemies the waves hold and the kills
+// the spawners report, pays cash per kill, tracks kill streaks and completes the level.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/engine.h"
+
+namespace kit {
+class NavWorld;
+class WaveManager;
+}  // namespace kit
+
+namespace game {
+
+class LevelManager : public engine::Component {
+ public:
+  // The manager of the level scene created last.
+  static inline engine::Ref<LevelManager> Instance;
+
+  // The touch-control layer; hidden when the level completes (and on the lose path).
+  engine::Ref<engine::SceneObject> TouchCanvas;
+  int32_t currHeadNum = 0;   // headshot kills this level
+  int32_t DeadEnemyNum = 0;  // kills this level
+  // Candidate spawn points; each gives a position and a rotation.
+  std::vector<engine::Ref<engine::SceneObject>> PlayerPointList;
+  int32_t TotalEnemyNum = 0;  // enemies the level holds, from the wave data
+  int32_t lianShaJianGe = 8;  // seconds: a kill sooner than this after the last extends the streak
+
+  // Scene references the manager reads but never hands out.
+  void SetWaveManager(kit::WaveManager* wm);
+  void SetPlayerObj(engine::SceneObject* player);
+  void SetFriendObjList(std::vector<engine::Ref<engine::SceneObject>> friends);
+  // The mesh the player is placed on; the scene's first one when unset.
+  void SetNavWorld(kit::NavWorld* w);
+
+  // One enemy died; the spawner hook is the only caller.
+  void MonsterDie(bool isHead);
+  void AddCoin(int addNum);
+  void HeadshotKillDownCount();
+  void UpdateDeadNumUI();
+  bool IsLastMonster() const { return DeadEnemyNum + 1 == TotalEnemyNum; }
+
+  // Read-outs for tools and tests.
+  int32_t StreakIndex() const { return zuiHouLianShaSuoYin_; }
+  float StreakTime() const { return zuiHouLianShaShiJian_; }
+  bool GameOvering() const { return GameOvering_; }
+
+  void Created() override;
+  void FirstFrame() override;
+
+ private:
+  void SetPlayerPosition();
+  void InitLevel();
+  engine::Routine ZiDanShiJian();
+  void LevelComplete();
+
+  engine::Ref<kit::WaveManager> waveManager_;
+  engine::Ref<engine::SceneObject> playerObj_;
+  std::vector<engine::Ref<engine::SceneObject>> friendObjList_;
+  engine::Ref<kit::NavWorld> navWorld_;
+  float zuiHouLianShaShiJian_ = 0;
+  int32_t zuiHouLianShaSuoYin_ = -1;
+  bool GameOvering_ = false;
+  std::function<void()> winCallback_;  // made at first use, then reused
+};
+
+}  // namespace game

@@ -1,0 +1,104 @@
+#include "game/level/result_panels.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "game/data/data_manager.h"
+#include "game/level/level_manager.h"
+#include "game/menu/multy_panel_enum.h"
+#include "game/menu/text_format.h"
+#include "game/services/manager_sound.h"
+
+namespace game {
+namespace {
+
+void Click() {
+  if (auto* sound = ManagerSound::Instance.get()) sound->PlayNormalClick();
+}
+
+void SetText(const engine::Ref<engine::TextLabel>& label, const std::string& text) {
+  if (auto* t = label.get()) t->text = text;
+}
+
+}  // namespace
+
+
+void ResultView::InitView() {
+  const LevelManager* level = LevelManager::Instance.get();
+  const int32_t dead = level ? level->DeadEnemyNum : 0;
+  const int32_t heads = level ? level->currHeadNum : 0;
+  SetText(txtLevel, std::to_string(static_cast<int64_t>(DataManager::Instance().LastSelectSceneLastSelectLevel()) + 1));
+  SetText(txtHeadShots, std::to_string(heads));
+  SetText(txtKilled, std::to_string(dead));
+  const float coins = static_cast<float>(dead) * 100.0f + static_cast<float>(heads) * 50.0f;
+  SetText(txtGetCoin, FloatText(coins));
+}
+
+// ---- won ----
+
+void MissionWinPanel::Created() {
+  LogOpenPanel(MultyPanelEnum::Win);
+  InitView();
+}
+
+void MissionWinPanel::OnMenuClick() {
+  Click();
+  GetEngine().LoadScene("Menu");
+}
+
+void MissionWinPanel::OnNextLevelClick() {
+  Click();
+  DataManager& data = DataManager::Instance();
+  const int n = data.LastSelectSceneLastSelectLevel() + 1;
+  data.SetLastSelectSceneLastSelectLevel(n);
+  if (data.GetLastSelectSceneLevelLockState(n)) {
+    GetEngine().GetLog().Error("Fail Level Next!");
+    return;
+  }
+  GetEngine().ReloadActiveScene();
+}
+
+// ---- lost ----
+
+void MissionLosePanel::Created() {
+  LogOpenPanel(MultyPanelEnum::Lose);
+  InitView();
+}
+
+void MissionLosePanel::OnMenuClick() {
+  Click();
+  GetEngine().LoadScene("Menu");
+}
+
+void MissionLosePanel::OnRestartClick() {
+  Click();
+  GetEngine().ReloadActiveScene();
+}
+
+// ---- passed ----
+
+void MissionPassPanel::Created() { InitView(); }
+void MissionPassPanel::OnMenuClick() { GetEngine().LoadScene("Menu"); }
+void MissionPassPanel::OnRestartClick() { GetEngine().ReloadActiveScene(); }
+
+// ---- pause ----
+
+void PausePanel::Enabled() { LogOpenPanel(MultyPanelEnum::Pause); }
+
+void PausePanel::OnMenuClick() {
+  Click();
+  GetEngine().LoadScene("Menu");
+}
+
+void PausePanel::OnResume() {
+  Click();
+  Object().SetActive(false);
+}
+
+void PausePanel::OnReStart() {
+  Click();
+  GetEngine().ReloadActiveScene();
+}
+
+}  // namespace game

@@ -1,0 +1,152 @@
+// Whole levels of "Map" played through the headless driver.
+#include <gtest/gtest.h>
+
+#include "support/driver_run.h"
+
+namespace {
+
+using nlohmann::json;
+using testsupport::RunDriver;
+using testsupport::TempDir;
+
+const std::vector<std::string> kMap = {"--scene", "Map", "--seed", "7"};
+
+struct PlayCase {
+  const char* name;
+  bool adReady;
+  const char* exitButton;
+  const char* nextScene;
+};
+
+class PlayLevelTest : public ::testing::TestWithParam<PlayCase> {};
+
+// The scene's waves: {2, 1}, {2, 2}, {3, 2}.
+TEST_P(PlayLevelTest, ClearsEveryWaveThenLeavesFromTheWinScreen) {
+  const PlayCase& c = GetParam();
+  TempDir dir;
+  std::string script = c.adReady ? "" : "ads interstitial unready\n";
+  script += R"(seconds 3
+level
+kit kill 3
+seconds 5.5
+level
+kit kill 4
+seconds 6
+level
+kit kill 5
+seconds 2.05
+panels
+seconds 1
+panels
+get MissionWinPanel/txtGetCoin
+get MissionWinPanel/txtKilled
+get MissionWinPanel/txtLevel
+get TouchCanvas
+pref Cash
+pref SelectScene-0-PlayMaxLevel
+pref SelectScene-0-LevelLock-1
+events
+)";
+  script += std::string("click MissionWinPanel/") + c.exitButton + "\nframes 2\nscene\npref SelectScene-0-LastSelectLevel\n";
+  auto r = RunDriver(script, dir.Path(), kMap);
+  ASSERT_EQ(r.status, 0) << r.stderrText << (r.answers.empty() ? "" : r.answers.back().dump());
+  ASSERT_EQ(r.answers.size(), 15u);
+
+  const int live[] = {3, 4, 5};
+  for (int w = 0; w < 3; ++w) {
+    EXPECT_EQ(r.answers[w]["TotalEnemyNum"], 12);
+    EXPECT_EQ(r.answers[w]["live"], live[w]) << "wave " << w;
+    EXPECT_EQ(r.answers[w]["markers"], live[w]) << "wave " << w;
+  }
+  EXPECT_EQ(r.answers[1]["DeadEnemyNum"], 3);
+  EXPECT_EQ(r.answers[2]["DeadEnemyNum"], 7);
+  // With an ad ready the screen waits for it to close; without, it opens at the end of the delay.
+  EXPECT_EQ(r.answers[3]["panels"], c.adReady ? json::array() : json::array({"MissionWinPanel"}));
+  EXPECT_EQ(r.answers[4]["panels"], json::array({"MissionWinPanel"}));
+  EXPECT_EQ(r.answers[5]["text"], "1200");
+  EXPECT_EQ(r.answers[6]["text"], "12");
+  EXPECT_EQ(r.answers[7]["text"], "1");
+  EXPECT_EQ(r.answers[8]["active"], false);
+  EXPECT_EQ(r.answers[9]["value"], 2000 + 12 * 100);
+  EXPECT_EQ(r.answers[10]["value"], 1);
+  EXPECT_EQ(r.answers[11]["value"], 0);
+
+  std::vector<std::string> names;
+  for (auto& e : r.answers[12]["events"]) names.push_back(e["name"]);
+  EXPECT_EQ(names, (std::vector<std::string>{"LoadedMapScene", "TanChuGuangGao", "OpenPanel"}));
+  EXPECT_EQ(r.answers[12]["events"][2]["params"]["Name"], "Win");
+
+  EXPECT_EQ(r.answers[13]["scene"], c.nextScene);
+  if (std::string(c.nextScene) == "Map")
+    EXPECT_EQ(r.answers[14]["value"], 1);  // the next level is selected
+  else
+    EXPECT_EQ(r.answers[14].value("absent", false), true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Driver, PlayLevelTest,
+                         ::testing::Values(PlayCase{"AdNextLevel", true, "OnNextLevelClick", "Map"},
+                                           PlayCase{"NoAdNextLevel", false, "OnNextLevelClick", "Map"},
+                                           PlayCase{"AdMenu", true, "OnMenuClick", "Menu"},
+                                           PlayCase{"NoAdMenu", false, "OnMenuClick", "Menu"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LevelDriver, KitCommandsReachTheHud) {
+  TempDir dir;
+  auto r = RunDriver(R"(ads interstitial unready
+seconds 3
+kit kill-twice
+level
+kit weapon 2
+seconds 1
+kit zoom on
+frames 2
+kit player
+get ZoomUIObj
+get JJBG
+kit zoom off
+frames 2
+get JJBG
+kit enemies
+kit lose
+frames 1
+panels
+get TouchCanvas
+)",
+                     dir.Path(), kMap);
+  ASSERT_EQ(r.status, 0) << r.stderrText << (r.answers.empty() ? "" : r.answers.back().dump());
+  ASSERT_EQ(r.answers.size(), 8u);
+  EXPECT_EQ(r.answers[0]["DeadEnemyNum"], 1);  // both death paths, one kill
+  EXPECT_EQ(r.answers[0]["live"], 2);
+  EXPECT_EQ(r.answers[0]["markers"], 2);
+  EXPECT_EQ(r.answers[1]["weapon"], "JTL");
+  EXPECT_EQ(r.answers[1]["zoomed"], true);
+  EXPECT_EQ(r.answers[1]["carried"], json::array());  // a fresh store owns nothing yet
+  EXPECT_EQ(r.answers[2]["active"], true);            // the scope overlay
+  EXPECT_EQ(r.answers[3]["active"], true);            // the sniper controls
+  EXPECT_EQ(r.answers[4]["active"], false);
+  EXPECT_EQ(r.answers[5]["enemies"].size(), 2u);
+  EXPECT_EQ(r.answers[6]["panels"], json::array({"MissionLosePanel"}));
+  EXPECT_EQ(r.answers[7]["active"], false);
+}
+
+TEST(LevelDriver, BadLevelCommandsStopTheRun) {
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"level\n", {"--scene", "Sandbox"}},
+      {"kit kill 1\n", {"--scene", "Sandbox"}},
+      {"kit kill 0\n", kMap},
+      {"kit kill 2\n", kMap},  // nobody spawned yet
+      {"kit weapon 6\n", kMap},
+      {"kit aim 1 two 3\n", kMap},
+      {"kit zoom maybe\n", kMap},
+      {"kit dance\n", kMap},
+  };
+  for (const auto& [script, args] : cases) {
+    TempDir dir;
+    auto r = RunDriver(script, dir.Path(), args);
+    EXPECT_EQ(r.status, 2) << script;
+    ASSERT_EQ(r.answers.size(), 1u) << script;
+    EXPECT_TRUE(r.answers[0].contains("error")) << script;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// The level scene as built: what the level, the kit and the HUD are given.
+#include <gtest/gtest.h>
+
+#include "game/data/data_manager.h"
+#include "game/level/game_panel_manager.h"
+#include "game/level/level_manager.h"
+#include "game/level/mini_map.h"
+#include "game/level/mission_state_panel.h"
+#include "game/level/result_panels.h"
+#include "game/level/scene_props.h"
+#include "kit/control.h"
+#include "kit/enemy.h"
+#include "kit/kit_world.h"
+#include "kit/player.h"
+#include "kit/spawner.h"
+#include "kit/weapons.h"
+#include "scenes/map/map_props.h"
+#include "scenes/scenes.h"
+#include "scenes/weapon_catalogue.h"
+#include "support/test_platform.h"
+
+namespace {
+
+class MapSceneTest : public testsupport::PlatformTest {
+ protected:
+  void SetUp() override { scenes::RegisterScenes(engine()); }
+  void StartMap() {
+    engine().StartScene("Map");
+    platform_.Frames(1);
+  }
+};
+
+TEST_F(MapSceneTest, LevelHoldsTheWavesSpawnPointsAndAMesh) {
+  StartMap();
+  game::LevelManager* level = game::LevelManager::Instance.get();
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(level->TotalEnemyNum, 12);
+  EXPECT_GE(level->PlayerPointList.size(), 3u);
+  ASSERT_NE(kit::FindNavWorld(engine()), nullptr);
+  EXPECT_NE(kit::FindNavWorld(engine())->Mesh(), nullptr);
+  auto spawners = kit::FindSpawners(engine());
+  EXPECT_GE(spawners.size(), 2u);
+  for (auto* sp : spawners) {
+    EXPECT_TRUE(sp->onSpawned);
+    EXPECT_TRUE(sp->onDied);
+  }
+  EXPECT_TRUE(platform_.TakeLog(engine::LogLevel::Error).empty());
+}
+
+TEST_F(MapSceneTest, WeaponSetFollowsTheCatalogueAndTheRecords) {
+  game::DataManager::Instance().SetWeaponLockState("M1911", false);
+  game::DataManager::Instance().SetWeaponLockState("Shotgun12", false);
+  game::DataManager::Instance().SetWeaponItemSelect("Shotgun12");
+  StartMap();
+  kit::WeaponSet* set = kit::FindWeaponSet(engine());
+  ASSERT_NE(set, nullptr);
+  ASSERT_EQ(set->Count(), static_cast<int>(scenes::kWeaponCatalogue.size()));
+  for (size_t i = 0; i < scenes::kWeaponCatalogue.size(); ++i) {
+    EXPECT_EQ(set->WeaponObject(static_cast<int>(i))->name, scenes::kWeaponCatalogue[i].name);
+    EXPECT_EQ(set->WeaponAt(static_cast<int>(i))->scoped, scenes::kWeaponCatalogue[i].scoped);
+  }
+  EXPECT_EQ(set->firstWeapon, 0);
+  EXPECT_EQ(set->CarriedNames(), (std::vector<std::string>{"M1911", "Shotgun12"}));
+  platform_.RunFor(1);
+  EXPECT_EQ(set->CurrentIndex(), 3);
+}
+
+TEST_F(MapSceneTest, HudIsWiredAndTheResultScreensWait) {
+  StartMap();
+  game::GamePanelManager* root = game::GamePanelManager::Instance.get();
+  ASSERT_NE(root, nullptr);
+  EXPECT_TRUE(root->ControllerPanel && root->LevelInfoPanel && root->MiniMapPanel && root->MissionLosePanel &&
+              root->MissionStatePanel && root->MissionWinPanel && root->PausePanel);
+  EXPECT_TRUE(root->MissionStatePanel->Object().ActiveInHierarchy());
+  EXPECT_TRUE(root->MiniMapPanel->Object().ActiveInHierarchy());
+  EXPECT_EQ(root->MiniMapPanel->MiniMapFrame->sizeDelta, glm::vec2(300, 300));
+  for (const char* hidden : {"MissionWinPanel", "MissionLosePanel", "MissionPassPanel", "PausePanel", "ZoomUIObj"}) {
+    engine::SceneObject* o = engine().ActiveScene()->Find(hidden);
+    ASSERT_NE(o, nullptr) << hidden;
+    EXPECT_FALSE(o->ActiveInHierarchy()) << hidden;
+  }
+  EXPECT_NE(engine().ActiveScene()->Find("MissionPassPanel")->GetComponent<game::MissionPassPanel>(), nullptr);
+  EXPECT_EQ(game::LevelManager::Instance->TouchCanvas.get(), engine().ActiveScene()->Find("TouchCanvas"));
+}
+
+TEST_F(MapSceneTest, HitsShowTheHealthBarAndDeathLosesTheLevel) {
+  platform_.Ads().SetDefaultReadiness(false);
+  StartMap();
+  platform_.RunFor(2.5);  // the first monsters are out
+  auto live = kit::LiveEnemies(engine());
+  ASSERT_FALSE(live.empty());
+  kit::PlayerController* player = kit::FindPlayer(engine());
+  kit::WeaponSet* set = kit::FindWeaponSet(engine());
+  ASSERT_GE(set->CurrentIndex(), 0);
+  engine::SceneObject* bar = engine().ActiveScene()->Find("npcHP");
+  // Bring the monster into the open just north of the player's start, and aim at it.
+  live.front()->Object().local.position = player->Position() + glm::vec3(0, 0, 5);
+  player->SetAim(live.front()->Centre());
+  ASSERT_EQ(set->Fire().outcome, kit::ShotOutcome::kFired);
+  EXPECT_TRUE(bar->ActiveSelf());
+
+  kit::KillPlayer(engine());
+  EXPECT_TRUE(engine().ActiveScene()->Find("MissionLosePanel")->ActiveInHierarchy());
+  EXPECT_FALSE(engine().ActiveScene()->Find("TouchCanvas")->ActiveSelf());
+}
+
+TEST_F(MapSceneTest, WalkingThroughTheArmingBoxOpensTheEdgeClimb) {
+  StartMap();
+  auto* climbObj = engine().ActiveScene()->Find("EdgeClimbTrigger");
+  auto* climb = climbObj->GetComponent<scenes::EdgeClimbTrigger>();
+  kit::PlayerController* player = kit::FindPlayer(engine());
+  const glm::vec3 foot = (climb->min + climb->max) * 0.5f;
+  player->SetPosition({foot.x, 0, foot.z});
+  platform_.Frames(3);
+  EXPECT_EQ(climb->climbs, 0);  // not armed yet
+
+  auto* arm = engine().ActiveScene()->Find("EdgeClimbArm")->GetComponent<scenes::BoxTrigger>();
+  const glm::vec3 armAt = (arm->min + arm->max) * 0.5f;
+  player->SetPosition({armAt.x, 0, armAt.z});
+  platform_.Frames(3);
+  EXPECT_TRUE(climb->IsEnabled());
+  player->SetPosition({foot.x, 0, foot.z});
+  platform_.Frames(3);
+  EXPECT_EQ(climb->climbs, 1);
+  EXPECT_EQ(player->Position(), climb->climbTo);
+}
+
+}  // namespace
