@@ -1,0 +1,114 @@
+#include "game/economy/check_in_panel.h"
+
+#include <string>
+
+#include "engine/engine.h"
+#include "game/data/data_manager.h"
+#include "game/economy/economy_common.h"
+#include "game/menu/menu_panel_manager.h"
+#include "game/menu/multy_panel_enum.h"
+
+namespace game {
+
+namespace {
+constexpr int kLastDay = 6;
+constexpr const char* kLastDayTip = "+ 2000 CASH \n+ 2000 CASH";
+}  // namespace
+
+// ---- CheckInItem ----
+
+void CheckInItem::UpdateEvent(ClickEvent onClickEvent) { OnClickEvent = std::move(onClickEvent); }
+
+void CheckInItem::OnEventClick() {
+  if (OnClickEvent) OnClickEvent(*this);
+}
+
+void CheckInItem::SetCanQianDao(bool canQianDao, bool isReward) {
+  if (QianDaoButton) QianDaoButton->Object().SetActive(canQianDao);
+  if (RewardOK) RewardOK->SetActive(isReward);
+}
+
+void CheckInItem::FirstFrame() {
+  if (!QianDaoButton) return;
+  engine::Ref<CheckInItem> self(this);
+  QianDaoButton->onClick.Add([self] {
+    if (self) self->OnEventClick();
+  });
+}
+
+// ---- CheckInPanel ----
+
+void CheckInPanel::FirstFrame() {
+  engine::Ref<CheckInPanel> self(this);
+  for (CheckInItem* item : CheckInItemList) {
+    if (!item) continue;
+    item->UpdateEvent([self](CheckInItem& clicked) {
+      if (self) self->OnCheckInClick(clicked);
+    });
+  }
+  if (!RewardTip) return;
+  const auto* rect = RewardTip->GetComponent<engine::UIRect>();
+  const float height = rect ? rect->Height() : 0.f;
+  const float top = RewardTip->local.position.y + height + kTipRiseExtra;
+  RewardTipAnim = GetEngine().GetTweens().MoveLocal(*RewardTip, engine::TweenProperty::LocalY, top, kTipSeconds);
+  engine::Ref<engine::SceneObject> tip(RewardTip);
+  RewardTipAnim->OnComplete([tip] {
+    if (auto* o = tip.get()) o->SetActive(false);
+  });
+  RewardTipAnim->SetAutoKill(false);
+  RewardTipAnim->Pause();
+}
+
+void CheckInPanel::Enabled() {
+  MenuPanelManager::PanelEnum = MultyPanelEnum::CheckIn;
+  LogOpenPanel(MultyPanelEnum::CheckIn);
+  UpdateState();
+}
+
+void CheckInPanel::UpdateState() {
+  auto& data = DataManager::Instance();
+  const bool can = data.CanQianDaoAndReward();
+  const int n = data.LastQianDaoDay();
+  for (size_t k = 0; k < CheckInItemList.size(); ++k) {
+    CheckInItem* item = CheckInItemList[k];
+    if (!item) continue;
+    const int day = static_cast<int>(k);
+    if (day == n)
+      item->SetCanQianDao(can, false);
+    else
+      item->SetCanQianDao(false, day < n);
+  }
+}
+
+void CheckInPanel::OnCheckInClick(CheckInItem& item) {
+  if (rewardSprite) rewardSprite->overridePicture = item.Icon ? item.Icon->Shown() : std::string();
+  if (rewardText) rewardText->text = "+ " + (item.Info ? item.Info->text : std::string());
+  const int day = item.Object().SiblingIndex();
+  PlayClick();
+  if (day < 0 || day > kLastDay) return;
+
+  auto& data = DataManager::Instance();
+  switch (day) {
+    case 0: AddCash(250); RefreshCashBar(); break;
+    case 1: AddCash(300); RefreshCashBar(); break;
+    case 2: data.SetZhaDan(data.ZhaDan() + 5); break;
+    case 3: AddCash(500); RefreshCashBar(); break;
+    case 4: data.SetYiLiaoXiang(data.YiLiaoXiang() + 6); break;
+    case 5: AddCash(1000); RefreshCashBar(); break;
+    case kLastDay:
+      AddCash(2000);
+      AddCash(2000);
+      RefreshCashBar();
+      if (rewardSprite) rewardSprite->overridePicture.clear();
+      if (rewardText) rewardText->text = kLastDayTip;
+      break;
+  }
+  data.SetLastQianDaoDay(data.LastQianDaoDay() + 1);
+  data.SetLastQianDaoTime(GetEngine().Clock().NowLocalTicks());
+  UpdateState();
+
+  if (RewardTip) RewardTip->SetActive(true);
+  if (RewardTipAnim) RewardTipAnim->Restart();
+}
+
+}  // namespace game

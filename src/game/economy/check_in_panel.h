@@ -1,0 +1,53 @@
+#pragma once
+// The seven-day check-in.
+#include <functional>
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/tween.h"
+#include "engine/ui.h"
+
+namespace game {
+
+class CheckInItem : public engine::Component {
+ public:
+  using ClickEvent = std::function<void(CheckInItem&)>;
+
+  // Scene content.
+  engine::Button* QianDaoButton = nullptr;
+  engine::Image* Icon = nullptr;
+  engine::TextLabel* Info = nullptr;
+  engine::SceneObject* RewardOK = nullptr;  // the claimed mark
+
+  // Set by the panel.
+  ClickEvent OnClickEvent;
+
+  void UpdateEvent(ClickEvent onClickEvent);
+  void OnEventClick();
+  void SetCanQianDao(bool canQianDao, bool isReward);
+
+  void FirstFrame() override;
+};
+
+class CheckInPanel : public engine::Panel {
+ public:
+  // Scene content.
+  std::vector<CheckInItem*> CheckInItemList;  // day 0 first
+  engine::SceneObject* RewardTip = nullptr;   // rises and vanishes after a claim
+  engine::Image* rewardSprite = nullptr;
+  engine::TextLabel* rewardText = nullptr;
+
+  // Set by code.
+  engine::TweenHandle RewardTipAnim;
+
+  static constexpr float kTipRiseExtra = 50.f;
+  static constexpr float kTipSeconds = 1.f;
+
+  void UpdateState();
+  void OnCheckInClick(CheckInItem& item);
+
+  void Enabled() override;
+  void FirstFrame() override;
+};
+
+}  // namespace game

@@ -1,0 +1,154 @@
+#include "game/economy/spin_panel.h"
+
+#include <string>
+
+#include "engine/datetime.h"
+#include "engine/engine.h"
+#include "game/data/data_manager.h"
+#include "game/economy/economy_common.h"
+#include "game/menu/menu_panel_manager.h"
+#include "game/menu/multy_panel_enum.h"
+
+namespace game {
+
+namespace {
+constexpr int kSegments = 8;
+constexpr float kSegmentDegrees = 45.f;
+constexpr float kTurnsDegrees = 720.f;  // two full turns before the segment
+constexpr const char* kSpinWeapon = "AssaultRifle2";
+constexpr const char* kStarsIssued = "The reward has been issued!";
+
+void Show(engine::SceneObject* o, bool on) {
+  if (o) o->SetActive(on);
+}
+}  // namespace
+
+int SpinPanel::StarBonus(int k) {
+  switch (k) {
+    case 1: return 5000;
+    case 2: return 7000;
+    case 3: return 9000;
+    default: return 0;
+  }
+}
+
+void SpinPanel::FirstFrame() {
+  if (!Pan) return;
+  PanAnim = GetEngine().GetTweens().RotateLocal(*Pan, Pan->local.euler, kSpinSeconds, true);
+  engine::Ref<SpinPanel> self(this);
+  PanAnim->SetEase(engine::Ease::InOutQuad)
+      .OnComplete([self] {
+        if (self) self->OnRotationComplete();
+      })
+      .SetAutoKill(false);
+  PanAnim->Pause();
+}
+
+void SpinPanel::Enabled() {
+  MenuPanelManager::PanelEnum = MultyPanelEnum::Spin;
+  LogOpenPanel(MultyPanelEnum::Spin);
+  OnBuySubPanelClose();
+  OnRewardSubPanelClose();
+  UpdateStar();
+}
+
+void SpinPanel::OnStartChouJiangClick() {
+  auto& data = DataManager::Instance();
+  if (data.Cash() < kSpinCost) {
+    Show(PopBuyGoldSubPanel, true);
+    return;
+  }
+  SpendCash(kSpinCost);
+  RefreshCashBar();
+  const int i = GetEngine().Rng().Range(0, kSegments);
+  getRewardIndex = i;
+  if (PanAnim) {
+    PanAnim->ChangeEndValue(glm::vec3(0.f, 0.f, -kTurnsDegrees - kSegmentDegrees * static_cast<float>(i)));
+    PanAnim->Restart();
+  } else {
+    OnRotationComplete();  // no wheel to turn: the paid spin still pays out
+  }
+}
+
+void SpinPanel::OnRotationComplete() {
+  const int i = getRewardIndex;
+  if (i >= 0 && i < static_cast<int>(SpinItemList.size()) && SpinItemList[i]) {
+    const SpinItem& seg = *SpinItemList[i];
+    if (rewardSprite && seg.Icon) rewardSprite->overridePicture = seg.Icon->Shown();
+    if (rewardText && seg.Info) rewardText->text = seg.Info->text;
+  }
+  GrantPrize(i);
+  Show(PopRewardSubPanel, true);
+}
+
+void SpinPanel::GrantPrize(int segment) {
+  auto& data = DataManager::Instance();
+  switch (segment) {
+    case 0:
+    case 4:
+      AddCash(500);
+      RefreshCashBar();
+      break;
+    case 2:
+    case 6:
+      AddCash(300);
+      RefreshCashBar();
+      break;
+    case 1:
+      data.SetZhaDan(data.ZhaDan() + 5);
+      break;
+    case 3:
+      data.SetWeaponLockState(kSpinWeapon, false);
+      break;
+    case 5:
+    case 7:
+      data.SetYiLiaoXiang(data.YiLiaoXiang() + 3);
+      break;
+    default:
+      break;
+  }
+}
+
+void SpinPanel::OnRewardSubPanelClose() {
+  if (Pan) Pan->local.euler = glm::vec3(0.f);
+  Show(PopRewardSubPanel, false);
+}
+
+void SpinPanel::OnBuySubPanelClose() { Show(PopBuyGoldSubPanel, false); }
+
+void SpinPanel::UpdateStar() {
+  auto& data = DataManager::Instance();
+  const int64_t now = GetEngine().Clock().NowLocalTicks();
+  // Only the day of the year counts, so the same date a year apart is the same day.
+  if (engine::DayOfYear(data.SpinStarMakeTime()) != engine::DayOfYear(now)) {
+    data.SetSpinStarMakeTime(now);
+    data.SetSpinStar(0);
+  }
+  const int stars = data.SpinStar();
+  if (stars < 0 || stars > 3) return;
+  auto star = [this](int k, bool on) {
+    if (k < static_cast<int>(StarList.size()) && StarList[k]) StarList[k]->Object().SetActive(on);
+  };
+  if (stars == 0) {
+    for (int k = 0; k < 3; ++k) star(k, false);
+  } else {
+    for (int k = 0; k < stars; ++k) star(k, true);
+  }
+  if (StarRewardInfo) StarRewardInfo->text = std::to_string(StarBonus(stars));
+}
+
+void SpinPanel::RewardStar() {
+  auto& data = DataManager::Instance();
+  if (data.SpinStar() > 2) {
+    if (rewardText) rewardText->text = kStarsIssued;
+    if (rewardSprite) rewardSprite->overridePicture.clear();
+    return;
+  }
+  const int stars = data.SpinStar() + 1;
+  data.SetSpinStar(stars);
+  AddCash(StarBonus(stars));
+  RefreshCashBar();
+  UpdateStar();
+}
+
+}  // namespace game

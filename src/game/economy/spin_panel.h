@@ -1,0 +1,54 @@
+#pragma once
+// The lucky spin: an eight-segment prize wheel and three daily star bonuses.
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/tween.h"
+#include "engine/ui.h"
+
+namespace game {
+
+// One wheel segment: its picture and prize text.
+class SpinItem : public engine::Component {
+ public:
+  engine::Image* Icon = nullptr;
+  engine::TextLabel* Info = nullptr;
+};
+
+class SpinPanel : public engine::Panel {
+ public:
+  // Scene content.
+  engine::SceneObject* Pan = nullptr;  // the wheel, turned about the axis facing the viewer
+  std::vector<SpinItem*> SpinItemList;  // segment i at position i
+  std::vector<engine::Image*> StarList;  // the three stars, in order
+  engine::TextLabel* StarRewardInfo = nullptr;
+  engine::SceneObject* PopRewardSubPanel = nullptr;
+  engine::SceneObject* PopBuyGoldSubPanel = nullptr;
+  engine::Image* rewardSprite = nullptr;
+  engine::TextLabel* rewardText = nullptr;
+
+  // Set by code.
+  engine::TweenHandle PanAnim;
+  int getRewardIndex = 0;
+
+  static constexpr int kSpinCost = 200;
+  static constexpr float kSpinSeconds = 2.0f;
+
+  void OnStartChouJiangClick();
+  void OnRotationComplete();
+  void OnRewardSubPanelClose();
+  void OnBuySubPanelClose();
+  void RewardStar();
+  void UpdateStar();
+
+  // Cash of the k-th star of a day (k = 1..3), 0 otherwise.
+  static int StarBonus(int k);
+
+  void Enabled() override;
+  void FirstFrame() override;
+
+ private:
+  void GrantPrize(int segment);
+};
+
+}  // namespace game

@@ -1,0 +1,97 @@
+#include "game/economy/store_panel.h"
+
+#include <string>
+
+#include "game/data/data_manager.h"
+#include "game/economy/economy_common.h"
+#include "game/menu/menu_panel_manager.h"
+#include "game/menu/multy_panel_enum.h"
+
+namespace game {
+
+namespace {
+// The weapon sold at the last position of the list.
+constexpr const char* kStoreWeapon = "JTL";
+
+void Show(engine::SceneObject* o, bool on) {
+  if (o) o->SetActive(on);
+}
+}  // namespace
+
+void StorePanel::FirstFrame() {
+  for (size_t i = 0; i < StoreItemList.size(); ++i) {
+    StoreItem* item = StoreItemList[i];
+    if (!item) continue;
+    item->index = static_cast<int>(i);
+    if (item->BuyButton) {
+      engine::Ref<StorePanel> self(this);
+      engine::Ref<StoreItem> entry(item);
+      item->BuyButton->onClick.Add([self, entry] {
+        if (self && entry) self->OnGoodsBuyClick(*entry);
+      });
+    }
+    if (item->PriceShow) item->PriceShow->text = std::to_string(item->NeedCash);
+  }
+}
+
+void StorePanel::Enabled() {
+  MenuPanelManager::PanelEnum = MultyPanelEnum::Store;
+  LogOpenPanel(MultyPanelEnum::Store);
+  Show(PopMenu, false);
+  Show(PopPurchase, false);
+  UpdateInfo();
+}
+
+void StorePanel::OnGoodsBuyClick(StoreItem& item) {
+  PlayClick();
+  selStoreItem = &item;
+  const long long remaining = static_cast<long long>(DataManager::Instance().Cash()) - item.NeedCash;
+  if (remaining < 0) {
+    if (NeedGold) NeedGold->text = std::to_string(-remaining);
+    Show(PopPurchase, true);
+    return;
+  }
+  if (BuySubPanelTitle) BuySubPanelTitle->text = item.Title;
+  if (BuySubPanelNum) BuySubPanelNum->text = std::to_string(item.GetNum);
+  if (BuySubPanelDetail) BuySubPanelDetail->text = item.Detail;
+  Show(PopMenu, true);
+}
+
+void StorePanel::OnSureBuyClick() {
+  PlayClick();
+  StoreItem* item = selStoreItem;
+  if (!item) return;  // nothing chosen yet: nothing to pay for
+  auto& data = DataManager::Instance();
+  SpendCash(item->NeedCash);
+  switch (item->index) {
+    case 0:
+      data.SetZhaDan(data.ZhaDan() + item->GetNum);
+      break;
+    case 1:
+      data.SetYiLiaoXiang(data.YiLiaoXiang() + item->GetNum);
+      break;
+    case 2:
+      data.SetZhaDan(data.ZhaDan() + item->GetNum);
+      data.SetYiLiaoXiang(data.YiLiaoXiang() + item->GetNum);
+      break;
+    case 3:
+      data.SetWeaponLockState(kStoreWeapon, false);
+      break;
+    default:
+      break;
+  }
+  RefreshCashBar();
+  UpdateInfo();
+}
+
+void StorePanel::OnPopMenuClose() { Show(PopMenu, false); }
+
+void StorePanel::OnPopPurchaseClose() { Show(PopPurchase, false); }
+
+void StorePanel::UpdateInfo() {
+  auto& data = DataManager::Instance();
+  if (YiLiaoXiangInfo) YiLiaoXiangInfo->text = std::to_string(data.YiLiaoXiang());
+  if (ZhaDanInfo) ZhaDanInfo->text = std::to_string(data.ZhaDan());
+}
+
+}  // namespace game

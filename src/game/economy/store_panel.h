@@ -1,0 +1,38 @@
+#pragma once
+// The store: four goods bought with cash after a confirmation.
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/ref.h"
+#include "engine/ui.h"
+#include "game/economy/store_item.h"
+
+namespace game {
+
+class StorePanel : public engine::Panel {
+ public:
+  // Scene content.
+  engine::TextLabel* YiLiaoXiangInfo = nullptr;
+  engine::TextLabel* ZhaDanInfo = nullptr;
+  engine::TextLabel* BuySubPanelTitle = nullptr;
+  engine::TextLabel* BuySubPanelNum = nullptr;
+  engine::TextLabel* BuySubPanelDetail = nullptr;
+  engine::TextLabel* NeedGold = nullptr;
+  std::vector<StoreItem*> StoreItemList;  // bombs, medical kits, bundle of both, the weapon "JTL"
+  engine::SceneObject* PopMenu = nullptr;      // confirmation
+  engine::SceneObject* PopPurchase = nullptr;  // not enough cash
+
+  // The entry whose purchase is pending.
+  StoreItem* selStoreItem = nullptr;
+
+  void OnGoodsBuyClick(StoreItem& item);
+  void OnSureBuyClick();
+  void OnPopMenuClose();
+  void OnPopPurchaseClose();
+  void UpdateInfo();
+
+  void Enabled() override;
+  void FirstFrame() override;
+};
+
+}  // namespace game

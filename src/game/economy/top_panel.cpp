@@ -1,0 +1,43 @@
+#include "game/economy/top_panel.h"
+
+#include <string>
+
+#include "engine/engine.h"
+#include "game/data/data_manager.h"
+#include "game/economy/economy_common.h"
+#include "game/menu/menu_panel_manager.h"
+#include "game/services/manager_ads.h"
+
+namespace game {
+
+void TopPanel::UpdateCash() {
+  if (txtCash) txtCash->text = std::to_string(DataManager::Instance().Cash());
+}
+
+void TopPanel::OnFreeCoinClick() {
+  PlayClick();
+  engine::Ref<TopPanel> self(this);
+  auto grant = [self] {
+    AddCash(kFreeCoinCash);
+    if (auto* bar = self.get()) bar->UpdateCash();
+  };
+  if (auto* ads = ManagerAds::Instance.get())
+    ads->ShowRewardedAd(grant);
+  else
+    grant();  // no ad service at all counts as no video ready
+}
+
+void TopPanel::Enabled() { UpdateCash(); }
+
+void TopPanel::FirstFrame() {
+  // Runs as a routine of the bar, so hiding the bar ends it for good.
+  Repeat(0.0, kLockPollSeconds, [this] { PollLock(); });
+}
+
+void TopPanel::PollLock() {
+  if (!LockImg) return;
+  auto* ads = ManagerAds::Instance.get();
+  LockImg->Object().SetActive(!(ads && ads->RewardedAdLoaded()));
+}
+
+}  // namespace game

@@ -1,0 +1,30 @@
+#pragma once
+// The cash bar at the top of the menu screens, with free cash for a rewarded video.
+#include "engine/object.h"
+#include "engine/ref.h"
+#include "engine/ui.h"
+
+namespace game {
+
+class TopPanel : public engine::Panel {
+ public:
+  // Scene content.
+  engine::TextLabel* txtCash = nullptr;
+  engine::Image* LockImg = nullptr;  // its object shows while no rewarded video is ready
+
+  // Writes the stored cash into txtCash; called after every cash change in the menu.
+  void UpdateCash();
+  // Free-coin button: +6000 cash once a rewarded video has finished (or at once without one).
+  void OnFreeCoinClick();
+
+  static constexpr int kFreeCoinCash = 6000;
+  static constexpr double kLockPollSeconds = 3.0;
+
+  void Enabled() override;
+  void FirstFrame() override;
+
+ private:
+  void PollLock();
+};
+
+}  // namespace game

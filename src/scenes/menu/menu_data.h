@@ -1,0 +1,46 @@
+#pragma once
+// The menu scene's data in one place: what the screens offer and how they are set up. The
+// weapons themselves come from the shared catalogue (scenes/weapon_catalogue.h).
+#include <array>
+#include <string_view>
+
+#include <glm/glm.hpp>
+
+namespace scenes::menu {
+
+// Settings sliders.
+struct SliderRange {
+  float min, max;
+};
+inline constexpr SliderRange kSensitivityRange{0.f, 1.f};
+inline constexpr SliderRange kSmoothRange{0.f, 1.f};
+
+// Level list.
+inline constexpr int kLevelsPerPage = 10;
+inline constexpr int kLevelColumns = 5;
+inline constexpr int kLevelStars = 3;  // star images per level button
+
+// Scene chooser: every scene plays the same level scene; the index keys its own progress.
+struct SceneChoice {
+  int index;
+  std::string_view title;
+  std::string_view picture;
+};
+inline constexpr std::array<SceneChoice, 3> kSceneChoices{{
+    {0, "OLD TOWN", "scene_old_town"},
+    {1, "HARBOUR", "scene_harbour"},
+    {2, "FOUNDRY", "scene_foundry"},
+}};
+
+// Armoury: the model on display turns by itself at this speed (degrees per second).
+inline constexpr glm::vec3 kWeaponSpin{0.f, 40.f, 0.f};
+inline constexpr float kWeaponDragMult = 3.f;
+inline constexpr int kWeaponColumns = 3;
+
+// Texts.
+inline constexpr std::string_view kGameTitle = "RAVELMOOR";
+inline constexpr std::string_view kCoverTagline = "Clear the streets, one level at a time.";
+inline constexpr std::string_view kExitQuestion = "Leave Ravelmoor?";
+inline constexpr std::string_view kShareText = "Tell your friends about Ravelmoor!";
+
+}  // namespace scenes::menu

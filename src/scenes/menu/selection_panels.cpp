@@ -1,0 +1,184 @@
+// The level list, the scene chooser, the armoury and the settings.
+#include <string>
+
+#include "game/menu/grid_layout.h"
+#include "game/menu/level_item.h"
+#include "game/menu/weapon_item_rotation.h"
+#include "scenes/menu/menu_data.h"
+#include "scenes/menu/menu_panels.h"
+#include "scenes/menu/menu_widgets.h"
+#include "scenes/weapon_catalogue.h"
+
+namespace scenes::menu {
+namespace {
+
+// What every copied level button holds.
+void BuildLevelItem(engine::SceneObject& o) {
+  auto& rect = o.AddComponent<engine::UIRect>();
+  rect.sizeDelta = {150, 110};
+  rect.color = kCardFill;
+  o.AddComponent<engine::Button>();
+  auto& item = o.AddComponent<game::LevelItem>();
+  item.imgSelect = &Picture(o, "imgSelect", {0, 0}, {150, 110}, "", kHighlight);
+  item.txtLevelName = &Label(o, "txtLevelName", {0, 24}, {140, 44}, "Lv.", 30.f);
+  auto& stars = Rect(o, "Stars", {0, -28}, {140, 36});
+  for (int k = 0; k < kLevelStars; ++k) {
+    auto& star = Picture(stars, "Star-" + std::to_string(k), {-40.f + 40.f * static_cast<float>(k), 0}, {34, 34}, "star");
+    star.Object().SetActive(false);
+    item.StarList.push_back(&star);
+  }
+  item.imgLock = &Picture(o, "imgLock", {0, -26}, {44, 44}, "lock", {0.55f, 0.58f, 0.64f, 0.9f});
+  item.imgSelect->Object().SetActive(false);
+  item.imgLock->Object().SetActive(false);
+}
+
+engine::Switch& LabelledSwitch(engine::SceneObject& panel, const std::string& name, const char* caption, float x) {
+  Label(panel, name + "Caption", {x, -120}, {300, 40}, caption, 26.f, kSoft);
+  auto& o = Rect(panel, name, {x, -175}, {110, 48}, kCardFill);
+  return o.AddComponent<engine::Switch>();
+}
+
+}  // namespace
+
+game::LevelPanel& BuildLevelPanel(engine::SceneObject& canvas, game::MenuPanelManager& manager) {
+  auto& o = FullPanel(canvas, "LevelPanel", "SELECT LEVEL");
+  auto& list = o.AddComponent<game::LevelPanel>();
+  game::MenuPanelManager* m = &manager;
+  list.SplitLevel = kLevelsPerPage;
+  BackButton(o);
+
+  auto& container = Rect(o, "Container", {0, 15}, {900, 270});
+  auto& grid = container.AddComponent<game::GridLayout>();
+  grid.columns = kLevelColumns;
+  grid.cellSize = {150, 110};
+  grid.spacing = {24, 30};
+  list.Container = &container;
+
+  auto& tmpl = o.CreateChild("LevelItemTemplate");
+  tmpl.templateBuild = BuildLevelItem;
+  tmpl.SetActive(false);
+  list.LevelItemTemplate = &tmpl;
+
+  list.PrePage = &TextButton(o, "PrePage", {-540, 15}, {90, 140}, "<", kButtonFill, [&list] { list.OnPrePageClick(); }, 48.f)
+                      .Object();
+  list.NextPage = &TextButton(o, "NextPage", {540, 15}, {90, 140}, ">", kButtonFill, [&list] { list.OnNextPageClick(); }, 48.f)
+                       .Object();
+  TextButton(o, "PanelPlayClick", {0, -235}, {300, 84}, "PLAY", kPlayFill, [m] { m->PanelPlayClick(); }, 38.f);
+  o.SetActive(false);
+  return list;
+}
+
+game::ScenePanel& BuildScenePanel(engine::SceneObject& canvas) {
+  auto& o = FullPanel(canvas, "ScenePanel", "SELECT SCENE");
+  auto& chooser = o.AddComponent<game::ScenePanel>();
+  TextButton(o, "OnBackClick", {-560, 235}, {130, 56}, "BACK", kBackFill, [&chooser] { chooser.OnBackClick(); });
+  Picture(o, "CashIcon", {380, 235}, {44, 44}, "coin");
+  chooser.txtCash = &Label(o, "txtCash", {480, 235}, {150, 44}, "0", 30.f, kGold);
+  chooser.txtCash->align = engine::TextLabel::Align::Left;
+
+  float x = -370.f;
+  for (const SceneChoice& choice : kSceneChoices) {
+    auto& card = Rect(o, "SceneItem-" + std::to_string(choice.index), {x, 20}, {320, 300}, kCardFill);
+    auto& item = card.AddComponent<game::SceneItem>();
+    item.SceneIndex = choice.index;
+    item.Select = &Picture(card, "Select", {0, 0}, {320, 300}, "", kHighlight);
+    item.Select->Object().SetActive(false);
+    Picture(card, "Picture", {0, 30}, {280, 180}, choice.picture);
+    Label(card, "SceneName", {0, -105}, {300, 44}, choice.title, 30.f, kGold);
+    card.AddComponent<engine::Button>().onClick.Add([&chooser, &item] { chooser.OnSceneClick(item); });
+    x += 370.f;
+  }
+
+  chooser.Play = &TextButton(o, "Play", {0, -235}, {300, 84}, "PLAY", kPlayFill, [&chooser] { chooser.OnPlayClick(); }, 38.f);
+  chooser.Play->Object().SetActive(false);
+  TextButton(o, "OnSetClick", {-420, -235}, {220, 70}, "SETTINGS", kButtonFill, [&chooser] { chooser.OnSetClick(); });
+  TextButton(o, "OnWeaponsClick", {420, -235}, {220, 70}, "WEAPONS", kButtonFill, [&chooser] { chooser.OnWeaponsClick(); });
+  TextButton(o, "OnFreeCashClick", {400, 175}, {200, 50}, "FREE CASH", kGoodButtonFill,
+             [&chooser] { chooser.OnFreeCashClick(); }, 20.f);
+  o.SetActive(false);
+  return chooser;
+}
+
+game::WeaponPanel& BuildWeaponPanel(engine::SceneObject& canvas) {
+  auto& o = FullPanel(canvas, "WeaponPanel", "ARMOURY");
+  auto& armoury = o.AddComponent<game::WeaponPanel>();
+  BackButton(o);
+
+  // The items: one per weapon of the shared catalogue, named after the weapon.
+  auto& items = Rect(o, "WeaponItems", {-300, 10}, {560, 360});
+  for (size_t i = 0; i < kWeaponCatalogue.size(); ++i) {
+    const WeaponEntry& w = kWeaponCatalogue[i];
+    const int col = static_cast<int>(i) % kWeaponColumns, row = static_cast<int>(i) / kWeaponColumns;
+    auto& card = Rect(items, std::string(w.name), {-185.f + 185.f * static_cast<float>(col), 85.f - 170.f * static_cast<float>(row)},
+                      {170, 150}, kCardFill);
+    card.AddComponent<engine::Button>();  // bound by the armoury
+    auto& item = card.AddComponent<game::WeaponItem>();
+    item.UnLockPrice = w.price;
+    item.defUnLocked = w.defUnLocked;
+    item.defEquiped = w.defEquiped;
+    item.FirstSelectWeapon = w.FirstSelectWeapon;
+    item.Select = &Picture(card, "Select", {0, 0}, {170, 150}, "", kHighlight);
+    item.Weapon = &Picture(card, "Weapon", {0, 15}, {150, 80}, w.picture);
+    Label(card, "WeaponName", {0, -50}, {165, 30}, w.name, 20.f);
+    item.Lock = &Picture(card, "Lock", {60, 50}, {36, 36}, "lock");
+    item.Equiped = &Picture(card, "Equiped", {-60, 50}, {36, 36}, "check", {0.4f, 0.9f, 0.5f, 1.f});
+    item.Select->Object().SetActive(false);
+    item.Lock->Object().SetActive(false);
+    item.Equiped->Object().SetActive(false);
+  }
+
+  // The details of the selected weapon.
+  auto& display = Rect(o, "WeaponDisplay", {320, 70}, {540, 260}, kCardFill);
+  armoury.WeapinShow = &Picture(display, "WeapinShow", {0, 0}, {460, 210}, "");
+  auto& model = display.CreateChild("WeaponModel");  // the turning model the picture stands for
+  auto& turn = display.AddComponent<game::WeaponItemRotation>();
+  turn.Target = &model;
+  turn.RotationAng = kWeaponSpin;
+  turn.DragMult = kWeaponDragMult;
+  armoury.txtUnLockPrice = &Label(o, "txtUnLockPrice", {320, -95}, {300, 50}, "", 38.f, kGold);
+  armoury.BuyButton = &TextButton(o, "BuyButton", {320, -180}, {240, 70}, "BUY", kPlayFill, {}, 30.f);
+  armoury.EquipButton = &TextButton(o, "EquipButton", {320, -180}, {240, 70}, "EQUIP", kGoodButtonFill, {}, 30.f);
+  armoury.UnEquipButton = &TextButton(o, "UnEquipButton", {320, -180}, {240, 70}, "UNEQUIP", kBackFill, {}, 30.f);
+  armoury.BuyButton->Object().SetActive(false);
+  armoury.EquipButton->Object().SetActive(false);
+  armoury.UnEquipButton->Object().SetActive(false);
+
+  engine::SceneObject* w = nullptr;
+  auto& sub = Overlay(o, "ToPurchaseSubPanel", {560, 300}, w);
+  Label(*w, "Caption", {0, 80}, {520, 50}, "NEED MORE CASH?", 32.f, kGold);
+  Label(*w, "Hint", {0, 20}, {520, 40}, "Free cash waits in the bar above.", 22.f, kSoft);
+  TextButton(*w, "OnToPurchaseSubPanelSureClick", {-120, -80}, {200, 64}, "OK", kGoodButtonFill,
+             [&armoury] { armoury.OnToPurchaseSubPanelSureClick(); });
+  TextButton(*w, "OnToPurchaseSubPanelCloseClick", {120, -80}, {200, 64}, "CLOSE", kBackFill,
+             [&armoury] { armoury.OnToPurchaseSubPanelCloseClick(); });
+  sub.SetActive(false);
+  armoury.ToPurchaseSubPanel = &sub;
+
+  o.SetActive(false);
+  return armoury;
+}
+
+game::SetPanel& BuildSetPanel(engine::SceneObject& canvas) {
+  auto& o = FullPanel(canvas, "SetPanel", "SETTINGS");
+  auto& settings = o.AddComponent<game::SetPanel>();
+  BackButton(o);
+
+  settings.txtSens = &Label(o, "txtSens", {0, 160}, {700, 40}, "", 28.f);
+  auto& sens = Rect(o, "SenSlider", {0, 110}, {700, 36}, kCardFill).AddComponent<engine::Slider>();
+  sens.minValue = kSensitivityRange.min;
+  sens.maxValue = kSensitivityRange.max;
+  settings.SenSlider = &sens;
+  settings.txtSmooth = &Label(o, "txtSmooth", {0, 40}, {700, 40}, "", 28.f);
+  auto& smooth = Rect(o, "SmoothSlider", {0, -10}, {700, 36}, kCardFill).AddComponent<engine::Slider>();
+  smooth.minValue = kSmoothRange.min;
+  smooth.maxValue = kSmoothRange.max;
+  settings.SmoothSlider = &smooth;
+
+  settings.Music = &LabelledSwitch(o, "Music", "MUSIC", -380);
+  settings.Audio = &LabelledSwitch(o, "Audio", "SOUND", 0);
+  settings.FollowControl = &LabelledSwitch(o, "FollowControl", "FOLLOW CONTROL", 380);
+  o.SetActive(false);
+  return settings;
+}
+
+}  // namespace scenes::menu

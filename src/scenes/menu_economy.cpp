@@ -1,0 +1,322 @@
+#include "scenes/menu_economy.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "engine/ui.h"
+#include "game/data/data_manager.h"
+#include "game/economy/store_item.h"
+#include "game/menu/menu_panel_manager.h"
+
+namespace scenes {
+namespace {
+
+// ---- What the screens sell and give. The order of each table is the order the code expects. ----
+
+struct Goods {
+  std::string_view title;
+  std::string_view detail;
+  std::string_view icon;
+  int getNum;
+  int needCash;
+};
+// Bombs, medical kits, a bundle of both (GetNum of each), the weapon "JTL".
+constexpr std::array<Goods, 4> kStoreGoods{{
+    {"BOMBS", "Throw one to blow up every monster around you.", "item_bomb", 5, 1000},
+    {"MEDKITS", "Heals you in the middle of a fight.", "item_medkit", 5, 1000},
+    {"SUPPLY PACK", "Bombs and medkits, 8 of each.", "item_supply_pack", 8, 2500},
+    {"JTL", "A heavy sniper rifle: few rounds, huge damage.", "weapon_jtl", 1, 6000},
+}};
+
+struct Segment {
+  std::string_view text;
+  std::string_view icon;
+};
+// Segment i ends under the pointer after a turn of -(720 + 45 i) degrees.
+constexpr std::array<Segment, 8> kSpinSegments{{
+    {"+500 CASH", "coin_500"},
+    {"BOMB x5", "item_bomb"},
+    {"+300 CASH", "coin_300"},
+    {"ASSAULTRIFLE2", "weapon_assault_rifle2"},
+    {"+500 CASH", "coin_500"},
+    {"MEDKIT x3", "item_medkit"},
+    {"+300 CASH", "coin_300"},
+    {"MEDKIT x3", "item_medkit"},
+}};
+
+struct CheckInDay {
+  std::string_view info;
+  std::string_view icon;
+};
+constexpr std::array<CheckInDay, 7> kCheckInDays{{
+    {"250 CASH", "coin_250"},
+    {"300 CASH", "coin_300"},
+    {"5 BOMBS", "item_bomb"},
+    {"500 CASH", "coin_500"},
+    {"6 MEDKITS", "item_medkit"},
+    {"1000 CASH", "coin_1000"},
+    {"4000 CASH", "coin_4000"},
+}};
+
+// ---- Look ----
+
+constexpr glm::vec4 kPanelFill{0.06f, 0.08f, 0.12f, 0.92f};
+constexpr glm::vec4 kBarFill{0.05f, 0.06f, 0.09f, 0.95f};
+constexpr glm::vec4 kCardFill{0.13f, 0.16f, 0.23f, 0.95f};
+constexpr glm::vec4 kDim{0.f, 0.f, 0.f, 0.6f};
+constexpr glm::vec4 kWindowFill{0.15f, 0.18f, 0.26f, 0.98f};
+constexpr glm::vec4 kButtonFill{0.18f, 0.45f, 0.82f, 1.f};
+constexpr glm::vec4 kGoodButtonFill{0.2f, 0.62f, 0.32f, 1.f};
+constexpr glm::vec4 kBackFill{0.35f, 0.38f, 0.45f, 1.f};
+constexpr glm::vec4 kGold{1.f, 0.84f, 0.3f, 1.f};
+constexpr glm::vec4 kSoft{0.78f, 0.82f, 0.9f, 1.f};
+
+engine::SceneObject& Rect(engine::SceneObject& parent, const std::string& name, glm::vec2 pos, glm::vec2 size,
+                          glm::vec4 fill = glm::vec4(0.f)) {
+  auto& o = parent.CreateChild(name);
+  o.local.position = {pos.x, pos.y, 0.f};
+  auto& r = o.AddComponent<engine::UIRect>();
+  r.sizeDelta = size;
+  r.color = fill;
+  return o;
+}
+
+engine::TextLabel& Label(engine::SceneObject& parent, const std::string& name, glm::vec2 pos, glm::vec2 size,
+                         std::string_view text, float fontSize = 24.f, glm::vec4 color = glm::vec4(1.f)) {
+  auto& l = Rect(parent, name, pos, size).AddComponent<engine::TextLabel>();
+  l.text = std::string(text);
+  l.fontSize = fontSize;
+  l.color = color;
+  return l;
+}
+
+engine::Image& Picture(engine::SceneObject& parent, const std::string& name, glm::vec2 pos, glm::vec2 size,
+                       std::string_view picture) {
+  auto& img = Rect(parent, name, pos, size).AddComponent<engine::Image>();
+  img.picture = std::string(picture);
+  return img;
+}
+
+template <class Fn>
+engine::Button& Button(engine::SceneObject& parent, const std::string& name, glm::vec2 pos, glm::vec2 size,
+                       std::string_view text, glm::vec4 fill, Fn onClick) {
+  auto& o = Rect(parent, name, pos, size, fill);
+  auto& b = o.AddComponent<engine::Button>();
+  b.onClick.Add(std::move(onClick));
+  auto& l = o.AddComponent<engine::TextLabel>();
+  l.text = std::string(text);
+  l.fontSize = 24.f;
+  return b;
+}
+
+engine::SceneObject& FullPanel(engine::SceneObject& canvas, const std::string& name, std::string_view title) {
+  auto& o = Rect(canvas, name, {0, 0}, {1280, 720}, kPanelFill);
+  if (!title.empty()) Label(o, "Title", {0, 235}, {600, 60}, title, 40.f, kGold);
+  return o;
+}
+
+// Back goes through the menu's navigation, which knows where this panel came from.
+void BackButton(engine::SceneObject& panel) {
+  Button(panel, "PanelReturnClick", {-560, 235}, {130, 56}, "BACK", kBackFill, [] {
+    if (auto* m = game::MenuPanelManager::Instance.get()) m->PanelReturnClick();
+  });
+}
+
+// A dimmed layer over the whole panel with a centred window; starts hidden.
+engine::SceneObject& Popup(engine::SceneObject& panel, const std::string& name, glm::vec2 windowSize,
+                           engine::SceneObject*& window) {
+  auto& o = Rect(panel, name, {0, 0}, {1280, 720}, kDim);
+  window = &Rect(o, "Window", {0, 0}, windowSize, kWindowFill);
+  o.SetActive(false);
+  return o;
+}
+
+}  // namespace
+
+// ---- Cash bar ----
+
+game::TopPanel& BuildTopPanel(engine::SceneObject& canvas) {
+  auto& bar = Rect(canvas, "TopPanel", {0, 320}, {1280, 80}, kBarFill);
+  auto& top = bar.AddComponent<game::TopPanel>();
+
+  Picture(bar, "CashIcon", {-40, 0}, {48, 48}, "coin");
+  top.txtCash = &Label(bar, "txtCash", {94, 0}, {200, 50}, "0", 30.f, kGold);
+  top.txtCash->align = engine::TextLabel::Align::Left;
+
+  auto& free = Button(bar, "OnFreeCoinClick", {500, 0}, {230, 58}, "FREE +6000", kGoodButtonFill,
+                      [&top] { top.OnFreeCoinClick(); });
+  // Child of the button, so a press on the lock still reaches the button.
+  top.LockImg = &Picture(free.Object(), "LockImg", {0, 0}, {230, 58}, "lock");
+  top.LockImg->color = {0.1f, 0.1f, 0.12f, 0.55f};
+
+  bar.SetActive(false);
+  return top;
+}
+
+// ---- Store ----
+
+game::StorePanel& BuildStorePanel(engine::SceneObject& canvas) {
+  auto& o = FullPanel(canvas, "StorePanel", "STORE");
+  auto& store = o.AddComponent<game::StorePanel>();
+  BackButton(o);
+
+  for (size_t i = 0; i < kStoreGoods.size(); ++i) {
+    const Goods& g = kStoreGoods[i];
+    const float x = -450.f + 300.f * static_cast<float>(i);
+    auto& card = Rect(o, "StoreItem-" + std::to_string(i), {x, 10}, {270, 330}, kCardFill);
+    auto& item = card.AddComponent<game::StoreItem>();
+    item.Title = std::string(g.title);
+    item.Detail = std::string(g.detail);
+    item.GetNum = g.getNum;
+    item.NeedCash = g.needCash;
+    Label(card, "TitleText", {0, 130}, {250, 40}, g.title, 28.f, kGold);
+    item.Icon = &Picture(card, "Icon", {0, 35}, {130, 130}, g.icon);
+    Label(card, "Amount", {0, -55}, {250, 30},
+          i == 3 ? std::string("WEAPON") : "x" + std::to_string(g.getNum) + (i == 2 ? " EACH" : ""), 22.f, kSoft);
+    Picture(card, "PriceIcon", {-45, -92}, {30, 30}, "coin");
+    item.PriceShow = &Label(card, "PriceShow", {35, -92}, {120, 34}, "", 26.f, kGold);
+    item.PriceShow->align = engine::TextLabel::Align::Left;
+    auto& buy = Rect(card, "BuyButton", {0, -135}, {200, 50}, kButtonFill);
+    item.BuyButton = &buy.AddComponent<engine::Button>();  // bound by the store
+    buy.AddComponent<engine::TextLabel>().text = "BUY";
+    store.StoreItemList.push_back(&item);
+  }
+
+  Label(o, "ZhaDanCaption", {-240, -230}, {180, 40}, "BOMBS:", 26.f, kSoft);
+  store.ZhaDanInfo = &Label(o, "ZhaDanInfo", {-120, -230}, {100, 40}, "0", 26.f);
+  Label(o, "YiLiaoXiangCaption", {120, -230}, {180, 40}, "MEDKITS:", 26.f, kSoft);
+  store.YiLiaoXiangInfo = &Label(o, "YiLiaoXiangInfo", {240, -230}, {100, 40}, "0", 26.f);
+
+  engine::SceneObject* w = nullptr;
+  store.PopMenu = &Popup(o, "PopMenu", {600, 400}, w);
+  Label(*w, "Caption", {0, 160}, {560, 44}, "CONFIRM PURCHASE", 32.f, kGold);
+  store.BuySubPanelTitle = &Label(*w, "BuySubPanelTitle", {0, 95}, {560, 44}, "", 30.f);
+  Label(*w, "NumCaption", {-60, 40}, {200, 36}, "QUANTITY:", 24.f, kSoft);
+  store.BuySubPanelNum = &Label(*w, "BuySubPanelNum", {80, 40}, {120, 36}, "", 26.f);
+  store.BuySubPanelDetail = &Label(*w, "BuySubPanelDetail", {0, -30}, {540, 80}, "", 22.f, kSoft);
+  Button(*w, "OnSureBuyClick", {-120, -140}, {200, 60}, "BUY", kGoodButtonFill, [&store] { store.OnSureBuyClick(); });
+  Button(*w, "OnPopMenuClose", {120, -140}, {200, 60}, "CLOSE", kBackFill, [&store] { store.OnPopMenuClose(); });
+
+  store.PopPurchase = &Popup(o, "PopPurchase", {560, 320}, w);
+  Label(*w, "Caption", {0, 110}, {520, 44}, "NOT ENOUGH CASH", 32.f, kGold);
+  Label(*w, "NeedCaption", {-70, 30}, {220, 40}, "YOU NEED", 26.f, kSoft);
+  store.NeedGold = &Label(*w, "NeedGold", {80, 30}, {140, 40}, "", 30.f, kGold);
+  Label(*w, "Hint", {0, -25}, {520, 36}, "more cash. Free cash waits in the bar above.", 20.f, kSoft);
+  Button(*w, "OnPopPurchaseClose", {0, -105}, {200, 60}, "OK", kBackFill, [&store] { store.OnPopPurchaseClose(); });
+
+  o.SetActive(false);
+  return store;
+}
+
+// ---- Lucky spin ----
+
+game::SpinPanel& BuildSpinPanel(engine::SceneObject& canvas) {
+  auto& o = FullPanel(canvas, "SpinPanel", "LUCKY SPIN");
+  auto& spin = o.AddComponent<game::SpinPanel>();
+  BackButton(o);
+
+  const glm::vec2 wheelAt{-220, -40};
+  constexpr float kWheel = 460.f;
+  auto& pan = Rect(o, "Pan", wheelAt, {kWheel, kWheel}, {0.2f, 0.24f, 0.34f, 1.f});
+  pan.GetComponent<engine::UIRect>()->round = true;
+  spin.Pan = &pan;
+  constexpr float kRadius = 165.f;
+  for (size_t i = 0; i < kSpinSegments.size(); ++i) {
+    // Segment i sits 45 i degrees anticlockwise from the top, so turning the wheel by -45 i
+    // brings it under the pointer.
+    const float deg = 45.f * static_cast<float>(i);
+    const float rad = deg * 3.14159265f / 180.f;
+    auto& seg = Rect(pan, "SpinItem-" + std::to_string(i), {-kRadius * std::sin(rad), kRadius * std::cos(rad)},
+                     {132, 100}, i % 2 ? glm::vec4{0.28f, 0.22f, 0.42f, 1.f} : glm::vec4{0.18f, 0.36f, 0.48f, 1.f});
+    seg.local.euler.z = deg;
+    auto& item = seg.AddComponent<game::SpinItem>();
+    item.Icon = &Picture(seg, "Icon", {0, 18}, {52, 52}, kSpinSegments[i].icon);
+    item.Info = &Label(seg, "Info", {0, -32}, {128, 30}, kSpinSegments[i].text, 15.f);
+    spin.SpinItemList.push_back(&item);
+  }
+  Picture(o, "Pointer", {wheelAt.x, wheelAt.y + kWheel / 2.f + 10.f}, {40, 44}, "pointer")
+      .color = {0.95f, 0.3f, 0.25f, 1.f};
+  auto& start = Button(o, "OnStartChouJiangClick", wheelAt, {130, 130}, "SPIN\n200", {0.85f, 0.3f, 0.2f, 1.f},
+                       [&spin] { spin.OnStartChouJiangClick(); });
+  start.Object().GetComponent<engine::UIRect>()->round = true;
+
+  auto& stars = Rect(o, "StarList", {330, 110}, {420, 120}, kCardFill);
+  for (int k = 0; k < 3; ++k) {
+    auto& star = Picture(stars, "Star-" + std::to_string(k), {-120.f + 120.f * static_cast<float>(k), 0}, {90, 90}, "star");
+    star.color = kGold;
+    star.Object().SetActive(false);
+    spin.StarList.push_back(&star);
+  }
+  Label(o, "StarCaption", {330, 200}, {420, 40}, "DAILY STARS", 28.f, kGold);
+  Label(o, "StarRewardCaption", {260, 20}, {220, 40}, "LAST BONUS:", 24.f, kSoft);
+  spin.StarRewardInfo = &Label(o, "StarRewardInfo", {420, 20}, {140, 40}, "0", 28.f, kGold);
+  Label(o, "StarHint", {330, -30}, {460, 36}, "Three bonuses a day: 5000, 7000, 9000", 20.f, kSoft);
+  Button(o, "RewardStar", {330, -100}, {260, 64}, "COLLECT STAR", kGoodButtonFill, [&spin] {
+    // Past the third star the reward window explains why nothing came.
+    const bool allIssued = game::DataManager::Instance().SpinStar() > 2;
+    spin.RewardStar();
+    if (allIssued && spin.PopRewardSubPanel) spin.PopRewardSubPanel->SetActive(true);
+  });
+  Label(o, "CostHint", {330, -190}, {460, 36}, "Each spin costs 200 cash.", 22.f, kSoft);
+
+  engine::SceneObject* w = nullptr;
+  spin.PopRewardSubPanel = &Popup(o, "PopRewardSubPanel", {480, 360}, w);
+  Label(*w, "Caption", {0, 130}, {440, 44}, "REWARD", 34.f, kGold);
+  spin.rewardSprite = &Picture(*w, "rewardSprite", {0, 35}, {120, 120}, "reward");
+  spin.rewardText = &Label(*w, "rewardText", {0, -60}, {440, 50}, "", 28.f);
+  Button(*w, "OnRewardSubPanelClose", {0, -135}, {200, 60}, "OK", kGoodButtonFill,
+         [&spin] { spin.OnRewardSubPanelClose(); });
+
+  spin.PopBuyGoldSubPanel = &Popup(o, "PopBuyGoldSubPanel", {560, 300}, w);
+  Label(*w, "Caption", {0, 95}, {520, 44}, "NOT ENOUGH CASH", 32.f, kGold);
+  Label(*w, "Hint", {0, 15}, {520, 60}, "A spin costs 200 cash.\nFree cash waits in the bar above.", 22.f, kSoft);
+  Button(*w, "OnBuySubPanelClose", {0, -95}, {200, 60}, "OK", kBackFill, [&spin] { spin.OnBuySubPanelClose(); });
+
+  o.SetActive(false);
+  return spin;
+}
+
+// ---- Daily check-in ----
+
+game::CheckInPanel& BuildCheckInPanel(engine::SceneObject& canvas) {
+  auto& o = FullPanel(canvas, "CheckInPanel", "DAILY CHECK-IN");
+  auto& panel = o.AddComponent<game::CheckInPanel>();
+  BackButton(o);
+  Label(o, "Hint", {0, 185}, {900, 36}, "Come back every day: a new reward a day after the last one.", 22.f, kSoft);
+
+  // The entries must be the first children of this list, in day order: the day is read from there.
+  auto& list = Rect(o, "CheckInList", {0, 20}, {1200, 260});
+  for (size_t k = 0; k < kCheckInDays.size(); ++k) {
+    const CheckInDay& d = kCheckInDays[k];
+    const float x = -492.f + 164.f * static_cast<float>(k);
+    auto& card = Rect(list, "CheckInItem-" + std::to_string(k), {x, 0}, {152, 250},
+                      k == 6 ? glm::vec4{0.3f, 0.24f, 0.12f, 0.95f} : kCardFill);
+    auto& item = card.AddComponent<game::CheckInItem>();
+    Label(card, "DayText", {0, 100}, {140, 34}, "DAY " + std::to_string(k + 1), 24.f, kGold);
+    item.Icon = &Picture(card, "Icon", {0, 35}, {84, 84}, d.icon);
+    item.Info = &Label(card, "Info", {0, -30}, {146, 34}, d.info, 20.f);
+    auto& claim = Rect(card, "QianDaoButton", {0, -90}, {130, 50}, kGoodButtonFill);
+    item.QianDaoButton = &claim.AddComponent<engine::Button>();  // bound by the entry
+    claim.AddComponent<engine::TextLabel>().text = "CLAIM";
+    auto& ok = Picture(card, "RewardOK", {0, -90}, {60, 50}, "check");
+    ok.color = {0.4f, 0.9f, 0.5f, 1.f};
+    item.RewardOK = &ok.Object();
+    claim.SetActive(false);
+    ok.Object().SetActive(false);
+    panel.CheckInItemList.push_back(&item);
+  }
+
+  auto& tip = Rect(o, "RewardTip", {0, -200}, {380, 110}, kWindowFill);
+  tip.AddComponent<engine::Image>().color = kWindowFill;
+  panel.RewardTip = &tip;
+  panel.rewardSprite = &Picture(tip, "rewardSprite", {-130, 0}, {80, 80}, "");
+  panel.rewardText = &Label(tip, "rewardText", {50, 0}, {260, 90}, "", 26.f, kGold);
+  tip.SetActive(false);
+
+  o.SetActive(false);
+  return panel;
+}
+
+}  // namespace scenes
