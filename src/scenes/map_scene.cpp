@@ -11,6 +11,7 @@
 #include "game/level/mission_state_panel.h"
 #include "game/level/scene_props.h"
 #include "kit/enemy.h"
+#include "kit/trigger_volume.h"
 #include "kit/kit_world.h"
 #include "kit/player.h"
 #include "kit/spawner.h"
@@ -18,6 +19,7 @@
 #include "kit/weapons.h"
 #include "scenes/map/map_hud.h"
 #include "scenes/map/map_props.h"
+#include "kit/trigger_volume.h"
 #include "scenes/scenes.h"
 #include "scenes/services_objects.h"
 #include "scenes/weapon_catalogue.h"
@@ -197,10 +199,8 @@ void BuildMap(engine::Scene& s) {
   climb.player = &player;
   climb.SetEnabled(false);
   engine::SceneObject& armObj = s.CreateRoot("EdgeClimbArm");
-  auto& arm = armObj.AddComponent<BoxTrigger>();
-  arm.min = kClimbArm.min;
-  arm.max = kClimbArm.max;
-  arm.watched.emplace_back(&playerObj);
+  armObj.local.position = (kClimbArm.min + kClimbArm.max) * 0.5f;
+  armObj.AddComponent<kit::TriggerVolume>().halfExtents = (kClimbArm.max - kClimbArm.min) * 0.5f;
   armObj.AddComponent<game::EdgeClimbTriggerActivate>().triggerToActivate = engine::Ref<engine::Component>(&climb);
 
   // ---- UI ----

@@ -13,18 +13,6 @@ bool InBox(glm::vec3 p, glm::vec3 lo, glm::vec3 hi) {
 
 }  // namespace
 
-bool BoxTrigger::Contains(glm::vec3 p) const { return InBox(p, min, max); }
-
-void BoxTrigger::PhysicsStep() {
-  inside_.resize(watched.size(), false);
-  for (size_t i = 0; i < watched.size(); ++i) {
-    engine::SceneObject* o = watched[i].get();
-    const bool in = o && Contains(o->WorldPosition());
-    if (in && !inside_[i]) GetEngine().FireTrigger(Object(), *o);
-    inside_[i] = in;
-  }
-}
-
 void EdgeClimbTrigger::PhysicsStep() {
   kit::PlayerController* p = player.get();
   if (!p || p->Dead() || !InBox(p->Position(), min, max)) return;

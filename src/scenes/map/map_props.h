@@ -1,6 +1,6 @@
 #pragma once
-// Scene-side pieces of "Map" that the kit does not have: box trigger volumes, the edge-climb
-// ledge they arm, and the link from the sniper's zoom to the sniper controls.
+// Scene-side pieces of "Map": the edge-climb ledge that a trigger volume arms, and the link
+// from the sniper's zoom to the sniper controls.
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -17,19 +17,6 @@ class ControllerPanel;
 }
 
 namespace scenes {
-
-// A box in world space that tells its object's components when a watched object walks in.
-class BoxTrigger : public engine::Component {
- public:
-  glm::vec3 min{0.0f}, max{0.0f};
-  std::vector<engine::Ref<engine::SceneObject>> watched;
-
-  bool Contains(glm::vec3 p) const;
-  void PhysicsStep() override;
-
- private:
-  std::vector<bool> inside_;
-};
 
 // A ledge the player climbs by walking into the box at its foot. Off until armed.
 class EdgeClimbTrigger : public engine::Component {

@@ -114,8 +114,7 @@ TEST_F(MapSceneTest, WalkingThroughTheArmingBoxOpensTheEdgeClimb) {
   platform_.Frames(3);
   EXPECT_EQ(climb->climbs, 0);  // not armed yet
 
-  auto* arm = engine().ActiveScene()->Find("EdgeClimbArm")->GetComponent<scenes::BoxTrigger>();
-  const glm::vec3 armAt = (arm->min + arm->max) * 0.5f;
+  const glm::vec3 armAt = engine().ActiveScene()->Find("EdgeClimbArm")->WorldPosition();
   player->SetPosition({armAt.x, 0, armAt.z});
   platform_.Frames(3);
   EXPECT_TRUE(climb->IsEnabled());
