@@ -9,6 +9,8 @@
 #include "game/data/data_manager.h"
 #include "game/economy/store_item.h"
 #include "game/menu/menu_panel_manager.h"
+#include "scenes/menu/menu_widgets.h"
+#include "scenes/widgets.h"
 
 namespace scenes {
 namespace {
@@ -62,73 +64,15 @@ constexpr std::array<CheckInDay, 7> kCheckInDays{{
 
 // ---- Look ----
 
-constexpr glm::vec4 kPanelFill{0.06f, 0.08f, 0.12f, 0.92f};
 constexpr glm::vec4 kBarFill{0.05f, 0.06f, 0.09f, 0.95f};
-constexpr glm::vec4 kCardFill{0.13f, 0.16f, 0.23f, 0.95f};
-constexpr glm::vec4 kDim{0.f, 0.f, 0.f, 0.6f};
-constexpr glm::vec4 kWindowFill{0.15f, 0.18f, 0.26f, 0.98f};
-constexpr glm::vec4 kButtonFill{0.18f, 0.45f, 0.82f, 1.f};
-constexpr glm::vec4 kGoodButtonFill{0.2f, 0.62f, 0.32f, 1.f};
-constexpr glm::vec4 kBackFill{0.35f, 0.38f, 0.45f, 1.f};
-constexpr glm::vec4 kGold{1.f, 0.84f, 0.3f, 1.f};
-constexpr glm::vec4 kSoft{0.78f, 0.82f, 0.9f, 1.f};
 
-engine::SceneObject& Rect(engine::SceneObject& parent, const std::string& name, glm::vec2 pos, glm::vec2 size,
-                          glm::vec4 fill = glm::vec4(0.f)) {
-  auto& o = parent.CreateChild(name);
-  o.local.position = {pos.x, pos.y, 0.f};
-  auto& r = o.AddComponent<engine::UIRect>();
-  r.sizeDelta = size;
-  r.color = fill;
-  return o;
-}
-
-engine::TextLabel& Label(engine::SceneObject& parent, const std::string& name, glm::vec2 pos, glm::vec2 size,
-                         std::string_view text, float fontSize = 24.f, glm::vec4 color = glm::vec4(1.f)) {
-  auto& l = Rect(parent, name, pos, size).AddComponent<engine::TextLabel>();
-  l.text = std::string(text);
-  l.fontSize = fontSize;
-  l.color = color;
-  return l;
-}
-
-engine::Image& Picture(engine::SceneObject& parent, const std::string& name, glm::vec2 pos, glm::vec2 size,
-                       std::string_view picture) {
-  auto& img = Rect(parent, name, pos, size).AddComponent<engine::Image>();
-  img.picture = std::string(picture);
-  return img;
-}
-
-template <class Fn>
-engine::Button& Button(engine::SceneObject& parent, const std::string& name, glm::vec2 pos, glm::vec2 size,
-                       std::string_view text, glm::vec4 fill, Fn onClick) {
-  auto& o = Rect(parent, name, pos, size, fill);
-  auto& b = o.AddComponent<engine::Button>();
-  b.onClick.Add(std::move(onClick));
-  auto& l = o.AddComponent<engine::TextLabel>();
-  l.text = std::string(text);
-  l.fontSize = 24.f;
-  return b;
-}
-
-engine::SceneObject& FullPanel(engine::SceneObject& canvas, const std::string& name, std::string_view title) {
-  auto& o = Rect(canvas, name, {0, 0}, {1280, 720}, kPanelFill);
-  if (!title.empty()) Label(o, "Title", {0, 235}, {600, 60}, title, 40.f, kGold);
-  return o;
-}
-
-// Back goes through the menu's navigation, which knows where this panel came from.
-void BackButton(engine::SceneObject& panel) {
-  Button(panel, "PanelReturnClick", {-560, 235}, {130, 56}, "BACK", kBackFill, [] {
-    if (auto* m = game::MenuPanelManager::Instance.get()) m->PanelReturnClick();
-  });
-}
+using menu::BackButton;
+using menu::FullPanel;
 
 // A dimmed layer over the whole panel with a centred window; starts hidden.
 engine::SceneObject& Popup(engine::SceneObject& panel, const std::string& name, glm::vec2 windowSize,
                            engine::SceneObject*& window) {
-  auto& o = Rect(panel, name, {0, 0}, {1280, 720}, kDim);
-  window = &Rect(o, "Window", {0, 0}, windowSize, kWindowFill);
+  auto& o = menu::Overlay(panel, name, windowSize, window);
   o.SetActive(false);
   return o;
 }
@@ -142,14 +86,12 @@ game::TopPanel& BuildTopPanel(engine::SceneObject& canvas) {
   auto& top = bar.AddComponent<game::TopPanel>();
 
   Picture(bar, "CashIcon", {-40, 0}, {48, 48}, "coin");
-  top.txtCash = &Label(bar, "txtCash", {94, 0}, {200, 50}, "0", 30.f, kGold);
-  top.txtCash->align = engine::TextLabel::Align::Left;
+  top.txtCash = &Label(bar, "txtCash", {94, 0}, {200, 50}, "0", 30.f, kGold, engine::TextLabel::Align::Left);
 
-  auto& free = Button(bar, "OnFreeCoinClick", {500, 0}, {230, 58}, "FREE +6000", kGoodButtonFill,
-                      [&top] { top.OnFreeCoinClick(); });
+  auto& free = TextButton(bar, "OnFreeCoinClick", {500, 0}, {230, 58}, "FREE +6000", kGoodButtonFill,
+                          [&top] { top.OnFreeCoinClick(); });
   // Child of the button, so a press on the lock still reaches the button.
-  top.LockImg = &Picture(free.Object(), "LockImg", {0, 0}, {230, 58}, "lock");
-  top.LockImg->color = {0.1f, 0.1f, 0.12f, 0.55f};
+  top.LockImg = &Picture(free.Object(), "LockImg", {0, 0}, {230, 58}, "lock", {0.1f, 0.1f, 0.12f, 0.55f});
 
   bar.SetActive(false);
   return top;
@@ -176,11 +118,8 @@ game::StorePanel& BuildStorePanel(engine::SceneObject& canvas) {
     Label(card, "Amount", {0, -55}, {250, 30},
           i == 3 ? std::string("WEAPON") : "x" + std::to_string(g.getNum) + (i == 2 ? " EACH" : ""), 22.f, kSoft);
     Picture(card, "PriceIcon", {-45, -92}, {30, 30}, "coin");
-    item.PriceShow = &Label(card, "PriceShow", {35, -92}, {120, 34}, "", 26.f, kGold);
-    item.PriceShow->align = engine::TextLabel::Align::Left;
-    auto& buy = Rect(card, "BuyButton", {0, -135}, {200, 50}, kButtonFill);
-    item.BuyButton = &buy.AddComponent<engine::Button>();  // bound by the store
-    buy.AddComponent<engine::TextLabel>().text = "BUY";
+    item.PriceShow = &Label(card, "PriceShow", {35, -92}, {120, 34}, "", 26.f, kGold, engine::TextLabel::Align::Left);
+    item.BuyButton = &TextButton(card, "BuyButton", {0, -135}, {200, 50}, "BUY", kButtonFill);  // bound by the store
     store.StoreItemList.push_back(&item);
   }
 
@@ -196,15 +135,16 @@ game::StorePanel& BuildStorePanel(engine::SceneObject& canvas) {
   Label(*w, "NumCaption", {-60, 40}, {200, 36}, "QUANTITY:", 24.f, kSoft);
   store.BuySubPanelNum = &Label(*w, "BuySubPanelNum", {80, 40}, {120, 36}, "", 26.f);
   store.BuySubPanelDetail = &Label(*w, "BuySubPanelDetail", {0, -30}, {540, 80}, "", 22.f, kSoft);
-  Button(*w, "OnSureBuyClick", {-120, -140}, {200, 60}, "BUY", kGoodButtonFill, [&store] { store.OnSureBuyClick(); });
-  Button(*w, "OnPopMenuClose", {120, -140}, {200, 60}, "CLOSE", kBackFill, [&store] { store.OnPopMenuClose(); });
+  TextButton(*w, "OnSureBuyClick", {-120, -140}, {200, 60}, "BUY", kGoodButtonFill,
+             [&store] { store.OnSureBuyClick(); });
+  TextButton(*w, "OnPopMenuClose", {120, -140}, {200, 60}, "CLOSE", kBackFill, [&store] { store.OnPopMenuClose(); });
 
   store.PopPurchase = &Popup(o, "PopPurchase", {560, 320}, w);
   Label(*w, "Caption", {0, 110}, {520, 44}, "NOT ENOUGH CASH", 32.f, kGold);
   Label(*w, "NeedCaption", {-70, 30}, {220, 40}, "YOU NEED", 26.f, kSoft);
   store.NeedGold = &Label(*w, "NeedGold", {80, 30}, {140, 40}, "", 30.f, kGold);
   Label(*w, "Hint", {0, -25}, {520, 36}, "more cash. Free cash waits in the bar above.", 20.f, kSoft);
-  Button(*w, "OnPopPurchaseClose", {0, -105}, {200, 60}, "OK", kBackFill, [&store] { store.OnPopPurchaseClose(); });
+  TextButton(*w, "OnPopPurchaseClose", {0, -105}, {200, 60}, "OK", kBackFill, [&store] { store.OnPopPurchaseClose(); });
 
   o.SetActive(false);
   return store;
@@ -236,16 +176,15 @@ game::SpinPanel& BuildSpinPanel(engine::SceneObject& canvas) {
     item.Info = &Label(seg, "Info", {0, -32}, {128, 30}, kSpinSegments[i].text, 15.f);
     spin.SpinItemList.push_back(&item);
   }
-  Picture(o, "Pointer", {wheelAt.x, wheelAt.y + kWheel / 2.f + 10.f}, {40, 44}, "pointer")
-      .color = {0.95f, 0.3f, 0.25f, 1.f};
-  auto& start = Button(o, "OnStartChouJiangClick", wheelAt, {130, 130}, "SPIN\n200", {0.85f, 0.3f, 0.2f, 1.f},
-                       [&spin] { spin.OnStartChouJiangClick(); });
+  Picture(o, "Pointer", {wheelAt.x, wheelAt.y + kWheel / 2.f + 10.f}, {40, 44}, "pointer", {0.95f, 0.3f, 0.25f, 1.f});
+  auto& start = TextButton(o, "OnStartChouJiangClick", wheelAt, {130, 130}, "SPIN\n200", {0.85f, 0.3f, 0.2f, 1.f},
+                           [&spin] { spin.OnStartChouJiangClick(); });
   start.Object().GetComponent<engine::UIRect>()->round = true;
 
   auto& stars = Rect(o, "StarList", {330, 110}, {420, 120}, kCardFill);
   for (int k = 0; k < 3; ++k) {
-    auto& star = Picture(stars, "Star-" + std::to_string(k), {-120.f + 120.f * static_cast<float>(k), 0}, {90, 90}, "star");
-    star.color = kGold;
+    const float x = -120.f + 120.f * static_cast<float>(k);
+    auto& star = Picture(stars, "Star-" + std::to_string(k), {x, 0}, {90, 90}, "star", kGold);
     star.Object().SetActive(false);
     spin.StarList.push_back(&star);
   }
@@ -253,7 +192,7 @@ game::SpinPanel& BuildSpinPanel(engine::SceneObject& canvas) {
   Label(o, "StarRewardCaption", {260, 20}, {220, 40}, "LAST BONUS:", 24.f, kSoft);
   spin.StarRewardInfo = &Label(o, "StarRewardInfo", {420, 20}, {140, 40}, "0", 28.f, kGold);
   Label(o, "StarHint", {330, -30}, {460, 36}, "Three bonuses a day: 5000, 7000, 9000", 20.f, kSoft);
-  Button(o, "RewardStar", {330, -100}, {260, 64}, "COLLECT STAR", kGoodButtonFill, [&spin] {
+  TextButton(o, "RewardStar", {330, -100}, {260, 64}, "COLLECT STAR", kGoodButtonFill, [&spin] {
     // Past the third star the reward window explains why nothing came.
     const bool allIssued = game::DataManager::Instance().SpinStar() > 2;
     spin.RewardStar();
@@ -266,13 +205,13 @@ game::SpinPanel& BuildSpinPanel(engine::SceneObject& canvas) {
   Label(*w, "Caption", {0, 130}, {440, 44}, "REWARD", 34.f, kGold);
   spin.rewardSprite = &Picture(*w, "rewardSprite", {0, 35}, {120, 120}, "reward");
   spin.rewardText = &Label(*w, "rewardText", {0, -60}, {440, 50}, "", 28.f);
-  Button(*w, "OnRewardSubPanelClose", {0, -135}, {200, 60}, "OK", kGoodButtonFill,
-         [&spin] { spin.OnRewardSubPanelClose(); });
+  TextButton(*w, "OnRewardSubPanelClose", {0, -135}, {200, 60}, "OK", kGoodButtonFill,
+             [&spin] { spin.OnRewardSubPanelClose(); });
 
   spin.PopBuyGoldSubPanel = &Popup(o, "PopBuyGoldSubPanel", {560, 300}, w);
   Label(*w, "Caption", {0, 95}, {520, 44}, "NOT ENOUGH CASH", 32.f, kGold);
   Label(*w, "Hint", {0, 15}, {520, 60}, "A spin costs 200 cash.\nFree cash waits in the bar above.", 22.f, kSoft);
-  Button(*w, "OnBuySubPanelClose", {0, -95}, {200, 60}, "OK", kBackFill, [&spin] { spin.OnBuySubPanelClose(); });
+  TextButton(*w, "OnBuySubPanelClose", {0, -95}, {200, 60}, "OK", kBackFill, [&spin] { spin.OnBuySubPanelClose(); });
 
   o.SetActive(false);
   return spin;
@@ -297,13 +236,11 @@ game::CheckInPanel& BuildCheckInPanel(engine::SceneObject& canvas) {
     Label(card, "DayText", {0, 100}, {140, 34}, "DAY " + std::to_string(k + 1), 24.f, kGold);
     item.Icon = &Picture(card, "Icon", {0, 35}, {84, 84}, d.icon);
     item.Info = &Label(card, "Info", {0, -30}, {146, 34}, d.info, 20.f);
-    auto& claim = Rect(card, "QianDaoButton", {0, -90}, {130, 50}, kGoodButtonFill);
-    item.QianDaoButton = &claim.AddComponent<engine::Button>();  // bound by the entry
-    claim.AddComponent<engine::TextLabel>().text = "CLAIM";
-    auto& ok = Picture(card, "RewardOK", {0, -90}, {60, 50}, "check");
-    ok.color = {0.4f, 0.9f, 0.5f, 1.f};
+    auto& claim = TextButton(card, "QianDaoButton", {0, -90}, {130, 50}, "CLAIM", kGoodButtonFill);
+    item.QianDaoButton = &claim;  // bound by the entry
+    auto& ok = Picture(card, "RewardOK", {0, -90}, {60, 50}, "check", {0.4f, 0.9f, 0.5f, 1.f});
     item.RewardOK = &ok.Object();
-    claim.SetActive(false);
+    claim.Object().SetActive(false);
     ok.Object().SetActive(false);
     panel.CheckInItemList.push_back(&item);
   }

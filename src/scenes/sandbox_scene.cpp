@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "scenes/scenes.h"
+#include "scenes/widgets.h"
 
 namespace scenes {
 namespace {
@@ -29,51 +30,38 @@ class HiddenPanel : public engine::Panel {
   void Enabled() override { GetEngine().GetLog().Info("HiddenPanel shown"); }
 };
 
-engine::SceneObject& Widget(engine::SceneObject& parent, const std::string& name, glm::vec2 pos, glm::vec2 size) {
-  auto& o = parent.CreateChild(name);
-  o.local.position = {pos.x, pos.y, 0};
-  o.AddComponent<engine::UIRect>().sizeDelta = size;
-  return o;
-}
-
 }  // namespace
 
 void BuildSandbox(engine::Scene& s) {
   auto& canvas = s.CreateRoot("Canvas");
-  canvas.AddComponent<engine::UIRect>().sizeDelta = {1280, 720};
+  canvas.AddComponent<engine::UIRect>().sizeDelta = kCanvas;
 
-  auto& panelObj = Widget(canvas, "SandboxPanel", {0, 0}, {800, 500});
+  auto& panelObj = Rect(canvas, "SandboxPanel", {0, 0}, {800, 500}, {0.15f, 0.2f, 0.3f, 1});
   auto& panel = panelObj.AddComponent<SandboxPanel>();
-  panelObj.GetComponent<engine::UIRect>()->color = {0.15f, 0.2f, 0.3f, 1};
 
-  auto& label = Widget(panelObj, "txtCount", {0, 150}, {300, 60});
-  panel.txtCount = &label.AddComponent<engine::TextLabel>();
-  panel.txtCount->text = "0";
+  panel.txtCount = &Label(panelObj, "txtCount", {0, 150}, {300, 60}, "0");
+  TextButton(panelObj, "OnCountClick", {-200, 0}, {200, 70}, "Count", kClear, [&panel] { panel.OnCountClick(); });
 
-  auto& count = Widget(panelObj, "OnCountClick", {-200, 0}, {200, 70});
-  count.AddComponent<engine::Button>().onClick.Add([&panel] { panel.OnCountClick(); });
-  count.AddComponent<engine::TextLabel>().text = "Count";
-
-  auto& slider = Widget(panelObj, "Volume", {150, 0}, {300, 30});
+  auto& slider = Rect(panelObj, "Volume", {150, 0}, {300, 30});
   auto& sl = slider.AddComponent<engine::Slider>();
   sl.minValue = 0;
   sl.maxValue = 10;
   sl.SetValueWithoutNotify(5);
   sl.onValueChanged.Add([&s](float v) { s.GetEngine().GetLog().Info("volume " + std::to_string(v)); });
 
-  auto& sw = Widget(panelObj, "Toggle", {150, -80}, {80, 40});
+  auto& sw = Rect(panelObj, "Toggle", {150, -80}, {80, 40});
   sw.AddComponent<engine::Switch>().onValueChanged.Add(
       [&s](bool on) { s.GetEngine().GetLog().Info(on ? "toggle on" : "toggle off"); });
 
-  auto& hidden = Widget(canvas, "HiddenPanel", {0, -250}, {400, 120});
+  auto& hidden = Rect(canvas, "HiddenPanel", {0, -250}, {400, 120});
   hidden.AddComponent<HiddenPanel>();
   hidden.SetActive(false);
   panel.HiddenPanel = &hidden;
 
-  auto& show = Widget(panelObj, "OnShowClick", {-200, -100}, {200, 70});
+  auto& show = Rect(panelObj, "OnShowClick", {-200, -100}, {200, 70});
   show.AddComponent<engine::Button>().onClick.Add([&hidden] { hidden.SetActive(true); });
 
-  auto& locked = Widget(panelObj, "LockedButton", {-200, -180}, {200, 70});
+  auto& locked = Rect(panelObj, "LockedButton", {-200, -180}, {200, 70});
   locked.AddComponent<engine::Button>().interactable = false;
 }
 

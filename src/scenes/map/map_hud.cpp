@@ -13,61 +13,26 @@
 #include "game/level/zoom_ui.h"
 #include "kit/player.h"
 #include "kit/weapons.h"
+#include "scenes/widgets.h"
 
 namespace scenes {
 namespace {
 
-// Layout, in units of the 1280 x 720 reference canvas (centre origin, y up).
-constexpr glm::vec2 kScreen{1280, 720};
-constexpr glm::vec4 kClear{0, 0, 0, 0};
+// The HUD's own look, a little apart from the menu's.
 constexpr glm::vec4 kPanelBack{0.08f, 0.10f, 0.14f, 0.90f};
 constexpr glm::vec4 kHudBack{0.16f, 0.19f, 0.24f, 0.70f};
 constexpr glm::vec4 kButton{0.20f, 0.45f, 0.75f, 1.0f};
 constexpr glm::vec4 kButtonQuiet{0.30f, 0.34f, 0.40f, 1.0f};
 constexpr glm::vec4 kTouch{1.0f, 1.0f, 1.0f, 0.18f};
 constexpr glm::vec4 kFire{0.85f, 0.25f, 0.20f, 0.55f};
-constexpr glm::vec4 kGold{1.0f, 0.84f, 0.25f, 1.0f};
-constexpr glm::vec4 kSoft{0.80f, 0.84f, 0.90f, 1.0f};
+constexpr glm::vec4 kHudGold{1.0f, 0.84f, 0.25f, 1.0f};
+constexpr glm::vec4 kHudSoft{0.80f, 0.84f, 0.90f, 1.0f};
 
 constexpr float kMiniMapFrame = 300;  // the radar's frame, square
 // The yard is 60 units across, so 1.5 keeps every monster inside the 150-unit radius.
 constexpr float kMiniMapScale = 1.5f;
 
 using Align = engine::TextLabel::Align;
-
-engine::SceneObject& Widget(engine::SceneObject& parent, const std::string& name, glm::vec2 pos, glm::vec2 size,
-                            glm::vec4 color = kClear) {
-  engine::SceneObject& o = parent.CreateChild(name);
-  o.local.position = {pos.x, pos.y, 0};
-  auto& r = o.AddComponent<engine::UIRect>();
-  r.sizeDelta = size;
-  r.color = color;
-  return o;
-}
-
-engine::TextLabel& Label(engine::SceneObject& parent, const std::string& name, glm::vec2 pos, glm::vec2 size,
-                         const std::string& text, float fontSize = 24, glm::vec4 color = glm::vec4(1),
-                         Align align = Align::Center) {
-  auto& t = Widget(parent, name, pos, size).AddComponent<engine::TextLabel>();
-  t.text = text;
-  t.fontSize = fontSize;
-  t.color = color;
-  t.align = align;
-  return t;
-}
-
-engine::Button& ButtonWidget(engine::SceneObject& parent, const std::string& name, glm::vec2 pos, glm::vec2 size,
-                             const std::string& caption, std::function<void()> onClick, glm::vec4 color = kButton,
-                             bool round = false) {
-  engine::SceneObject& o = Widget(parent, name, pos, size, color);
-  o.GetComponent<engine::UIRect>()->round = round;
-  auto& b = o.AddComponent<engine::Button>();
-  b.onClick.Add(std::move(onClick));
-  auto& t = o.AddComponent<engine::TextLabel>();
-  t.text = caption;
-  t.fontSize = 24;
-  return b;
-}
 
 template <class T>
 std::function<void()> Call(T* target, void (T::*fn)()) {
@@ -81,7 +46,7 @@ std::function<void()> Call(T* target, void (T::*fn)()) {
 engine::SceneObject& ResultScreen(engine::SceneObject& root, const std::string& name, const std::string& title,
                                   glm::vec4 titleColor, game::ResultView*& view,
                                   const std::function<game::ResultView&(engine::SceneObject&)>& add) {
-  engine::SceneObject& o = Widget(root, name, {0, 0}, {640, 470}, kPanelBack);
+  engine::SceneObject& o = Rect(root, name, {0, 0}, {640, 470}, kPanelBack);
   view = &add(o);
   Label(o, "Title", {0, 185}, {560, 60}, title, 40, titleColor);
   struct Row {
@@ -95,8 +60,8 @@ engine::SceneObject& ResultScreen(engine::SceneObject& root, const std::string& 
                       {"Coins", "txtGetCoin", &game::ResultView::txtGetCoin}};
   float y = 110;
   for (const Row& r : rows) {
-    Label(o, std::string(r.field) + "Caption", {-110, y}, {220, 44}, r.caption, 26, kSoft, Align::Left);
-    view->*(r.member) = &Label(o, r.field, {130, y}, {200, 44}, "0", 28, kGold, Align::Right);
+    Label(o, std::string(r.field) + "Caption", {-110, y}, {220, 44}, r.caption, 26, kHudSoft, Align::Left);
+    view->*(r.member) = &Label(o, r.field, {130, y}, {200, 44}, "0", 28, kHudGold, Align::Right);
     y -= 55;
   }
   return o;
@@ -111,12 +76,12 @@ MapHud BuildMapHud(engine::Scene& s, kit::PlayerController& player, kit::WeaponS
 
   // ---- the scope overlay, under everything else ----
   engine::SceneObject& zoomRoot = s.CreateRoot("ZoomUI");
-  zoomRoot.AddComponent<engine::UIRect>().sizeDelta = kScreen;
-  engine::SceneObject& overlay = Widget(zoomRoot, "ZoomUIObj", {0, 0}, kScreen);
+  zoomRoot.AddComponent<engine::UIRect>().sizeDelta = kCanvas;
+  engine::SceneObject& overlay = Rect(zoomRoot, "ZoomUIObj", {0, 0}, kCanvas);
   auto& scope = overlay.AddComponent<engine::Image>();
   scope.picture = "scope_overlay";
   scope.color = {0.25f, 0.25f, 0.25f, 0.85f};
-  Widget(overlay, "Crosshair", {0, 0}, {24, 24}, {1, 0.2f, 0.2f, 0.9f}).GetComponent<engine::UIRect>()->round = true;
+  Rect(overlay, "Crosshair", {0, 0}, {24, 24}, {1, 0.2f, 0.2f, 0.9f}).GetComponent<engine::UIRect>()->round = true;
   overlay.SetActive(false);
   auto& zoom = zoomRoot.AddComponent<game::ZoomUI>();
   zoom.player = &player;
@@ -125,48 +90,47 @@ MapHud BuildMapHud(engine::Scene& s, kit::PlayerController& player, kit::WeaponS
 
   // ---- the touch-control layer ----
   engine::SceneObject& touch = s.CreateRoot("TouchCanvas");
-  touch.AddComponent<engine::UIRect>().sizeDelta = kScreen;
+  touch.AddComponent<engine::UIRect>().sizeDelta = kCanvas;
   hud.touchCanvas = &touch;
-  engine::SceneObject& controllerObj = Widget(touch, "ControllerPanel", {0, 0}, kScreen);
+  engine::SceneObject& controllerObj = Rect(touch, "ControllerPanel", {0, 0}, kCanvas);
   auto& controller = controllerObj.AddComponent<game::ControllerPanel>();
   hud.controller = &controller;
 
-  Widget(controllerObj, "MovePad", {-480, -200}, {220, 220}, kTouch).GetComponent<engine::UIRect>()->round = true;
-  ButtonWidget(controllerObj, "OnFireClick", {520, -230}, {150, 150}, "Fire",
-               [weaponsRef] {
-                 if (auto* w = weaponsRef.get()) w->Fire();
-               },
-               kFire, true);
-  ButtonWidget(controllerObj, "OnZoomClick", {360, -290}, {110, 64}, "Zoom", [playerRef] {
+  Rect(controllerObj, "MovePad", {-480, -200}, {220, 220}, kTouch).GetComponent<engine::UIRect>()->round = true;
+  auto& fire = TextButton(controllerObj, "OnFireClick", {520, -230}, {150, 150}, "Fire", kFire, [weaponsRef] {
+    if (auto* w = weaponsRef.get()) w->Fire();
+  });
+  fire.Object().GetComponent<engine::UIRect>()->round = true;
+  TextButton(controllerObj, "OnZoomClick", {360, -290}, {110, 64}, "Zoom", kButtonQuiet, [playerRef] {
     if (auto* p = playerRef.get()) p->SetZoom(!p->zoomed);
-  }, kButtonQuiet);
-  ButtonWidget(controllerObj, "OnReloadClick", {360, -200}, {110, 64}, "Reload", [weaponsRef] {
+  });
+  TextButton(controllerObj, "OnReloadClick", {360, -200}, {110, 64}, "Reload", kButtonQuiet, [weaponsRef] {
     if (auto* w = weaponsRef.get()) w->Reload();
-  }, kButtonQuiet);
-  ButtonWidget(controllerObj, "OnGrenadeClick", {560, -70}, {110, 64}, "Grenade", [weaponsRef] {
+  });
+  TextButton(controllerObj, "OnGrenadeClick", {560, -70}, {110, 64}, "Grenade", kButtonQuiet, [weaponsRef] {
     if (auto* w = weaponsRef.get()) w->ThrowGrenade();
-  }, kButtonQuiet);
-  ButtonWidget(controllerObj, "OnSwitchWeaponClick", {420, -70}, {130, 64}, "Weapon", [weaponsRef] {
+  });
+  TextButton(controllerObj, "OnSwitchWeaponClick", {420, -70}, {130, 64}, "Weapon", kButtonQuiet, [weaponsRef] {
     if (auto* w = weaponsRef.get()) w->NextCarried();
-  }, kButtonQuiet);
-  ButtonWidget(controllerObj, "OnPauseClick", {-340, 320}, {80, 52}, "II", Call(&controller, &game::ControllerPanel::OnPauseClick),
-               kButtonQuiet);
+  });
+  TextButton(controllerObj, "OnPauseClick", {-340, 320}, {80, 52}, "II", kButtonQuiet,
+             Call(&controller, &game::ControllerPanel::OnPauseClick));
 
   const char* tips[] = {"Drag here to walk", "Tap to fire", "Zoom in with the sniper rifle"};
   const glm::vec2 tipAt[] = {{-480, -75}, {520, -125}, {360, -335}};
   for (int i = 0; i < 3; ++i) {
-    auto& tip = Label(controllerObj, "TipCount-" + std::to_string(i), tipAt[i], {340, 34}, tips[i], 22, kGold);
+    auto& tip = Label(controllerObj, "TipCount-" + std::to_string(i), tipAt[i], {340, 34}, tips[i], 22, kHudGold);
     tip.Object().GetComponent<engine::UIRect>()->color = kHudBack;
     tip.Object().SetActive(false);
     controller.TipCount.emplace_back(&tip);
   }
 
-  engine::SceneObject& jjbg = Widget(controllerObj, "JJBG", {-590, 80}, {80, 240}, kHudBack);
+  engine::SceneObject& jjbg = Rect(controllerObj, "JJBG", {-590, 80}, {80, 240}, kHudBack);
   auto& jjbgImage = jjbg.AddComponent<engine::Image>();
   jjbgImage.color = kHudBack;
   controller.JJBG = &jjbgImage;
   jjbg.SetActive(false);
-  engine::SceneObject& jjhdt = Widget(controllerObj, "JJHDT", {-590, 80}, {44, 210});
+  engine::SceneObject& jjhdt = Rect(controllerObj, "JJHDT", {-590, 80}, {44, 210});
   auto& zoomSlider = jjhdt.AddComponent<engine::Slider>();
   zoomSlider.minValue = 0;
   zoomSlider.maxValue = 1;
@@ -176,17 +140,17 @@ MapHud BuildMapHud(engine::Scene& s, kit::PlayerController& player, kit::WeaponS
 
   // ---- the HUD root ----
   engine::SceneObject& rootObj = s.CreateRoot("GamePanelManager");
-  rootObj.AddComponent<engine::UIRect>().sizeDelta = kScreen;
+  rootObj.AddComponent<engine::UIRect>().sizeDelta = kCanvas;
   auto& root = rootObj.AddComponent<game::GamePanelManager>();
   hud.root = &root;
   root.ControllerPanel = &controller;
 
   // Status bar, top left. Shown by the root when it starts.
-  engine::SceneObject& stateObj = Widget(rootObj, "MissionStatePanel", {0, 0}, kScreen);
+  engine::SceneObject& stateObj = Rect(rootObj, "MissionStatePanel", {0, 0}, kCanvas);
   auto& state = stateObj.AddComponent<game::MissionStatePanel>();
   hud.state = &state;
   root.MissionStatePanel = &state;
-  Widget(stateObj, "StatsBack", {-525, 282}, {210, 136}, kHudBack);
+  Rect(stateObj, "StatsBack", {-525, 282}, {210, 136}, kHudBack);
   struct Stat {
     const char* caption;
     const char* field;
@@ -198,10 +162,10 @@ MapHud BuildMapHud(engine::Scene& s, kit::PlayerController& player, kit::WeaponS
                         {"Kills", "KillText", 284, &game::MissionStatePanel::KillText, "0 / 0"},
                         {"Heads", "HeadShotsText", 242, &game::MissionStatePanel::HeadShotsText, "0"}};
   for (const Stat& st : stats) {
-    Label(stateObj, std::string(st.field) + "Caption", {-575, st.y}, {100, 36}, st.caption, 20, kSoft, Align::Left);
-    state.*(st.member) = &Label(stateObj, st.field, {-480, st.y}, {110, 36}, st.text, 24, kGold, Align::Right);
+    Label(stateObj, std::string(st.field) + "Caption", {-575, st.y}, {100, 36}, st.caption, 20, kHudSoft, Align::Left);
+    state.*(st.member) = &Label(stateObj, st.field, {-480, st.y}, {110, 36}, st.text, 24, kHudGold, Align::Right);
   }
-  engine::SceneObject& hpObj = Widget(stateObj, "npcHP", {0, 300}, {320, 22});
+  engine::SceneObject& hpObj = Rect(stateObj, "npcHP", {0, 300}, {320, 22});
   auto& hp = hpObj.AddComponent<engine::Slider>();
   hp.minValue = 0;
   hp.maxValue = 1;
@@ -211,20 +175,20 @@ MapHud BuildMapHud(engine::Scene& s, kit::PlayerController& player, kit::WeaponS
   stateObj.SetActive(false);
 
   // Coin tip, under the cash.
-  engine::SceneObject& infoObj = Widget(rootObj, "LevelInfoPanel", {0, 0}, kScreen);
+  engine::SceneObject& infoObj = Rect(rootObj, "LevelInfoPanel", {0, 0}, kCanvas);
   auto& info = infoObj.AddComponent<game::LevelInfoPanel>();
   root.LevelInfoPanel = &info;
-  auto& tip = Label(infoObj, "txtAddCoin", {-480, 190}, {170, 34}, "+0 Coin", 24, kGold);
+  auto& tip = Label(infoObj, "txtAddCoin", {-480, 190}, {170, 34}, "+0 Coin", 24, kHudGold);
   info.txtAddCoin = &tip;
   tip.Object().SetActive(false);
 
   // Radar, top right. Shown by the root when it starts.
-  engine::SceneObject& mapObj = Widget(rootObj, "MiniMapPanel", {470, 190}, {320, 320}, kHudBack);
+  engine::SceneObject& mapObj = Rect(rootObj, "MiniMapPanel", {470, 190}, {320, 320}, kHudBack);
   auto& miniMap = mapObj.AddComponent<game::MiniMapPanel>();
   root.MiniMapPanel = &miniMap;
   miniMap.ScaleVal = kMiniMapScale;
-  engine::SceneObject& frameObj = Widget(mapObj, "MiniMapFrame", {0, 0}, {kMiniMapFrame, kMiniMapFrame},
-                                         {0.10f, 0.22f, 0.16f, 0.75f});
+  engine::SceneObject& frameObj = Rect(mapObj, "MiniMapFrame", {0, 0}, {kMiniMapFrame, kMiniMapFrame},
+                                       {0.10f, 0.22f, 0.16f, 0.75f});
   auto& frameRect = *frameObj.GetComponent<engine::UIRect>();
   frameRect.round = true;
   frameRect.clip = true;
@@ -240,24 +204,24 @@ MapHud BuildMapHud(engine::Scene& s, kit::PlayerController& player, kit::WeaponS
   point.templateBuild(point);
   point.SetActive(false);
   miniMap.PointTemplate = point.GetComponent<game::MiniMapItem>();
-  Widget(mapObj, "PlayerMark", {0, 0}, {14, 14}, {1, 1, 1, 1}).GetComponent<engine::UIRect>()->round = true;
+  Rect(mapObj, "PlayerMark", {0, 0}, {14, 14}, {1, 1, 1, 1}).GetComponent<engine::UIRect>()->round = true;
   mapObj.SetActive(false);
 
-  ButtonWidget(rootObj, "OnClickPause", {250, 320}, {110, 52}, "Pause", Call(&root, &game::GamePanelManager::OnClickPause),
-               kButtonQuiet);
+  TextButton(rootObj, "OnClickPause", {250, 320}, {110, 52}, "Pause", kButtonQuiet,
+             Call(&root, &game::GamePanelManager::OnClickPause));
 
   // Result and pause screens, over the rest.
   game::ResultView* view = nullptr;
-  engine::SceneObject& win = ResultScreen(rootObj, "MissionWinPanel", "Mission Complete", kGold, view,
+  engine::SceneObject& win = ResultScreen(rootObj, "MissionWinPanel", "Mission Complete", kHudGold, view,
                                           [](engine::SceneObject& o) -> game::ResultView& {
                                             return o.AddComponent<game::MissionWinPanel>();
                                           });
   auto* winPanel = static_cast<game::MissionWinPanel*>(view);
   root.MissionWinPanel = winPanel;
-  ButtonWidget(win, "OnMenuClick", {-140, -180}, {220, 70}, "Menu", Call(winPanel, &game::MissionWinPanel::OnMenuClick),
-               kButtonQuiet);
-  ButtonWidget(win, "OnNextLevelClick", {140, -180}, {220, 70}, "Next Level",
-               Call(winPanel, &game::MissionWinPanel::OnNextLevelClick));
+  TextButton(win, "OnMenuClick", {-140, -180}, {220, 70}, "Menu", kButtonQuiet,
+             Call(winPanel, &game::MissionWinPanel::OnMenuClick));
+  TextButton(win, "OnNextLevelClick", {140, -180}, {220, 70}, "Next Level", kButton,
+             Call(winPanel, &game::MissionWinPanel::OnNextLevelClick));
   win.SetActive(false);
 
   engine::SceneObject& lose = ResultScreen(rootObj, "MissionLosePanel", "Mission Failed", {1, 0.4f, 0.35f, 1}, view,
@@ -266,32 +230,32 @@ MapHud BuildMapHud(engine::Scene& s, kit::PlayerController& player, kit::WeaponS
                                            });
   auto* losePanel = static_cast<game::MissionLosePanel*>(view);
   root.MissionLosePanel = losePanel;
-  ButtonWidget(lose, "OnMenuClick", {-140, -180}, {220, 70}, "Menu", Call(losePanel, &game::MissionLosePanel::OnMenuClick),
-               kButtonQuiet);
-  ButtonWidget(lose, "OnRestartClick", {140, -180}, {220, 70}, "Restart",
-               Call(losePanel, &game::MissionLosePanel::OnRestartClick));
+  TextButton(lose, "OnMenuClick", {-140, -180}, {220, 70}, "Menu", kButtonQuiet,
+             Call(losePanel, &game::MissionLosePanel::OnMenuClick));
+  TextButton(lose, "OnRestartClick", {140, -180}, {220, 70}, "Restart", kButton,
+             Call(losePanel, &game::MissionLosePanel::OnRestartClick));
   lose.SetActive(false);
 
-  engine::SceneObject& pass = ResultScreen(rootObj, "MissionPassPanel", "Level Passed", kGold, view,
+  engine::SceneObject& pass = ResultScreen(rootObj, "MissionPassPanel", "Level Passed", kHudGold, view,
                                            [](engine::SceneObject& o) -> game::ResultView& {
                                              return o.AddComponent<game::MissionPassPanel>();
                                            });
   auto* passPanel = static_cast<game::MissionPassPanel*>(view);
-  ButtonWidget(pass, "OnMenuClick", {-140, -180}, {220, 70}, "Menu", Call(passPanel, &game::MissionPassPanel::OnMenuClick),
-               kButtonQuiet);
-  ButtonWidget(pass, "OnRestartClick", {140, -180}, {220, 70}, "Restart",
-               Call(passPanel, &game::MissionPassPanel::OnRestartClick));
+  TextButton(pass, "OnMenuClick", {-140, -180}, {220, 70}, "Menu", kButtonQuiet,
+             Call(passPanel, &game::MissionPassPanel::OnMenuClick));
+  TextButton(pass, "OnRestartClick", {140, -180}, {220, 70}, "Restart", kButton,
+             Call(passPanel, &game::MissionPassPanel::OnRestartClick));
   pass.SetActive(false);
 
-  engine::SceneObject& pauseObj = Widget(rootObj, "PausePanel", {0, 0}, {520, 420}, kPanelBack);
+  engine::SceneObject& pauseObj = Rect(rootObj, "PausePanel", {0, 0}, {520, 420}, kPanelBack);
   auto& pause = pauseObj.AddComponent<game::PausePanel>();
   root.PausePanel = &pause;
   Label(pauseObj, "Title", {0, 150}, {440, 60}, "Paused", 40);
-  ButtonWidget(pauseObj, "OnResume", {0, 55}, {300, 70}, "Resume", Call(&pause, &game::PausePanel::OnResume));
-  ButtonWidget(pauseObj, "OnReStart", {0, -35}, {300, 70}, "Restart", Call(&pause, &game::PausePanel::OnReStart),
-               kButtonQuiet);
-  ButtonWidget(pauseObj, "OnMenuClick", {0, -125}, {300, 70}, "Menu", Call(&pause, &game::PausePanel::OnMenuClick),
-               kButtonQuiet);
+  TextButton(pauseObj, "OnResume", {0, 55}, {300, 70}, "Resume", kButton, Call(&pause, &game::PausePanel::OnResume));
+  TextButton(pauseObj, "OnReStart", {0, -35}, {300, 70}, "Restart", kButtonQuiet,
+             Call(&pause, &game::PausePanel::OnReStart));
+  TextButton(pauseObj, "OnMenuClick", {0, -125}, {300, 70}, "Menu", kButtonQuiet,
+             Call(&pause, &game::PausePanel::OnMenuClick));
   pauseObj.SetActive(false);
 
   return hud;
