@@ -5,4 +5,6 @@ void RegisterCoreCommands();
 void RegisterServiceCommands();
 void RegisterLevelCommands();
 void RegisterMenuCommands();
+void RegisterRenderCommands();
+void RegisterPerfCommands();
 }  // namespace app

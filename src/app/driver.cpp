@@ -23,6 +23,8 @@ void EnsureCommands() {
   RegisterServiceCommands();
   RegisterLevelCommands();
   RegisterMenuCommands();
+  RegisterRenderCommands();
+  RegisterPerfCommands();
 }
 
 std::vector<std::string> Split(const std::string& line) {

@@ -1,0 +1,42 @@
+#pragma once
+// The frame buffer every frame is drawn into, on screen or off: colour and depth of one size,
+// read back for shots and copied to the window for display. Needs a current GL 3.3 context.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/render_layout.h"
+
+namespace platform {
+
+// Stencil masks clip children to round or turned parents; depth counts the masks nested so far.
+// Write and Erase add or remove a mask shape drawn next (colour writes off); Use draws inside
+// `depth` masks (none: the stencil is off).
+enum class MaskStep { Write, Use, Erase };
+void SetMaskStep(MaskStep step, int depth);
+
+class FrameTarget {
+ public:
+  FrameTarget() = default;
+  ~FrameTarget();
+  FrameTarget(const FrameTarget&) = delete;
+  FrameTarget& operator=(const FrameTarget&) = delete;
+
+  // Makes the buffers that size (again, if the size changed).
+  bool Resize(int w, int h, std::string* error);
+  int Width() const { return w_; }
+  int Height() const { return h_; }
+  // Binds it for drawing and clears it: black bars, and a dark backdrop inside the view's area.
+  void BeginFrame(const UiView& view);
+  // The pixels, RGBA, top row first, fully opaque.
+  bool Read(std::vector<uint8_t>& rgba, std::string* error) const;
+  // Copies it onto the window's own frame buffer of that size.
+  void CopyToWindow(int w, int h) const;
+  void Release();
+
+ private:
+  unsigned fbo_ = 0, colour_ = 0, depth_ = 0;
+  int w_ = 0, h_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,207 @@
+#include "platform/render_input.h"
+
+#include <cctype>
+
+#include "engine/ui.h"
+#include "platform/render_layout.h"
+
+namespace platform {
+
+using engine::PointerEventType;
+
+void PointerRouter::Send(engine::Engine& e, PointerEventType t, glm::vec2 p, glm::vec2 delta) {
+  if (auto* o = target_.get()) e.GetInput().QueuePointer(*o, {t, p, delta});
+}
+
+void PointerRouter::Refresh(engine::Engine& e) { hovered_ = PointerOwner(HitTest(e, last_)); }
+
+void PointerRouter::Move(engine::Engine& e, glm::vec2 p) {
+  const glm::vec2 prev = last_;
+  last_ = p;
+  Refresh(e);
+  if (!down_ || !target_) return;
+  if (!dragging_) {
+    if (glm::length(p - pressAt_) < kDragThreshold) return;
+    dragging_ = true;
+    Send(e, PointerEventType::BeginDrag, pressAt_);
+    Send(e, PointerEventType::Drag, p, p - pressAt_);
+    return;
+  }
+  Send(e, PointerEventType::Drag, p, p - prev);
+}
+
+void PointerRouter::Press(engine::Engine& e, glm::vec2 p) {
+  if (down_) Cancel(e);
+  last_ = pressAt_ = p;
+  down_ = true;
+  dragging_ = false;
+  // A press on a blocking widget without a handler is swallowed: nothing below reacts.
+  target_ = PointerOwner(HitTest(e, p));
+  hovered_ = target_;
+  Send(e, PointerEventType::Down, p);
+}
+
+void PointerRouter::Release(engine::Engine& e, glm::vec2 p) {
+  if (!down_) return;
+  last_ = p;
+  if (dragging_) {
+    Send(e, PointerEventType::EndDrag, p);
+    Send(e, PointerEventType::Up, p);
+  } else {
+    Send(e, PointerEventType::Up, p);
+    // A click needs the release over the widget that took the press.
+    if (target_ && PointerOwner(HitTest(e, p)) == target_.get()) Send(e, PointerEventType::Click, p);
+  }
+  down_ = dragging_ = false;
+  target_ = nullptr;
+  Refresh(e);
+}
+
+void PointerRouter::Cancel(engine::Engine& e) {
+  if (down_) {
+    if (dragging_) Send(e, PointerEventType::EndDrag, last_);
+    Send(e, PointerEventType::Up, last_);
+  }
+  down_ = dragging_ = false;
+  target_ = nullptr;
+  hovered_ = nullptr;
+}
+
+std::optional<engine::Key> KeyForScancode(SDL_Scancode sc) {
+  using engine::Key;
+  switch (sc) {
+    case SDL_SCANCODE_C: return Key::C;
+    case SDL_SCANCODE_ESCAPE: return Key::Escape;
+    case SDL_SCANCODE_SPACE: return Key::Space;
+    case SDL_SCANCODE_R: return Key::R;
+    case SDL_SCANCODE_W: return Key::W;
+    case SDL_SCANCODE_A: return Key::A;
+    case SDL_SCANCODE_S: return Key::S;
+    case SDL_SCANCODE_D: return Key::D;
+    case SDL_SCANCODE_Q: return Key::Q;
+    case SDL_SCANCODE_E: return Key::E;
+    case SDL_SCANCODE_G: return Key::G;
+    case SDL_SCANCODE_H: return Key::H;
+    case SDL_SCANCODE_TAB: return Key::Tab;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER: return Key::Enter;
+    default: break;
+  }
+  auto digit = [](int i) { return static_cast<Key>(static_cast<int>(Key::Num1) + i); };
+  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return digit(sc - SDL_SCANCODE_1);
+  if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9) return digit(sc - SDL_SCANCODE_KP_1);
+  return std::nullopt;
+}
+
+namespace {
+bool InLevel(engine::Engine& e, const std::string& level) {
+  return e.ActiveScene() && e.ActiveScene()->Name() == level;
+}
+
+// A shown panel other than the HUD wants the pointer (pause, result, settings...).
+bool PanelWantsPointer(engine::Engine& e) {
+  bool wants = false;
+  WalkShown(e, [&](engine::SceneObject& o) {
+    if (wants || !o.GetComponent<engine::Panel>()) return;
+    std::string n = o.name;
+    for (char& ch : n) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    wants = n.find("hud") == std::string::npos;
+  });
+  return wants;
+}
+}  // namespace
+
+void WindowInput::ReleaseHeldKeys(engine::Engine& e) {
+  for (engine::Key k : held_) e.GetInput().SetHeld(k, false);
+  held_.clear();
+}
+
+void WindowInput::ReleaseMouseButtons(engine::Engine& e) {
+  e.GetInput().SetMouseHeld(engine::MouseButton::Left, false);
+  e.GetInput().SetMouseHeld(engine::MouseButton::Right, false);
+}
+
+void WindowInput::Handle(engine::Engine& e, const SDL_Event& ev, const UiView& view, glm::vec2 windowToPixels) {
+  auto& in = e.GetInput();
+  auto toUi = [&](int x, int y) { return view.ToUi(glm::vec2(static_cast<float>(x), static_cast<float>(y)) * windowToPixels); };
+  switch (ev.type) {
+    case SDL_QUIT: quit_ = true; break;
+    case SDL_WINDOWEVENT:
+      if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        // Keys let go while another window had the keyboard would otherwise stay held.
+        focused_ = false;
+        ReleaseHeldKeys(e);
+        ReleaseMouseButtons(e);
+        pointer_.Cancel(e);
+      } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        focused_ = true;
+      }
+      break;
+    case SDL_KEYDOWN: {
+      if (ev.key.repeat) break;
+      auto k = KeyForScancode(ev.key.keysym.scancode);
+      if (!k) break;
+      if (*k == engine::Key::Escape && lookTaken_) lookHandedBack_ = true;
+      in.PressKey(*k);
+      in.SetHeld(*k, true);
+      held_.insert(*k);
+      break;
+    }
+    case SDL_KEYUP: {
+      auto k = KeyForScancode(ev.key.keysym.scancode);
+      if (!k) break;
+      in.SetHeld(*k, false);
+      held_.erase(*k);
+      break;
+    }
+    case SDL_MOUSEMOTION:
+      if (lookTaken_)
+        in.AddLook({static_cast<float>(ev.motion.xrel) * kLookDegreesPerPixel,
+                    -static_cast<float>(ev.motion.yrel) * kLookDegreesPerPixel});
+      else
+        pointer_.Move(e, toUi(ev.motion.x, ev.motion.y));
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const bool down = ev.type == SDL_MOUSEBUTTONDOWN;
+      if (lookTaken_) {
+        if (ev.button.button == SDL_BUTTON_LEFT) in.SetMouseHeld(engine::MouseButton::Left, down);
+        if (ev.button.button == SDL_BUTTON_RIGHT) in.SetMouseHeld(engine::MouseButton::Right, down);
+        break;
+      }
+      if (ev.button.button != SDL_BUTTON_LEFT) break;
+      const glm::vec2 at = toUi(ev.button.x, ev.button.y);
+      // A click on the level's view, away from the widgets, takes the pointer back for look.
+      if (down && lookHandedBack_ && !PointerOwner(HitTest(e, at))) {
+        lookHandedBack_ = false;
+        break;
+      }
+      if (down)
+        pointer_.Press(e, at);
+      else
+        pointer_.Release(e, at);
+      break;
+    }
+    default: break;
+  }
+}
+
+void WindowInput::Refresh(engine::Engine& e) {
+  if (!lookTaken_) pointer_.Refresh(e);
+}
+
+bool WindowInput::WantLook(engine::Engine& e) {
+  if (!InLevel(e, levelScene_) || PanelWantsPointer(e)) {
+    lookHandedBack_ = false;
+    return false;
+  }
+  return focused_ && !lookHandedBack_;
+}
+
+void WindowInput::SetLookTaken(engine::Engine& e, bool taken) {
+  if (taken && !lookTaken_) pointer_.Cancel(e);
+  if (!taken && lookTaken_) ReleaseMouseButtons(e);  // a held trigger must not keep firing
+  lookTaken_ = taken;
+}
+
+}  // namespace platform

@@ -1,0 +1,90 @@
+#pragma once
+// The window's keyboard and mouse as engine input.
+#include <SDL_events.h>
+
+#include <optional>
+#include <set>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/engine.h"
+#include "platform/render_layout.h"
+#include "platform/render_ui.h"
+
+namespace platform {
+
+// Turns a mouse on the screen into the engine's pointer events, the same ones the driver's
+// click and drag commands queue: Down, Up, Click for a click; Down, BeginDrag, Drag...,
+// EndDrag, Up for a drag. Events go to the widget that owns the pointer handler under the
+// press (see HitTest and PointerOwner).
+class PointerRouter {
+ public:
+  // Movement from the press point, in UI units, before a press becomes a drag.
+  static constexpr float kDragThreshold = 8.f;
+
+  // Positions are in UI units.
+  void Move(engine::Engine& e, glm::vec2 p);
+  void Press(engine::Engine& e, glm::vec2 p);
+  void Release(engine::Engine& e, glm::vec2 p);
+  // Ends a press or drag without a click (focus lost, the pointer taken for mouse look).
+  void Cancel(engine::Engine& e);
+  // Hit again at the last position: widgets move and appear without the mouse moving.
+  void Refresh(engine::Engine& e);
+
+  // The pointer owner under the pointer, and the one being pressed, for highlighting.
+  engine::SceneObject* Hovered() const { return hovered_.get(); }
+  engine::SceneObject* Pressed() const { return down_ ? target_.get() : nullptr; }
+  bool Dragging() const { return dragging_; }
+
+ private:
+  void Send(engine::Engine& e, engine::PointerEventType t, glm::vec2 p, glm::vec2 delta = {});
+  engine::Ref<engine::SceneObject> target_, hovered_;
+  bool down_ = false;
+  bool dragging_ = false;
+  glm::vec2 pressAt_{0.f}, last_{0.f};
+};
+
+// The window's keyboard and mouse as engine input. Keys go down on press and stay held until
+// released. While the pointer is free, the left button works the widgets through a
+// PointerRouter. While it is taken for mouse look, motion turns into look degrees and the
+// buttons are the engine's play buttons (left fires, right zooms).
+// The pointer is taken while the level scene is active and no shown panel but the HUD (a
+// panel named with "hud") is up. Escape hands it back (the key still reaches the game); a click
+// on the view, not on a widget, takes it again; a panel showing resets that, so the level takes
+// the pointer again when the panel closes.
+class WindowInput {
+ public:
+  static constexpr float kLookDegreesPerPixel = 0.12f;
+
+  explicit WindowInput(std::string levelScene) : levelScene_(std::move(levelScene)) {}
+
+  // windowToPixels: frame pixels per window unit (above 1 on high-density screens).
+  void Handle(engine::Engine& e, const SDL_Event& ev, const UiView& view, glm::vec2 windowToPixels);
+  // Once a frame: hover follows widgets that moved under a still pointer.
+  void Refresh(engine::Engine& e);
+  // Whether the pointer should be taken for mouse look now.
+  bool WantLook(engine::Engine& e);
+  bool LookTaken() const { return lookTaken_; }
+  // The window took (or gave back) the pointer; a press in progress is called off.
+  void SetLookTaken(engine::Engine& e, bool taken);
+  bool QuitRequested() const { return quit_; }
+  PointerLook Highlights() const { return {pointer_.Hovered(), pointer_.Pressed()}; }
+
+ private:
+  void ReleaseHeldKeys(engine::Engine& e);
+  void ReleaseMouseButtons(engine::Engine& e);
+
+  std::string levelScene_;
+  PointerRouter pointer_;
+  std::set<engine::Key> held_;
+  bool quit_ = false;
+  bool focused_ = true;
+  bool lookTaken_ = false;
+  bool lookHandedBack_ = false;  // the player pressed Escape to get the pointer
+};
+
+// The engine key for a keyboard key; the keypad's digits count as the number row's.
+std::optional<engine::Key> KeyForScancode(SDL_Scancode sc);
+
+}  // namespace platform

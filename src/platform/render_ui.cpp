@@ -1,0 +1,401 @@
+#include "platform/render_ui.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+#include "engine/ui.h"
+#include "platform/render_gl.h"
+
+namespace platform {
+namespace {
+
+// The look: dark translucent panels come from the scenes' own fills; we add bright buttons,
+// one accent colour for what is on or filled, and light knobs.
+const glm::vec4 kAccent{0.16f, 0.52f, 0.95f, 1.f};
+const glm::vec4 kOff{0.34f, 0.36f, 0.41f, 1.f};
+const glm::vec4 kTrack{1.f, 1.f, 1.f, 0.16f};
+const glm::vec4 kKnob{0.96f, 0.97f, 1.f, 1.f};
+const glm::vec4 kPanelEdge{1.f, 1.f, 1.f, 0.14f};
+const glm::vec4 kHover{1.f, 1.f, 1.f, 0.14f};
+const glm::vec4 kPress{0.f, 0.f, 0.f, 0.22f};
+const glm::vec4 kLocked{0.08f, 0.08f, 0.1f, 0.5f};
+
+constexpr float kPi = 3.14159265358979f;
+
+ImU32 Col(glm::vec4 c) {
+  c = glm::clamp(c, 0.f, 1.f);
+  auto b = [](float v) { return static_cast<ImU32>(std::lround(v * 255.f)); };
+  return IM_COL32(b(c.r), b(c.g), b(c.b), b(c.a));
+}
+
+ImVec2 V(glm::vec2 p) { return {p.x, p.y}; }
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& ch : out) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return out;
+}
+
+// Pictures have no files yet: each name gets a steady colour of its own.
+glm::vec4 SwatchColour(const std::string& name) {
+  uint32_t h = 2166136261u;
+  for (unsigned char ch : name) h = (h ^ ch) * 16777619u;
+  float r, g, b;
+  ImGui::ColorConvertHSVtoRGB(static_cast<float>(h % 360u) / 360.f, 0.5f, 0.78f, r, g, b);
+  return {r, g, b, 1.f};
+}
+
+enum class Icon { None, Star, Lock, Check, Coin };
+
+Icon IconFor(const std::string& picture) {
+  const std::string n = Lower(picture);
+  if (n.find("lock") != std::string::npos) return Icon::Lock;
+  if (n.find("check") != std::string::npos) return Icon::Check;
+  if (n.find("coin") != std::string::npos) return Icon::Coin;
+  if (n.find("star") != std::string::npos) return Icon::Star;
+  return Icon::None;
+}
+
+// Draw-list callbacks carry the mask step and depth in their data word.
+void MaskCallback(const ImDrawList*, const ImDrawCmd* cmd) {
+  const auto word = reinterpret_cast<intptr_t>(cmd->UserCallbackData);
+  SetMaskStep(static_cast<MaskStep>(word & 3), static_cast<int>(word >> 2));
+}
+
+void* MaskWord(MaskStep step, int depth) {
+  return reinterpret_cast<void*>((static_cast<intptr_t>(depth) << 2) | static_cast<intptr_t>(step));
+}
+
+// One widget's rectangle in pixels before it is turned.
+struct PixelBox {
+  glm::vec2 min, max, center;
+  float w() const { return max.x - min.x; }
+  float h() const { return max.y - min.y; }
+  float side() const { return std::min(w(), h()); }
+};
+
+class Painter {
+ public:
+  using Fonts = std::vector<std::pair<float, ImFont*>>;
+  Painter(ImDrawList& dl, const UiView& view, const PointerLook& pointer, const Fonts& fonts)
+      : dl_(dl), view_(view), pointer_(pointer), fonts_(fonts) {}
+
+  void Enter(engine::SceneObject& o) {
+    auto* rect = o.GetComponent<engine::UIRect>();
+    if (!rect) {
+      clips_.push_back({});
+      return;
+    }
+    const WidgetBox box = BoxOf(o);
+    const glm::vec2 c = view_.ToPixels(box.center);
+    const glm::vec2 half = box.size * view_.scale / 2.f;
+    const PixelBox px{c - half, c + half, c};
+    const int firstVertex = dl_.VtxBuffer.Size;
+    DrawWidget(o, *rect, px);
+    if (box.angle != 0.f) Turn(firstVertex, c, box.angle);
+    Clip clip;
+    if (rect->clip) {
+      // Upright rectangles clip with the scissor; circles and turned ones need a mask.
+      clip.kind = box.round || box.angle != 0.f ? Clip::Mask : Clip::Scissor;
+      clip.box = px;
+      clip.round = box.round;
+      clip.angle = box.angle;
+      dl_.PushClipRect(V(view_.ToPixels({box.BoundsMin().x, box.BoundsMax().y})),
+                       V(view_.ToPixels({box.BoundsMax().x, box.BoundsMin().y})), true);
+      if (clip.kind == Clip::Mask) {
+        MaskShape(clip, MaskStep::Write, masks_);
+        ++masks_;
+        dl_.AddCallback(MaskCallback, MaskWord(MaskStep::Use, masks_));
+      }
+    }
+    clips_.push_back(clip);
+  }
+
+  void Leave(engine::SceneObject&) {
+    const Clip clip = clips_.back();
+    clips_.pop_back();
+    if (clip.kind == Clip::Mask) {
+      MaskShape(clip, MaskStep::Erase, masks_);
+      --masks_;
+      dl_.AddCallback(MaskCallback, MaskWord(MaskStep::Use, masks_));
+    }
+    if (clip.kind != Clip::None) dl_.PopClipRect();
+  }
+
+ private:
+  struct Clip {
+    enum Kind { None, Scissor, Mask } kind = None;
+    PixelBox box{};
+    bool round = false;
+    float angle = 0;
+  };
+
+  // Adds or removes the clip's shape in the stencil; hard-edged, so the mask does not spread.
+  void MaskShape(const Clip& clip, MaskStep step, int depth) {
+    dl_.AddCallback(MaskCallback, MaskWord(step, depth));
+    const ImDrawListFlags flags = dl_.Flags;
+    dl_.Flags &= ~ImDrawListFlags_AntiAliasedFill;
+    const int first = dl_.VtxBuffer.Size;
+    Shape(clip.box, clip.round, glm::vec4(1.f));
+    if (clip.angle != 0.f) Turn(first, clip.box.center, clip.angle);
+    dl_.Flags = flags;
+  }
+
+  float Rounding(const PixelBox& b) const {
+    // Full-screen layers stay square; everything smaller gets soft corners.
+    if (b.w() >= view_.scale * (UiView::kRefWidth - 1) && b.h() >= view_.scale * (UiView::kRefHeight - 1)) return 0;
+    return std::min(8.f * view_.scale, 0.2f * b.side());
+  }
+
+  void Shape(const PixelBox& b, bool round, glm::vec4 colour) {
+    if (colour.a <= 0) return;
+    if (round)
+      dl_.AddCircleFilled(V(b.center), b.side() / 2, Col(colour));
+    else
+      dl_.AddRectFilled(V(b.min), V(b.max), Col(colour), Rounding(b));
+  }
+
+  void DrawWidget(engine::SceneObject& o, const engine::UIRect& rect, const PixelBox& b) {
+    auto* img = o.GetComponent<engine::Image>();
+    if (img && !img->IsEnabled()) img = nullptr;
+    auto* button = o.GetComponent<engine::Button>();
+    if (button && !button->IsEnabled()) button = nullptr;
+    auto* slider = o.GetComponent<engine::Slider>();
+    if (slider && !slider->IsEnabled()) slider = nullptr;
+    auto* sw = o.GetComponent<engine::Switch>();
+    if (sw && !sw->IsEnabled()) sw = nullptr;
+    auto* label = o.GetComponent<engine::TextLabel>();
+    if (label && !label->IsEnabled()) label = nullptr;
+
+    glm::vec4 fill = rect.color;
+    // A bare button still has to look pressable.
+    if (button && fill.a <= 0 && !img) fill = kAccent;
+    Shape(b, rect.round, fill);
+    if (fill.a > 0 && rect.color.a > 0 && o.GetComponent<engine::Panel>() && !rect.round && Rounding(b) > 0)
+      dl_.AddRect(V(b.min), V(b.max), Col(kPanelEdge), Rounding(b), 0, 1.5f * view_.scale);
+    if (img && img->color.a > 0) DrawImage(*img, b, rect.round);
+    if (slider) DrawSlider(*slider, b, &o == pointer_.hovered || &o == pointer_.pressed);
+    if (sw) DrawSwitch(*sw, b);
+    if (button) {
+      if (!button->interactable)
+        Shape(b, rect.round, kLocked);
+      else if (&o == pointer_.pressed)
+        Shape(b, rect.round, kPress);
+      else if (&o == pointer_.hovered && !pointer_.pressed)
+        Shape(b, rect.round, kHover);
+    }
+    if (label && !label->text.empty() && label->color.a > 0) DrawText(*label, b);
+  }
+
+  void DrawImage(const engine::Image& img, const PixelBox& b, bool round) {
+    const std::string& name = img.Shown();
+    if (name.empty()) {
+      Shape(b, round, img.color);
+      return;
+    }
+    const Icon icon = IconFor(name);
+    if (icon != Icon::None) {
+      DrawIcon(icon, b, img.color);
+      return;
+    }
+    const glm::vec4 swatch = SwatchColour(name) * img.color;
+    Shape(b, round, swatch);
+    // The name, small, so a screen shot tells which picture belongs where.
+    if (b.h() < 24 || b.w() < 24) return;
+    const float size = std::clamp(b.h() * 0.22f, 9.f * view_.scale, 14.f * view_.scale);
+    ImFont* font = Font(size);
+    const float lum = 0.3f * swatch.r + 0.59f * swatch.g + 0.11f * swatch.b;
+    const glm::vec4 ink = lum > 0.55f ? glm::vec4(0, 0, 0, 0.75f * swatch.a) : glm::vec4(1, 1, 1, 0.85f * swatch.a);
+    const float tw = font->CalcTextSizeA(size, FLT_MAX, 0, name.c_str()).x;
+    const float x = std::max(b.min.x + 3 * view_.scale, b.center.x - tw / 2);
+    dl_.PushClipRect(V(b.min), V(b.max), true);
+    dl_.AddText(font, size, {x, b.max.y - size - 3 * view_.scale}, Col(ink), name.c_str());
+    dl_.PopClipRect();
+  }
+
+  void DrawIcon(Icon icon, const PixelBox& b, glm::vec4 tint) {
+    const float s = b.side();
+    const glm::vec2 c = b.center;
+    auto at = [&](float x, float y) { return ImVec2(c.x + x * s, c.y + y * s); };
+    switch (icon) {
+      case Icon::Star: {
+        const ImU32 col = Col(glm::vec4(1.f, 0.8f, 0.2f, 1.f) * tint);
+        ImVec2 pts[10];
+        for (int i = 0; i < 10; ++i) {
+          const float r = (i % 2 ? 0.21f : 0.48f);
+          const float a = -kPi / 2 + static_cast<float>(i) * kPi / 5;
+          pts[i] = at(r * std::cos(a), r * std::sin(a) + 0.03f);
+        }
+        // Solid triangles without edge smoothing leave no seams; the outline smooths the edge.
+        const ImDrawListFlags flags = dl_.Flags;
+        dl_.Flags &= ~ImDrawListFlags_AntiAliasedFill;
+        for (int i = 0; i < 10; ++i) dl_.AddTriangleFilled(at(0, 0.03f), pts[i], pts[(i + 1) % 10], col);
+        dl_.Flags = flags;
+        dl_.AddPolyline(pts, 10, col, ImDrawFlags_Closed, std::max(1.f, 0.02f * s));
+        break;
+      }
+      case Icon::Lock: {
+        const ImU32 body = Col(glm::vec4(0.78f, 0.8f, 0.84f, 1.f) * tint);
+        dl_.PathArcTo(at(0, -0.08f), 0.2f * s, kPi, 2 * kPi, 16);
+        dl_.PathLineTo(at(0.2f, 0.02f));
+        dl_.PathStroke(body, 0, 0.08f * s);
+        dl_.PathLineTo(at(-0.2f, -0.08f));
+        dl_.PathLineTo(at(-0.2f, 0.02f));
+        dl_.PathStroke(body, 0, 0.08f * s);
+        dl_.AddRectFilled(at(-0.34f, -0.02f), at(0.34f, 0.44f), body, 0.07f * s);
+        const ImU32 hole = Col(glm::vec4(0.2f, 0.22f, 0.26f, tint.a));
+        dl_.AddCircleFilled(at(0, 0.16f), 0.065f * s, hole);
+        dl_.AddRectFilled(at(-0.025f, 0.18f), at(0.025f, 0.31f), hole);
+        break;
+      }
+      case Icon::Check: {
+        dl_.AddCircleFilled(at(0, 0), 0.47f * s, Col(glm::vec4(0.25f, 0.75f, 0.38f, 1.f) * tint));
+        const ImVec2 tick[3] = {at(-0.22f, 0.01f), at(-0.06f, 0.17f), at(0.24f, -0.15f)};
+        dl_.AddPolyline(tick, 3, Col(glm::vec4(1, 1, 1, tint.a)), 0, 0.09f * s);
+        break;
+      }
+      case Icon::Coin: {
+        dl_.AddCircleFilled(at(0, 0), 0.47f * s, Col(glm::vec4(1.f, 0.76f, 0.16f, 1.f) * tint));
+        dl_.AddCircle(at(0, 0), 0.35f * s, Col(glm::vec4(0.78f, 0.52f, 0.05f, 1.f) * tint), 0, 0.05f * s);
+        dl_.AddCircleFilled(at(-0.14f, -0.16f), 0.07f * s, Col(glm::vec4(1, 1, 0.85f, 0.6f * tint.a)));
+        break;
+      }
+      case Icon::None: break;
+    }
+  }
+
+  void DrawSlider(const engine::Slider& sl, const PixelBox& b, bool lit) {
+    const float range = sl.maxValue - sl.minValue;
+    const float t = range > 0 ? std::clamp((sl.Value() - sl.minValue) / range, 0.f, 1.f) : 0.f;
+    const float th = std::clamp(b.h() * 0.3f, 3.f * view_.scale, 10.f * view_.scale);
+    const float x = b.min.x + t * b.w();
+    const float y = b.center.y;
+    dl_.AddRectFilled({b.min.x, y - th / 2}, {b.max.x, y + th / 2}, Col(kTrack), th / 2);
+    if (x > b.min.x) dl_.AddRectFilled({b.min.x, y - th / 2}, {x, y + th / 2}, Col(kAccent), th / 2);
+    const float r = std::min(b.h() * 0.5f, 14.f * view_.scale) * (lit ? 1.12f : 1.f);
+    dl_.AddCircleFilled({x, y}, r, Col(kKnob));
+    dl_.AddCircle({x, y}, r, Col(kAccent), 0, std::max(1.f, 2.f * view_.scale));
+  }
+
+  void DrawSwitch(const engine::Switch& sw, const PixelBox& b) {
+    const float r = b.h() / 2;
+    dl_.AddRectFilled(V(b.min), V(b.max), Col(sw.IsOn() ? kAccent : kOff), r);
+    const float knob = std::max(1.f, r - 3.f * view_.scale);
+    const float x = sw.IsOn() ? b.max.x - r : b.min.x + r;
+    dl_.AddCircleFilled({x, b.center.y}, knob, Col(kKnob));
+  }
+
+  // Word-wrapped to the box width, each line aligned on its own, the block centred upright.
+  void DrawText(const engine::TextLabel& label, const PixelBox& b) {
+    const float size = label.fontSize * view_.scale;
+    if (size < 1) return;
+    ImFont* font = Font(size);
+    const float maxWidth = b.w() > 0 ? b.w() : FLT_MAX;
+    auto width = [&](const std::string& s) { return font->CalcTextSizeA(size, FLT_MAX, 0, s.c_str()).x; };
+    std::vector<std::string> lines;
+    size_t start = 0;
+    const std::string& text = label.text;
+    while (start <= text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      std::string line, word;
+      size_t i = start;
+      auto flushWord = [&] {
+        if (word.empty()) return;
+        if (!line.empty() && width(line + " " + word) > maxWidth) {
+          lines.push_back(line);
+          line = word;
+        } else {
+          line = line.empty() ? word : line + " " + word;
+        }
+        word.clear();
+      };
+      for (; i < end; ++i) {
+        if (text[i] == ' ')
+          flushWord();
+        else
+          word += text[i];
+      }
+      flushWord();
+      lines.push_back(line);
+      start = end + 1;
+    }
+    const ImU32 col = Col(label.color);
+    float y = b.center.y - size * static_cast<float>(lines.size()) / 2;
+    for (auto& line : lines) {
+      const float w = width(line);
+      float x = b.min.x;
+      if (label.align == engine::TextLabel::Align::Center) x = b.center.x - w / 2;
+      if (label.align == engine::TextLabel::Align::Right) x = b.max.x - w;
+      dl_.AddText(font, size, {std::round(x), std::round(y)}, col, line.c_str());
+      y += size;
+    }
+  }
+
+  // Turns the vertices added since `from` about c by angle (counter-clockwise on screen).
+  void Turn(int from, glm::vec2 c, float angle) {
+    const float co = std::cos(angle), s = std::sin(angle);
+    for (int i = from; i < dl_.VtxBuffer.Size; ++i) {
+      ImVec2& p = dl_.VtxBuffer[i].pos;
+      const float dx = p.x - c.x, dy = c.y - p.y;
+      p.x = c.x + dx * co - dy * s;
+      p.y = c.y - (dx * s + dy * co);
+    }
+  }
+
+  // The smallest prepared size that is not much smaller than asked for.
+  ImFont* Font(float size) const {
+    for (auto& [prepared, font] : fonts_)
+      if (prepared >= size * 0.9f) return font;
+    return fonts_.back().second;
+  }
+
+  ImDrawList& dl_;
+  const UiView& view_;
+  PointerLook pointer_;
+  const Fonts& fonts_;
+  std::vector<Clip> clips_;
+  int masks_ = 0;
+};
+
+}  // namespace
+
+bool UiPainter::LoadFonts(std::string* note) {
+  ImGuiIO& io = ImGui::GetIO();
+  fonts_.clear();
+  // Latin with accents, dashes and quotes, the euro, arrows, stars and ticks.
+  static const ImWchar kRanges[] = {0x0020, 0x017F, 0x2010, 0x2027, 0x2030, 0x203A, 0x20AC, 0x20AC,
+                                    0x2190, 0x2193, 0x2605, 0x2606, 0x2713, 0x2714, 0};
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(kFontPath, ec)) {
+    for (float size : kFontSizes) {
+      ImFontConfig cfg;
+      cfg.OversampleH = size < 30 ? 2 : 1;  // large glyphs look fine without, and keep the atlas small
+      cfg.OversampleV = 1;
+      if (ImFont* f = io.Fonts->AddFontFromFileTTF(kFontPath, size, &cfg, kRanges)) fonts_.push_back({size, f});
+    }
+  }
+  if (!fonts_.empty()) return true;
+  if (note) *note = std::string("text face ") + kFontPath + " not found; using the built-in font";
+  ImFontConfig cfg;
+  cfg.SizePixels = 13;
+  fonts_.push_back({13.f, io.Fonts->AddFontDefault(&cfg)});
+  return false;
+}
+
+void UiPainter::Paint(engine::Engine& e, ImDrawList& dl, const UiView& view, const PointerLook& pointer) const {
+  if (fonts_.empty()) return;  // LoadFonts first
+  Painter p(dl, view, pointer, fonts_);
+  dl.PushClipRect(V(view.AreaMin()), V(view.AreaMax()), false);
+  WalkShown(e, [&](engine::SceneObject& o) { p.Enter(o); }, [&](engine::SceneObject& o) { p.Leave(o); });
+  dl.PopClipRect();
+}
+
+}  // namespace platform

@@ -1,0 +1,37 @@
+#pragma once
+// Draws the widget model with the immediate-mode draw lists: fills, pictures, text, buttons,
+// sliders and switches, in the layout's draw order, turned with their objects.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/engine.h"
+#include "platform/render_layout.h"
+
+struct ImDrawList;
+struct ImFont;
+
+namespace platform {
+
+// What the pointer is over and what it holds down (pointer owners), for highlights.
+struct PointerLook {
+  const engine::SceneObject* hovered = nullptr;
+  const engine::SceneObject* pressed = nullptr;
+};
+
+class UiPainter {
+ public:
+  // The sizes the text face is prepared at; text in between is scaled from the next one up.
+  static constexpr float kFontSizes[] = {14, 20, 28, 40, 56, 80};
+  static constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+  // Adds the text faces to the current draw context's font atlas, before its first frame.
+  // Without the face file it falls back to the built-in font and says so in *note.
+  bool LoadFonts(std::string* note);
+  void Paint(engine::Engine& e, ImDrawList& dl, const UiView& view, const PointerLook& pointer) const;
+
+ private:
+  std::vector<std::pair<float, ImFont*>> fonts_;
+};
+
+}  // namespace platform

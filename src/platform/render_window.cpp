@@ -1,0 +1,248 @@
+#include "platform/render_window.h"
+
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/render_gl.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+
+// GL drivers keep allocations to the end and are unloaded before the leak check could name
+// them. Sanitized builds keep every library loaded once a context exists and leave the
+// drivers' own leftovers out of the leak report; ours are still reported.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:_dri.so\nleak:libEGL_mesa\nleak:libGLX_mesa\nleak:libglapi\nleak:libgallium\nleak:libLLVM\n"
+         "leak:libnvidia\n";
+}
+
+namespace {
+void KeepDriversLoaded() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
+}  // namespace
+#else
+namespace {
+void KeepDriversLoaded() {}
+}  // namespace
+#endif
+
+namespace platform {
+
+struct GameScreen::Impl {
+  ScreenOptions options;
+  bool videoStarted = false;
+  SDL_Window* window = nullptr;
+  SDL_GLContext gl = nullptr;
+  ImGuiContext* ui = nullptr;
+  bool uiBackend = false;
+  std::string note;
+  UiPainter painter;
+  FrameTarget target;
+  std::unique_ptr<WorldPainter> world;  // null when its shaders would not build
+  WorldSource worldSource;
+  WorldFrame worldFrame;
+
+  ~Impl() {
+    if (gl) SDL_GL_MakeCurrent(window, gl);
+    if (ui) ImGui::SetCurrentContext(ui);
+    if (uiBackend) ImGui_ImplOpenGL3_Shutdown();
+    if (ui) ImGui::DestroyContext(ui);
+    if (gl) {
+      world.reset();
+      target.Release();
+      SDL_GL_DeleteContext(gl);
+    }
+    if (window) SDL_DestroyWindow(window);
+    if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+};
+
+namespace {
+GameScreen* shotScreen = nullptr;
+
+bool Fail(std::string* error, const std::string& what) {
+  if (error) *error = what + ": " + SDL_GetError();
+  return false;
+}
+}  // namespace
+
+GameScreen::GameScreen() = default;
+
+GameScreen::~GameScreen() {
+  if (shotScreen == this) shotScreen = nullptr;
+}
+
+GameScreen* GameScreen::ForShots() { return shotScreen; }
+void GameScreen::SetForShots(GameScreen* screen) { shotScreen = screen; }
+
+bool GameScreen::IsOpen() const { return impl_ && impl_->gl; }
+SDL_Window* GameScreen::Window() const { return impl_ ? impl_->window : nullptr; }
+
+const std::string& GameScreen::Note() const {
+  static const std::string none;
+  return impl_ ? impl_->note : none;
+}
+
+bool GameScreen::Open(const ScreenOptions& options, std::string* error) {
+  impl_ = std::make_unique<Impl>();
+  Impl& m = *impl_;
+  m.options = options;
+  const bool pickDrivers = !options.offscreen && !std::getenv("SDL_VIDEODRIVER");
+  if (pickDrivers) {
+    // Try only the window systems that can be there: probing one that is not can print its
+    // own complaints before we get to say there is no display.
+    std::string drivers;
+    if (std::getenv("DISPLAY")) drivers += "x11,";
+    if (std::getenv("WAYLAND_DISPLAY") || std::getenv("XDG_RUNTIME_DIR")) drivers += "wayland,";
+    drivers += "KMSDRM";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
+  const bool videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (pickDrivers) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  if (!videoUp) {
+    if (error)
+      *error = std::string("cannot open a display (") + SDL_GetError() + ")" +
+               (options.offscreen ? "" : "; is DISPLAY or WAYLAND_DISPLAY set?");
+    impl_.reset();
+    return false;
+  }
+  m.videoStarted = true;
+  if (!options.offscreen) {
+    // SDL falls back to drawing off screen when no window system answers; a window there
+    // would run unseen, so that counts as no display unless it was asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool unseen = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (unseen && !(asked && strcasecmp(asked, driver) == 0)) {
+      if (error) *error = "cannot open a display: no window system found (is DISPLAY or WAYLAND_DISPLAY set?)";
+      impl_.reset();
+      return false;
+    }
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  // Frames are drawn into our own buffer, so the window's needs no depth.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  Uint32 flags = SDL_WINDOW_OPENGL;
+  flags |= options.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  m.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                              options.height, flags);
+  bool ok = m.window || Fail(error, "cannot open a window");
+  if (ok) {
+    m.gl = SDL_GL_CreateContext(m.window);
+    ok = m.gl || Fail(error, "cannot create an OpenGL 3.3 core context");
+  }
+  if (ok && SDL_GL_MakeCurrent(m.window, m.gl) != 0) ok = Fail(error, "cannot use the OpenGL context");
+  if (!ok) {
+    impl_.reset();
+    return false;
+  }
+  KeepDriversLoaded();
+  if (!options.offscreen) SDL_GL_SetSwapInterval(1);  // where it is refused, the loop paces itself
+
+  IMGUI_CHECKVERSION();
+  m.ui = ImGui::CreateContext();
+  ImGui::SetCurrentContext(m.ui);
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  m.painter.LoadFonts(&m.note);
+  m.uiBackend = ImGui_ImplOpenGL3_Init("#version 330 core");
+  if (!m.uiBackend) {
+    if (error) *error = "cannot start the UI renderer on this OpenGL";
+    impl_.reset();
+    return false;
+  }
+  const glm::ivec2 size = FrameSize();
+  if (!m.target.Resize(size.x, size.y, error)) {
+    impl_.reset();
+    return false;
+  }
+  m.world = std::make_unique<WorldPainter>();
+  std::string worldError;
+  if (!m.world->Init(&worldError)) {
+    // The widgets still work without the 3D view; say why it is missing.
+    m.world.reset();
+    m.note += (m.note.empty() ? "" : "; ") + ("no 3D view: " + worldError);
+  }
+  return true;
+}
+
+void GameScreen::SetWorldSource(WorldSource source) {
+  if (impl_) impl_->worldSource = std::move(source);
+}
+
+glm::ivec2 GameScreen::FrameSize() const {
+  if (!IsOpen()) return {0, 0};
+  if (impl_->options.offscreen) return {impl_->options.width, impl_->options.height};
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+  return {std::max(w, 1), std::max(h, 1)};
+}
+
+void GameScreen::Draw(engine::Engine& e, const PointerLook& pointer) {
+  if (!IsOpen()) return;
+  Impl& m = *impl_;
+  ImGui::SetCurrentContext(m.ui);
+  const glm::ivec2 size = FrameSize();
+  std::string err;
+  if (!m.target.Resize(size.x, size.y, &err)) return;
+  const UiView view = UiView::Fit(size.x, size.y);
+
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = ImVec2(static_cast<float>(size.x), static_cast<float>(size.y));
+  io.DisplayFramebufferScale = ImVec2(1, 1);
+  io.DeltaTime = 1.f / 60.f;  // the painter keeps no time of its own
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui::NewFrame();
+  m.painter.Paint(e, *ImGui::GetBackgroundDrawList(), view, pointer);
+  ImGui::Render();
+
+  m.target.BeginFrame(view);
+  if (m.world && m.worldSource) {
+    // A fresh frame that keeps its lists' memory.
+    auto boxes = std::move(m.worldFrame.boxes), held = std::move(m.worldFrame.held);
+    boxes.clear();
+    held.clear();
+    m.worldFrame = WorldFrame{};
+    m.worldFrame.boxes = std::move(boxes);
+    m.worldFrame.held = std::move(held);
+    if (m.worldSource(e, m.worldFrame)) m.world->Paint(m.worldFrame, view, size.y);
+  }
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void GameScreen::Present() {
+  if (!IsOpen() || impl_->options.offscreen) return;
+  const glm::ivec2 size = FrameSize();
+  impl_->target.CopyToWindow(size.x, size.y);
+  SDL_GL_SwapWindow(impl_->window);
+}
+
+bool GameScreen::ReadFrame(Frame& out, std::string* error) {
+  if (!IsOpen()) {
+    if (error) *error = "no screen";
+    return false;
+  }
+  out.width = impl_->target.Width();
+  out.height = impl_->target.Height();
+  return impl_->target.Read(out.rgba, error);
+}
+
+}  // namespace platform

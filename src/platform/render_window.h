@@ -1,0 +1,75 @@
+#pragma once
+// The game's screen: an SDL window with a GL 3.3 core context, the widget painter and the frame
+// buffer it draws into. The same drawing serves the window and off-screen runs (SDL's
+// "offscreen" video driver, which draws with Mesa and needs no display).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/engine.h"
+#include "platform/render_layout.h"
+#include "platform/render_ui.h"
+#include "platform/render_world.h"
+
+struct SDL_Window;
+
+namespace platform {
+
+struct ScreenOptions {
+  bool offscreen = false;  // draw at a fixed size, never shown
+  int width = 1280;
+  int height = 720;
+  std::string title = "Ravelmoor";
+};
+
+// A drawn frame: RGBA, top row first.
+struct Frame {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+class GameScreen {
+ public:
+  GameScreen();
+  ~GameScreen();
+  GameScreen(const GameScreen&) = delete;
+  GameScreen& operator=(const GameScreen&) = delete;
+
+  // Starts SDL's video, opens the window and the GL context and readies the painter. On
+  // failure *error says which step failed ("cannot open a display: ..." when there is none).
+  bool Open(const ScreenOptions& options, std::string* error);
+  bool IsOpen() const;
+  SDL_Window* Window() const;
+  // A note from opening worth a line in the log (a missing text face), or empty.
+  const std::string& Note() const;
+
+  // The size frames are drawn at: the window's drawable size, or the fixed off-screen size.
+  glm::ivec2 FrameSize() const;
+  UiView View() const { return UiView::Fit(FrameSize().x, FrameSize().y); }
+
+  // Describes the 3D view for a frame; false when there is none to draw (menus).
+  using WorldSource = std::function<bool(engine::Engine&, WorldFrame&)>;
+  void SetWorldSource(WorldSource source);
+
+  // Draws the engine's current state into the frame buffer: the world view, then the widgets.
+  void Draw(engine::Engine& e, const PointerLook& pointer = {});
+  // Shows the last drawn frame in the window (nothing to show off screen).
+  void Present();
+  // The last drawn frame.
+  bool ReadFrame(Frame& out, std::string* error);
+
+  // The screen the driver's shot command draws with, while a rendered run has one.
+  static GameScreen* ForShots();
+  static void SetForShots(GameScreen* screen);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform
