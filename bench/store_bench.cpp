@@ -1,7 +1,8 @@
 // Cost of the preferences store: one committed integer write through the store, the same
 // write as a bare prepared statement on the same file settings (the floor SQLite sets), and
-// one cached read. Writes flush to the device, so their times depend on the file system under
-// TMPDIR; run with TMPDIR pointing at a real disk to see what a player's machine pays.
+// one cached read. Writes reach the file before they return and the device at each checkpoint,
+// so their times depend on the file system under TMPDIR; run with TMPDIR pointing at a real
+// disk to see what a player's machine pays (scripts/bench does).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -38,6 +39,10 @@ class TempDir {
 
 constexpr int kWriteIterations = 2000;
 
+// The settings the store gives its own connection.
+constexpr const char* kStorePragmas =
+    "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA ignore_check_constraints = ON";
+
 // Per-write latency spread: the mean alone hides the occasional slow flush or checkpoint.
 void ReportLatencies(benchmark::State& state, std::vector<double>& micros) {
   if (micros.empty()) return;
@@ -72,8 +77,7 @@ void BM_RawSqliteUpsertInt(benchmark::State& state) {
   sqlite3* db = nullptr;
   sqlite3_stmt* st = nullptr;
   if (sqlite3_open(dir.File().c_str(), &db) != SQLITE_OK ||
-      sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) !=
-          SQLITE_OK ||
+      sqlite3_exec(db, kStorePragmas, nullptr, nullptr, nullptr) != SQLITE_OK ||
       sqlite3_prepare_v2(db,
                          "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
                          "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value",

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -35,6 +36,7 @@ void AnalyticsSink::ReportFileError(const std::string& what) {
 AnalyticsSink::Result AnalyticsSink::SendEvent(const std::string& name,
                                                const engine::EventParams& params) {
   if (!enabled_) return Result::Disabled;
+  if (recent_.size() == kKeptEvents) recent_.pop_front();
   recent_.push_back({name, params});
   if (!fileUsable_) return Result::Ok;
 
@@ -52,7 +54,10 @@ AnalyticsSink::Result AnalyticsSink::SendEvent(const std::string& name,
 }
 
 std::vector<engine::AnalyticsEvent> AnalyticsSink::TakeRecent() {
-  return std::exchange(recent_, {});
+  std::vector<engine::AnalyticsEvent> out(std::make_move_iterator(recent_.begin()),
+                                          std::make_move_iterator(recent_.end()));
+  recent_.clear();
+  return out;
 }
 
 }  // namespace platform

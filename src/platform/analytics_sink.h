@@ -1,6 +1,7 @@
 #pragma once
 // Analytics back end: appends accepted events to a newline-delimited JSON file and keeps them
 // in memory for the driver and tests.
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -31,7 +32,10 @@ class AnalyticsSink : public engine::AnalyticsService {
   // One line per event: {"name": ..., "params": {...}} with parameters in the order given.
   // A repeated parameter key keeps its first position and takes the last value.
   Result SendEvent(const std::string& name, const engine::EventParams& params) override;
+  // The events accepted since the previous call, oldest first: at most the latest kKeptEvents,
+  // since in a session that never asks (a player's) they must not pile up.
   std::vector<engine::AnalyticsEvent> TakeRecent() override;
+  static constexpr size_t kKeptEvents = 1024;
 
  private:
   void ReportFileError(const std::string& what);
@@ -47,7 +51,7 @@ class AnalyticsSink : public engine::AnalyticsService {
   bool deviceStats_ = true;
   bool initializeOnStartup_ = true;
 
-  std::vector<engine::AnalyticsEvent> recent_;
+  std::deque<engine::AnalyticsEvent> recent_;
 };
 
 }  // namespace platform

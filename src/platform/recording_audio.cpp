@@ -1,29 +1,36 @@
 #include "platform/recording_audio.h"
 
+#include <utility>
+
 namespace platform {
+
+void RecordingAudio::Record(Call c) {
+  if (calls_.size() == kKeptCalls) calls_.pop_front();
+  calls_.push_back(std::move(c));
+}
 
 void RecordingAudio::Play(int source, const std::string& clip, bool loop, float volume, bool mute) {
   sources_[source] = {clip, true, loop, mute, volume};
-  calls_.push_back({"play", source, clip});
+  Record({"play", source, clip});
 }
 
 void RecordingAudio::Stop(int source) {
   sources_[source].playing = false;
-  calls_.push_back({"stop", source, sources_[source].clip});
+  Record({"stop", source, sources_[source].clip});
 }
 
 void RecordingAudio::SetMute(int source, bool mute) {
   sources_[source].mute = mute;
-  calls_.push_back({mute ? "mute" : "unmute", source, sources_[source].clip});
+  Record({mute ? "mute" : "unmute", source, sources_[source].clip});
 }
 
 void RecordingAudio::SetVolume(int source, float volume) {
   sources_[source].volume = volume;
-  calls_.push_back({"volume", source, sources_[source].clip});
+  Record({"volume", source, sources_[source].clip});
 }
 
 void RecordingAudio::PlayOneShot(int source, const std::string& clip, float, bool mute) {
-  if (!mute) calls_.push_back({"oneshot", source, clip});
+  if (!mute) Record({"oneshot", source, clip});
 }
 
 }  // namespace platform

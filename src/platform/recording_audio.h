@@ -1,5 +1,6 @@
 #pragma once
 // An audio back end that plays nothing and remembers what it was asked, for tests and headless runs.
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,11 +28,14 @@ class RecordingAudio : public engine::AudioBackend {
   void SetVolume(int source, float volume) override;
   void PlayOneShot(int source, const std::string& clip, float volume, bool mute) override;
 
-  const std::vector<Call>& Calls() const { return calls_; }
+  // Oldest first; the latest kKeptCalls only, so a long headless run stays the same size.
+  const std::deque<Call>& Calls() const { return calls_; }
+  static constexpr size_t kKeptCalls = 1024;
   const SourceState& State(int source) { return sources_[source]; }
 
  private:
-  std::vector<Call> calls_;
+  std::deque<Call> calls_;
+  void Record(Call c);
   std::map<int, SourceState> sources_;
 };
 

@@ -310,6 +310,12 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::OpenFile(const std::string& file,
   // process dying; the disk flush waits for the checkpoint.
   rc = Query(db_, "PRAGMA synchronous = NORMAL");
   if (rc != SQLITE_OK) return fail(rc, "synchronous");
+  // The table's checks are there for hand edits in other programs. Our writes are typed and
+  // always pass them, and on this connection they would cost every write a temporary index
+  // for the kind list: an 87 kB allocation that often goes back to the system and returns,
+  // tripling the time of a write. Rows are still checked when the file is opened.
+  rc = Query(db_, "PRAGMA ignore_check_constraints = ON");
+  if (rc != SQLITE_OK) return fail(rc, "check constraints");
 
   rc = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
   if (rc == SQLITE_OK) {
