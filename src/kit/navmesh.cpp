@@ -8,6 +8,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 #include <limits>
 #include <type_traits>
 
@@ -218,6 +226,109 @@ struct NavMesh::State {
   }
 };
 
+// A built tile, as Detour loads it, with what the load needs besides the bytes.
+struct NavMesh::BuiltTile {
+  std::vector<unsigned char> data;
+  glm::vec3 bmin{0.0f}, bmax{0.0f};
+  int polygons = 0;
+};
+
+namespace {
+
+using BuiltTile = NavMesh::BuiltTile;
+
+std::string BuildTile(const NavGeometry& geo, const NavBuildSettings& s, BuildLog& log, BuiltTile& out);
+
+// The same arena built with the same settings gives the same tile, so a process builds each
+// arena once: the level scene is rebuilt on every restart and every next level. A build can
+// also be started ahead, on a worker thread (Prepare); Build then waits for it.
+class TileCache {
+ public:
+  static constexpr size_t kKept = 4;
+
+  struct Result {
+    std::shared_ptr<const BuiltTile> tile;
+    std::string error;
+  };
+  using Maker = std::function<Result()>;
+
+  static std::string Key(const NavGeometry& geo, const NavBuildSettings& s) {
+    std::string key;
+    auto put = [&key](const void* p, size_t n) { key.append(static_cast<const char*>(p), n); };
+    auto putAll = [&](const auto& v) {
+      const size_t n = v.size();
+      put(&n, sizeof n);
+      if (n) put(v.data(), n * sizeof v[0]);
+    };
+    putAll(geo.vertices);
+    putAll(geo.indices);
+    putAll(geo.areas);
+    // Field by field: the struct may have padding.
+    for (float f : {s.cellSize, s.cellHeight, s.agentHeight, s.agentRadius, s.agentMaxClimb,
+                    s.agentMaxSlopeDegrees, s.edgeMaxLength, s.edgeMaxError, s.detailSampleDistance,
+                    s.detailSampleMaxError})
+      put(&f, sizeof f);
+    for (int i : {s.regionMinSize, s.regionMergeSize, s.maxVertsPerPoly}) put(&i, sizeof i);
+    return key;
+  }
+
+  // The tile for key, made by make unless it is kept or being made; waits for a build under way.
+  Result Get(const std::string& key, const Maker& make) { return Entry(key, make, std::launch::deferred).get(); }
+  // Starts making the tile on a worker thread unless it is kept or being made.
+  void Prepare(const std::string& key, Maker make) { Entry(key, make, std::launch::async); }
+
+  ~TileCache() {
+    // Worker builds finish before the kept tiles go.
+    for (auto& e : entries_)
+      if (e.result.valid()) e.result.wait();
+  }
+
+  static TileCache& Shared() {
+    static TileCache cache;
+    return cache;
+  }
+
+ private:
+  struct Item {
+    std::string key;
+    std::shared_future<Result> result;
+  };
+
+  std::shared_future<Result> Entry(const std::string& key, const Maker& make, std::launch how) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& e : entries_)
+      if (e.key == key) return e.result;
+    if (entries_.size() >= kKept) {
+      // Drop the oldest finished entry; meshes hold their own copy of its tile.
+      for (auto it = entries_.begin(); it != entries_.end(); ++it)
+        if (it->result.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+          entries_.erase(it);
+          break;
+        }
+    }
+    entries_.push_back({key, std::async(how, make).share()});
+    return entries_.back().result;
+  }
+
+  std::mutex mutex_;
+  std::vector<Item> entries_;
+};
+
+TileCache::Result MakeTile(NavGeometry geo, NavBuildSettings s) {
+  BuildLog log;
+  BuiltTile built;
+  TileCache::Result r;
+  r.error = BuildTile(geo, s, log, built);
+  if (!r.error.empty()) {
+    if (!log.first_error.empty()) r.error += " (" + log.first_error + ")";
+    return r;
+  }
+  r.tile = std::make_shared<const BuiltTile>(std::move(built));
+  return r;
+}
+
+}  // namespace
+
 NavMesh::NavMesh(std::unique_ptr<State> state) : s_(std::move(state)) {}
 NavMesh::~NavMesh() = default;
 
@@ -233,6 +344,23 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavGeometry& geo, const NavBuildSe
   };
   if (std::string why = CheckSettings(s); !why.empty()) return fail(why);
   if (std::string why = CheckGeometry(geo); !why.empty()) return fail(why);
+
+  const TileCache::Result made = TileCache::Shared().Get(TileCache::Key(geo, s), [&] { return MakeTile(geo, s); });
+  if (!made.tile) {
+    if (error) *error = "navmesh: " + made.error;
+    return nullptr;
+  }
+  return Load(*made.tile, geo, s, error);
+}
+
+void NavMesh::Prepare(const NavGeometry& geo, const NavBuildSettings& s) {
+  if (!CheckSettings(s).empty() || !CheckGeometry(geo).empty()) return;
+  TileCache::Shared().Prepare(TileCache::Key(geo, s), [geo, s] { return MakeTile(geo, s); });
+}
+
+namespace {
+// Runs the voxel build and packs the result as a Detour tile.
+std::string BuildTile(const NavGeometry& geo, const NavBuildSettings& s, BuildLog& log, BuiltTile& out) {
 
   const int nv = int(geo.vertices.size());
   const int nt = int(geo.indices.size() / 3);
@@ -263,8 +391,8 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavGeometry& geo, const NavBuildSe
   double gw = std::ceil((double(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs);
   double gh = std::ceil((double(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs);
   double gy = std::ceil((double(cfg.bmax[1]) - cfg.bmin[1]) / cfg.ch);
-  if (gw > kMaxGridCells || gh > kMaxGridCells) return fail("level too wide for the cell size");
-  if (gy >= RC_SPAN_MAX_HEIGHT) return fail("level too tall for the cell height");
+  if (gw > kMaxGridCells || gh > kMaxGridCells) return std::string("level too wide for the cell size");
+  if (gy >= RC_SPAN_MAX_HEIGHT) return std::string("level too tall for the cell height");
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
   cfg.width = std::max(cfg.width, 1);
   cfg.height = std::max(cfg.height, 1);
@@ -286,39 +414,39 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavGeometry& geo, const NavBuildSe
 
   std::unique_ptr<rcHeightfield, HeightfieldFree> hf(rcAllocHeightfield());
   if (!hf || !rcCreateHeightfield(&log, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
-    return fail("out of memory for the heightfield");
+    return std::string("out of memory for the heightfield");
   if (!rcRasterizeTriangles(&log, verts.data(), nv, geo.indices.data(), tri_areas.data(), nt, *hf,
                             cfg.walkableClimb))
-    return fail("could not rasterize the triangles");
+    return std::string("could not rasterize the triangles");
   rcFilterLowHangingWalkableObstacles(&log, cfg.walkableClimb, *hf);
   rcFilterLedgeSpans(&log, cfg.walkableHeight, cfg.walkableClimb, *hf);
   rcFilterWalkableLowHeightSpans(&log, cfg.walkableHeight, *hf);
 
   std::unique_ptr<rcCompactHeightfield, CompactFree> chf(rcAllocCompactHeightfield());
   if (!chf || !rcBuildCompactHeightfield(&log, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf))
-    return fail("could not build the compact heightfield");
+    return std::string("could not build the compact heightfield");
   hf.reset();
   if (cfg.walkableRadius > 0 && !rcErodeWalkableArea(&log, cfg.walkableRadius, *chf))
-    return fail("could not erode by the agent radius");
-  if (!rcBuildDistanceField(&log, *chf)) return fail("could not build the distance field");
+    return std::string("could not erode by the agent radius");
+  if (!rcBuildDistanceField(&log, *chf)) return std::string("could not build the distance field");
   if (!rcBuildRegions(&log, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
-    return fail("could not build regions");
+    return std::string("could not build regions");
 
   std::unique_ptr<rcContourSet, ContoursFree> cset(rcAllocContourSet());
   if (!cset || !rcBuildContours(&log, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
-    return fail("could not build contours");
-  if (cset->nconts == 0) return fail("nothing walkable");
+    return std::string("could not build contours");
+  if (cset->nconts == 0) return std::string("nothing walkable");
 
   std::unique_ptr<rcPolyMesh, PolyMeshFree> pmesh(rcAllocPolyMesh());
   if (!pmesh || !rcBuildPolyMesh(&log, *cset, cfg.maxVertsPerPoly, *pmesh))
-    return fail("could not build polygons");
-  if (pmesh->npolys == 0) return fail("nothing walkable");
-  if (pmesh->nverts >= 0xffff) return fail("too many polygon vertices for one tile");
+    return std::string("could not build polygons");
+  if (pmesh->npolys == 0) return std::string("nothing walkable");
+  if (pmesh->nverts >= 0xffff) return std::string("too many polygon vertices for one tile");
 
   std::unique_ptr<rcPolyMeshDetail, DetailFree> dmesh(rcAllocPolyMeshDetail());
   if (!dmesh || !rcBuildPolyMeshDetail(&log, *pmesh, *chf, cfg.detailSampleDist,
                                        cfg.detailSampleMaxError, *dmesh))
-    return fail("could not build the height detail");
+    return std::string("could not build the height detail");
   chf.reset();
   cset.reset();
 
@@ -354,7 +482,28 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavGeometry& geo, const NavBuildSe
 
   unsigned char* data = nullptr;
   int data_size = 0;
-  if (!dtCreateNavMeshData(&params, &data, &data_size)) return fail("could not create the tile");
+  if (!dtCreateNavMeshData(&params, &data, &data_size)) return "could not create the tile";
+  out.data.assign(data, data + data_size);
+  dtFree(data);
+  out.bmin = glm::vec3(pmesh->bmin[0], pmesh->bmin[1], pmesh->bmin[2]);
+  out.bmax = glm::vec3(pmesh->bmax[0], pmesh->bmax[1], pmesh->bmax[2]);
+  out.polygons = pmesh->npolys;
+  return {};
+}
+
+}  // namespace
+
+std::unique_ptr<NavMesh> NavMesh::Load(const BuiltTile& tile, const NavGeometry& geo, const NavBuildSettings& s,
+                                       std::string* error) {
+  auto fail = [&](const std::string& why) -> std::unique_ptr<NavMesh> {
+    if (error) *error = "navmesh: " + why;
+    return nullptr;
+  };
+  // Detour patches a tile in place and frees it with the mesh, so it gets its own copy.
+  auto* data = static_cast<unsigned char*>(dtAlloc(int(tile.data.size()), DT_ALLOC_PERM));
+  if (!data) return fail("out of memory for the tile");
+  std::memcpy(data, tile.data.data(), tile.data.size());
+  const int data_size = int(tile.data.size());
 
   auto state = std::make_unique<State>();
   state->nav.reset(dtAllocNavMesh());
@@ -370,10 +519,10 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavGeometry& geo, const NavBuildSe
   if (!state->query || dtStatusFailed(state->query->init(state->nav.get(), s.maxSearchNodes)))
     return fail("could not set up queries");
 
-  state->bmin = glm::vec3(pmesh->bmin[0], pmesh->bmin[1], pmesh->bmin[2]);
-  state->bmax = glm::vec3(pmesh->bmax[0], pmesh->bmax[1], pmesh->bmax[2]);
+  state->bmin = tile.bmin;
+  state->bmax = tile.bmax;
   state->extents = s.queryExtents;
-  state->polygons = pmesh->npolys;
+  state->polygons = tile.polygons;
   if (!geo.reachableFrom.empty()) {
     if (std::string why = state->DropUnreachable(geo.reachableFrom); !why.empty()) return fail(why);
     if (state->polygons == 0) return fail("nothing walkable");

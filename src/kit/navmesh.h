@@ -66,8 +66,13 @@ enum class PathStatus {
 class NavMesh {
  public:
   // nullptr with *error set (when error is given) on bad input or when nothing is walkable.
+  // The voxel build runs once per arena and settings in a process; later builds of the same
+  // arena load the kept tile.
   static std::unique_ptr<NavMesh> Build(const NavGeometry& geo, const NavBuildSettings& s,
                                         std::string* error);
+  // Starts the build of this arena on a worker thread, so that a later Build of the same arena
+  // and settings only loads the result. Bad input is left for Build to report.
+  static void Prepare(const NavGeometry& geo, const NavBuildSettings& s);
   ~NavMesh();
   NavMesh(const NavMesh&) = delete;
   NavMesh& operator=(const NavMesh&) = delete;
@@ -96,9 +101,14 @@ class NavMesh {
   glm::vec3 BoundsMax() const;
   int PolygonCount() const;  // polygons queries can use
 
+  // A built tile; meshes of the same arena and settings share one (see Build).
+  struct BuiltTile;
+
  private:
   struct State;
   explicit NavMesh(std::unique_ptr<State> state);
+  static std::unique_ptr<NavMesh> Load(const BuiltTile& tile, const NavGeometry& geo, const NavBuildSettings& s,
+                                       std::string* error);
   std::unique_ptr<State> s_;
 };
 

@@ -116,6 +116,26 @@ TEST(NavMeshBuild, ReachablePointsDropTheFloorSealedInsideTheCrate) {
   EXPECT_TRUE(floor_only->FindNearest({12, 1, -13}, 1, kMaskAll).has_value()) << "the ramp is walkable from the floor";
 }
 
+TEST(NavMeshBuild, TheSameArenaBuiltAgainIsAnEqualIndependentMesh) {
+  std::string error;
+  auto first = NavMesh::Build(Arena(), NavBuildSettings{}, &error);
+  ASSERT_NE(first, nullptr) << error;
+  const auto path = first->FindPath({-15, 0, -15}, {15, 0, 15});
+  const int polygons = first->PolygonCount();
+  auto second = NavMesh::Build(Arena(), NavBuildSettings{}, &error);
+  ASSERT_NE(second, nullptr) << error;
+  first.reset();  // the second must not share the first's memory
+  EXPECT_EQ(second->PolygonCount(), polygons);
+  EXPECT_EQ(second->FindPath({-15, 0, -15}, {15, 0, 15}), path);
+
+  NavBuildSettings coarse;
+  coarse.agentRadius = 2.0f;  // other settings are another build
+  auto wide = NavMesh::Build(Arena(), coarse, &error);
+  ASSERT_NE(wide, nullptr) << error;
+  EXPECT_FALSE(wide->FindNearest({-19.2f, 0, 0}, 0.5f, kMaskAll).has_value()) << "kept 2 m from the rim";
+  EXPECT_TRUE(second->FindNearest({-19.2f, 0, 0}, 0.5f, kMaskAll).has_value());
+}
+
 struct BadBuild {
   const char* name;
   void (*spoil)(NavGeometry&, NavBuildSettings&);
