@@ -56,7 +56,21 @@ std::vector<glm::vec3> FloorPoints(size_t n) {
   return points;
 }
 
+// A fresh arena every time: the agent height moves by a hair, so no build is a kept one.
 void BM_NavMeshBuild(benchmark::State& state) {
+  NavGeometry geo = PillarArena();
+  kit::NavBuildSettings settings;
+  for (auto _ : state) {
+    settings.agentHeight += 1e-4f;
+    std::string error;
+    auto mesh = NavMesh::Build(geo, settings, &error);
+    benchmark::DoNotOptimize(mesh.get());
+  }
+}
+BENCHMARK(BM_NavMeshBuild)->Unit(benchmark::kMillisecond)->MinTime(0.2);
+
+// The same arena again: the tile is kept, so this is the load alone.
+void BM_NavMeshRebuildSameArena(benchmark::State& state) {
   NavGeometry geo = PillarArena();
   for (auto _ : state) {
     std::string error;
@@ -64,7 +78,7 @@ void BM_NavMeshBuild(benchmark::State& state) {
     benchmark::DoNotOptimize(mesh.get());
   }
 }
-BENCHMARK(BM_NavMeshBuild)->Unit(benchmark::kMillisecond)->MinTime(0.2);
+BENCHMARK(BM_NavMeshRebuildSameArena)->Unit(benchmark::kMillisecond)->MinTime(0.2);
 
 // Across the arena, weaving between pillars: the worst an enemy asks for.
 void BM_NavMeshFindPath(benchmark::State& state) {
