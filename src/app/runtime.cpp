@@ -45,6 +45,7 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
   p.analytics = analytics_.get();
   p.ads = ads_.get();
   p.dataPath = dataDir_;
+  p.capture = options_.capture;
   if (options_.simulatedClock) {
     simClock_ = std::make_unique<platform::SimulatedClock>();
     p.clock = simClock_.get();

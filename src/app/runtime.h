@@ -28,6 +28,7 @@ struct RuntimeOptions {
   bool realAudio = false;      // SDL audio instead of the recording back end
   bool systemOpener = false;   // hand addresses to the desktop instead of recording them
   bool echoLog = false;        // mirror the engine log to stderr
+  engine::CameraCapture* capture = nullptr;  // the renderer's camera captures; none headless
 };
 
 // The user's data folder: $XDG_DATA_HOME/ravelmoor, else ~/.local/share/ravelmoor.

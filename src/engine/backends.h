@@ -8,7 +8,11 @@
 #include <variant>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 namespace engine {
+
+class SceneObject;
 
 // Persistent typed key-value store for the player's preferences.
 class PrefsStore {
@@ -112,6 +116,21 @@ class AudioBackend {
   virtual void PlayOneShot(int source, const std::string& clip, float volume, bool mute) = 0;
 };
 
+// Draws the scene as a camera object sees it (looking along its local +z) into a picture of
+// its own, away from the screen, and writes pictures as PNG files. Only where there is a
+// renderer; headless runs have none.
+class CameraCapture {
+ public:
+  virtual ~CameraCapture() = default;
+  // clear: the colour (0..1, alpha kept) the picture starts from; none: the view's own sky.
+  // rgba gets w*h pixels, four bytes each, top row first.
+  virtual bool Render(const SceneObject* camera, int w, int h, const std::optional<glm::vec4>& clear,
+                      std::vector<uint8_t>& rgba, std::string* error) = 0;
+  // Creates or replaces the file; the folder must already exist.
+  virtual bool SavePng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba,
+                       std::string* error) = 0;
+};
+
 struct Platform {
   PrefsStore* prefs = nullptr;
   WallClock* clock = nullptr;
@@ -119,6 +138,7 @@ struct Platform {
   AdNetwork* ads = nullptr;
   AddressOpener* opener = nullptr;
   AudioBackend* audio = nullptr;
+  CameraCapture* capture = nullptr;  // null without a renderer
   std::string dataPath;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <stdexcept>
 #include <utility>
 
@@ -125,7 +126,17 @@ void Engine::OpenAddress(const std::string& address) {
 
 std::vector<std::string> Engine::TakeOpenedAddresses() { return std::exchange(opened_, {}); }
 
-std::vector<OneShotRecord> Engine::TakeOneShots() { return std::exchange(oneShots_, {}); }
+std::vector<OneShotRecord> Engine::TakeOneShots() {
+  std::vector<OneShotRecord> out(std::make_move_iterator(oneShots_.begin()),
+                                 std::make_move_iterator(oneShots_.end()));
+  oneShots_.clear();
+  return out;
+}
+
+void Engine::RecordOneShot(OneShotRecord r) {
+  if (oneShots_.size() == kKeptOneShots) oneShots_.pop_front();
+  oneShots_.push_back(std::move(r));
+}
 
 void Engine::SafeCall(Component& c, void (Component::*hook)(), const char* what) {
   try {

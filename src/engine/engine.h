@@ -1,6 +1,7 @@
 #pragma once
 // The engine: owns the scenes, the frame loop, the game clock, routines, tweens, input,
 // audio, the shared random generator and the log, and reaches the platform back ends.
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -65,6 +66,7 @@ class Engine {
   AnalyticsService& Analytics() { return *platform_.analytics; }
   AdNetwork& Ads() { return *platform_.ads; }
   AudioBackend* AudioOut() { return platform_.audio; }
+  CameraCapture* Capture() { return platform_.capture; }  // null without a renderer
   const std::string& DataPath() const { return platform_.dataPath; }
   void OpenAddress(const std::string& address);
   std::vector<std::string> TakeOpenedAddresses();
@@ -78,8 +80,11 @@ class Engine {
   Routines& GetRoutines() { return routines_; }
   Random& Rng() { return random_; }
   Log& GetLog() { return log_; }
+  // The one-shot sounds played since the previous call, oldest first: at most the latest
+  // kKeptOneShots, since a session that nobody reads them in must not grow without end.
   std::vector<OneShotRecord> TakeOneShots();
-  void RecordOneShot(OneShotRecord r) { oneShots_.push_back(std::move(r)); }
+  void RecordOneShot(OneShotRecord r);
+  static constexpr size_t kKeptOneShots = 1024;
   int NextAudioId() { return ++audioIds_; }
 
   // Scenes.
@@ -149,7 +154,7 @@ class Engine {
   Routines routines_;
   Random random_;
   Log log_;
-  std::vector<OneShotRecord> oneShots_;
+  std::deque<OneShotRecord> oneShots_;
   int audioIds_ = 0;
   std::vector<std::string> opened_;
   bool quit_ = false;

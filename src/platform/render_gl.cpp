@@ -86,7 +86,17 @@ void FrameTarget::BeginFrame(const UiView& view) {
   glDisable(GL_SCISSOR_TEST);
 }
 
-bool FrameTarget::Read(std::vector<uint8_t>& rgba, std::string* error) const {
+void FrameTarget::BeginClear(float r, float g, float b, float a) {
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glViewport(0, 0, w_, h_);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(r, g, b, a);
+  glClearDepth(1);
+  glClearStencil(0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+bool FrameTarget::Read(std::vector<uint8_t>& rgba, std::string* error, bool keepAlpha) const {
   if (!fbo_) {
     if (error) *error = "nothing drawn yet";
     return false;
@@ -107,7 +117,8 @@ bool FrameTarget::Read(std::vector<uint8_t>& rgba, std::string* error) const {
   for (int y = 0; y < h_; ++y)
     std::memcpy(rgba.data() + stride * static_cast<size_t>(y), raw.data() + stride * static_cast<size_t>(h_ - 1 - y),
                 stride);
-  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  if (!keepAlpha)
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
   return true;
 }
 

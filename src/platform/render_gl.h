@@ -28,8 +28,10 @@ class FrameTarget {
   int Height() const { return h_; }
   // Binds it for drawing and clears it: black bars, and a dark backdrop inside the view's area.
   void BeginFrame(const UiView& view);
-  // The pixels, RGBA, top row first, fully opaque.
-  bool Read(std::vector<uint8_t>& rgba, std::string* error) const;
+  // The pixels, RGBA, top row first; fully opaque unless keepAlpha (captures cut out on it).
+  bool Read(std::vector<uint8_t>& rgba, std::string* error, bool keepAlpha = false) const;
+  // Binds it for drawing and clears it all to one colour.
+  void BeginClear(float r, float g, float b, float a);
   // Copies it onto the window's own frame buffer of that size.
   void CopyToWindow(int w, int h) const;
   void Release();

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "engine/ui.h"
+#include "platform/render_ad_overlay.h"
 #include "platform/render_layout.h"
 
 namespace platform {
@@ -121,9 +122,29 @@ void WindowInput::ReleaseMouseButtons(engine::Engine& e) {
   e.GetInput().SetMouseHeld(engine::MouseButton::Right, false);
 }
 
+bool WindowInput::AdShowing() const { return ad_ && ad_->Showing(); }
+
 void WindowInput::Handle(engine::Engine& e, const SDL_Event& ev, const UiView& view, glm::vec2 windowToPixels) {
   auto& in = e.GetInput();
   auto toUi = [&](int x, int y) { return view.ToUi(glm::vec2(static_cast<float>(x), static_cast<float>(y)) * windowToPixels); };
+  if (AdShowing() && !lookTaken_) {
+    // The ad covers the game: the mouse is the overlay's, and keys go down only once it is gone
+    // (releases still pass, so nothing stays held).
+    switch (ev.type) {
+      case SDL_MOUSEMOTION: ad_->Move(toUi(ev.motion.x, ev.motion.y)); return;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (ev.button.button != SDL_BUTTON_LEFT) return;
+        pointer_.Cancel(e);  // a press begun on a widget before the ad came ends here
+        if (ev.type == SDL_MOUSEBUTTONDOWN)
+          ad_->Press(toUi(ev.button.x, ev.button.y));
+        else
+          ad_->Release(toUi(ev.button.x, ev.button.y));
+        return;
+      case SDL_KEYDOWN: return;
+      default: break;
+    }
+  }
   switch (ev.type) {
     case SDL_QUIT: quit_ = true; break;
     case SDL_WINDOWEVENT:
@@ -191,6 +212,7 @@ void WindowInput::Refresh(engine::Engine& e) {
 }
 
 bool WindowInput::WantLook(engine::Engine& e) {
+  if (AdShowing()) return false;  // the player needs the pointer for SKIP
   if (!InLevel(e, levelScene_) || PanelWantsPointer(e)) {
     lookHandedBack_ = false;
     return false;

@@ -14,6 +14,8 @@
 
 namespace platform {
 
+class AdOverlay;
+
 // Turns a mouse on the screen into the engine's pointer events, the same ones the driver's
 // click and drag commands queue: Down, Up, Click for a click; Down, BeginDrag, Drag...,
 // EndDrag, Up for a drag. Events go to the widget that owns the pointer handler under the
@@ -53,11 +55,14 @@ class PointerRouter {
 // panel named with "hud") is up. Escape hands it back (the key still reaches the game); a click
 // on the view, not on a widget, takes it again; a panel showing resets that, so the level takes
 // the pointer again when the panel closes.
+// While an ad shows (see SetAdOverlay) the mouse works the ad's overlay only, the pointer is
+// never taken and key presses do not reach the game.
 class WindowInput {
  public:
   static constexpr float kLookDegreesPerPixel = 0.12f;
 
   explicit WindowInput(std::string levelScene) : levelScene_(std::move(levelScene)) {}
+  void SetAdOverlay(AdOverlay* overlay) { ad_ = overlay; }
 
   // windowToPixels: frame pixels per window unit (above 1 on high-density screens).
   void Handle(engine::Engine& e, const SDL_Event& ev, const UiView& view, glm::vec2 windowToPixels);
@@ -75,7 +80,10 @@ class WindowInput {
   void ReleaseHeldKeys(engine::Engine& e);
   void ReleaseMouseButtons(engine::Engine& e);
 
+  bool AdShowing() const;
+
   std::string levelScene_;
+  AdOverlay* ad_ = nullptr;
   PointerRouter pointer_;
   std::set<engine::Key> held_;
   bool quit_ = false;

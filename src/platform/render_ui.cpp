@@ -390,6 +390,12 @@ bool UiPainter::LoadFonts(std::string* note) {
   return false;
 }
 
+ImFont* UiPainter::FontFor(float pixels) const {
+  for (auto& [prepared, font] : fonts_)
+    if (prepared >= pixels * 0.9f) return font;
+  return fonts_.empty() ? nullptr : fonts_.back().second;
+}
+
 void UiPainter::Paint(engine::Engine& e, ImDrawList& dl, const UiView& view, const PointerLook& pointer) const {
   if (fonts_.empty()) return;  // LoadFonts first
   Painter p(dl, view, pointer, fonts_);

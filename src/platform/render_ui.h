@@ -29,6 +29,9 @@ class UiPainter {
   // Without the face file it falls back to the built-in font and says so in *note.
   bool LoadFonts(std::string* note);
   void Paint(engine::Engine& e, ImDrawList& dl, const UiView& view, const PointerLook& pointer) const;
+  // The prepared face for text of that many pixels (the smallest not much smaller); null
+  // before LoadFonts.
+  ImFont* FontFor(float pixels) const;
 
  private:
   std::vector<std::pair<float, ImFont*>> fonts_;

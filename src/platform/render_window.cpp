@@ -6,10 +6,14 @@
 
 #include <strings.h>
 
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/render_ad_overlay.h"
 #include "platform/render_gl.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -55,6 +59,19 @@ struct GameScreen::Impl {
   std::unique_ptr<WorldPainter> world;  // null when its shaders would not build
   WorldSource worldSource;
   WorldFrame worldFrame;
+  CameraSource cameraSource;
+  FrameTarget captureTarget;  // made at the first capture
+  const AdOverlay* adOverlay = nullptr;
+
+  // A fresh frame that keeps its lists' memory.
+  void ResetWorldFrame() {
+    auto boxes = std::move(worldFrame.boxes), held = std::move(worldFrame.held);
+    boxes.clear();
+    held.clear();
+    worldFrame = WorldFrame{};
+    worldFrame.boxes = std::move(boxes);
+    worldFrame.held = std::move(held);
+  }
 
   ~Impl() {
     if (gl) SDL_GL_MakeCurrent(window, gl);
@@ -64,6 +81,7 @@ struct GameScreen::Impl {
     if (gl) {
       world.reset();
       target.Release();
+      captureTarget.Release();
       SDL_GL_DeleteContext(gl);
     }
     if (window) SDL_DestroyWindow(window);
@@ -188,6 +206,14 @@ void GameScreen::SetWorldSource(WorldSource source) {
   if (impl_) impl_->worldSource = std::move(source);
 }
 
+void GameScreen::SetCameraSource(CameraSource source) {
+  if (impl_) impl_->cameraSource = std::move(source);
+}
+
+void GameScreen::SetAdOverlay(const AdOverlay* overlay) {
+  if (impl_) impl_->adOverlay = overlay;
+}
+
 glm::ivec2 GameScreen::FrameSize() const {
   if (!IsOpen()) return {0, 0};
   if (impl_->options.offscreen) return {impl_->options.width, impl_->options.height};
@@ -212,20 +238,45 @@ void GameScreen::Draw(engine::Engine& e, const PointerLook& pointer) {
   ImGui_ImplOpenGL3_NewFrame();
   ImGui::NewFrame();
   m.painter.Paint(e, *ImGui::GetBackgroundDrawList(), view, pointer);
+  if (m.adOverlay && m.adOverlay->Showing()) m.adOverlay->Paint(*ImGui::GetBackgroundDrawList(), view, m.painter);
   ImGui::Render();
 
   m.target.BeginFrame(view);
   if (m.world && m.worldSource) {
-    // A fresh frame that keeps its lists' memory.
-    auto boxes = std::move(m.worldFrame.boxes), held = std::move(m.worldFrame.held);
-    boxes.clear();
-    held.clear();
-    m.worldFrame = WorldFrame{};
-    m.worldFrame.boxes = std::move(boxes);
-    m.worldFrame.held = std::move(held);
+    m.ResetWorldFrame();
     if (m.worldSource(e, m.worldFrame)) m.world->Paint(m.worldFrame, view, size.y);
   }
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+bool GameScreen::DrawCamera(engine::Engine& e, const engine::SceneObject& camera, int w, int h,
+                            const std::optional<glm::vec4>& clear, std::vector<uint8_t>& rgba, std::string* error) {
+  if (!IsOpen()) {
+    if (error) *error = "no screen";
+    return false;
+  }
+  Impl& m = *impl_;
+  if (w <= 0 || h <= 0 || w > 8192 || h > 8192) {
+    if (error) *error = "capture size " + std::to_string(w) + "x" + std::to_string(h) + " out of range";
+    return false;
+  }
+  if (!m.captureTarget.Resize(w, h, error)) return false;
+  m.ResetWorldFrame();
+  const bool described = m.world && m.cameraSource && m.cameraSource(e, camera, m.worldFrame);
+  if (clear) {
+    m.worldFrame.sky = glm::vec3(*clear);
+    m.worldFrame.skyAlpha = clear->a;
+  }
+  const glm::vec3 sky = m.worldFrame.sky;
+  m.captureTarget.BeginClear(sky.r, sky.g, sky.b, m.worldFrame.skyAlpha);
+  if (described) m.world->PaintArea(m.worldFrame, 0, 0, w, h);
+  const bool ok = m.captureTarget.Read(rgba, error, true);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return ok;
+}
+
+void GameScreen::Finish() {
+  if (IsOpen()) glFinish();
 }
 
 void GameScreen::Present() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 struct SDL_Window;
 
 namespace platform {
+
+class AdOverlay;
 
 struct ScreenOptions {
   bool offscreen = false;  // draw at a fixed size, never shown
@@ -56,8 +59,22 @@ class GameScreen {
   using WorldSource = std::function<bool(engine::Engine&, WorldFrame&)>;
   void SetWorldSource(WorldSource source);
 
-  // Draws the engine's current state into the frame buffer: the world view, then the widgets.
+  // Describes the 3D view from a given camera object (captures); false when there is none.
+  using CameraSource = std::function<bool(engine::Engine&, const engine::SceneObject& camera, WorldFrame&)>;
+  void SetCameraSource(CameraSource source);
+  // Drawn over everything while it shows (null: none).
+  void SetAdOverlay(const AdOverlay* overlay);
+
+  // Draws the engine's current state into the frame buffer: the world view, the widgets, then
+  // a shown ad.
   void Draw(engine::Engine& e, const PointerLook& pointer = {});
+  // Draws the world as `camera` sees it into a picture of its own of w x h pixels, which the
+  // view fills whole (no widgets), and reads it back: RGBA, top row first, alpha kept. clear
+  // replaces the sky colour. The screen's own frame is left as it was.
+  bool DrawCamera(engine::Engine& e, const engine::SceneObject& camera, int w, int h,
+                  const std::optional<glm::vec4>& clear, std::vector<uint8_t>& rgba, std::string* error);
+  // Waits until the drawing asked for so far is done (for timing frames).
+  void Finish();
   // Shows the last drawn frame in the window (nothing to show off screen).
   void Present();
   // The last drawn frame.

@@ -152,11 +152,15 @@ void WorldPainter::Paint(const WorldFrame& frame, const UiView& view, int frameH
   const glm::vec2 a = view.AreaMin(), b = view.AreaMax();
   const int x = static_cast<int>(std::lround(a.x)), w = static_cast<int>(std::lround(b.x)) - x;
   const int y = static_cast<int>(std::lround(frameHeight - b.y)), h = static_cast<int>(std::lround(frameHeight - a.y)) - y;
-  if (w <= 0 || h <= 0) return;
+  PaintArea(frame, x, y, w, h);
+}
+
+void WorldPainter::PaintArea(const WorldFrame& frame, int x, int y, int w, int h) const {
+  if (!program_ || w <= 0 || h <= 0) return;
   glViewport(x, y, w, h);
   glEnable(GL_SCISSOR_TEST);
   glScissor(x, y, w, h);
-  glClearColor(frame.sky.r, frame.sky.g, frame.sky.b, 1);
+  glClearColor(frame.sky.r, frame.sky.g, frame.sky.b, frame.skyAlpha);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);

@@ -25,6 +25,7 @@ struct WorldFrame {
   float fovDegrees = 60;  // vertical
   float nearPlane = 0.05f, farPlane = 250.f;
   glm::vec3 sky{0.33f, 0.42f, 0.52f};
+  float skyAlpha = 1.f;  // what the background keeps in the alpha channel (captures cut out on it)
   float fogDensity = 0.012f;
   std::vector<WorldBox> boxes;  // in world space
   // In camera space, drawn last over everything (the weapon in hand never sinks into walls).
@@ -42,6 +43,8 @@ class WorldPainter {
   bool Init(std::string* error);
   // Fills the view's reference area of the bound frame buffer.
   void Paint(const WorldFrame& frame, const UiView& view, int frameHeight) const;
+  // Fills the given area of the bound frame buffer (GL rows, bottom up).
+  void PaintArea(const WorldFrame& frame, int x, int y, int w, int h) const;
 
  private:
   unsigned program_ = 0, vao_ = 0, vbo_ = 0;

@@ -10,6 +10,7 @@
 #include "game/level/level_manager.h"
 #include "game/level/mission_state_panel.h"
 #include "game/level/scene_props.h"
+#include "game/menu/photo_to_png.h"
 #include "kit/enemy.h"
 #include "kit/trigger_volume.h"
 #include "kit/kit_world.h"
@@ -19,7 +20,6 @@
 #include "kit/weapons.h"
 #include "scenes/map/map_hud.h"
 #include "scenes/map/map_props.h"
-#include "kit/trigger_volume.h"
 #include "scenes/scenes.h"
 #include "scenes/services_objects.h"
 #include "scenes/weapon_catalogue.h"
@@ -100,7 +100,29 @@ engine::SceneObject& Marker(engine::Scene& s, const std::string& name, glm::vec3
   return o;
 }
 
+void AddArena(kit::Arena& arena) {
+  arena.AddFloor(kGround.min, kGround.max, kGround.name);
+  arena.AddRimWalls(kGround.min, kGround.max, kRimHeight, kRimThickness);
+  for (const Box& b : kObstacles) arena.AddSolid(b.min, b.max, b.name);
+  arena.AddFloor(kDeck.min, kDeck.max, kDeck.name);
+}
+
+std::vector<glm::vec3> ReachablePoints() {
+  std::vector<glm::vec3> reachable;
+  for (const Point& p : kPlayerPoints) reachable.push_back(p.position);
+  for (const SpawnerData& sp : kSpawners) reachable.push_back(sp.position);
+  reachable.push_back(kDeckTop);
+  return reachable;
+}
+
 }  // namespace
+
+void PrepareMap() {
+  kit::Arena arena;
+  AddArena(arena);
+  // Same settings as the scene's NavWorld, so the build there finds this one.
+  kit::NavMesh::Prepare(arena.ToNavGeometry(ReachablePoints()), kit::NavBuildSettings{});
+}
 
 void BuildMap(engine::Scene& s) {
   AddServiceObjects(s);
@@ -108,16 +130,8 @@ void BuildMap(engine::Scene& s) {
   // ---- arena and navigation mesh ----
   engine::SceneObject& worldObj = s.CreateRoot("World");
   auto& world = worldObj.AddComponent<kit::NavWorld>();
-  kit::Arena& arena = world.arena;
-  arena.AddFloor(kGround.min, kGround.max, kGround.name);
-  arena.AddRimWalls(kGround.min, kGround.max, kRimHeight, kRimThickness);
-  for (const Box& b : kObstacles) arena.AddSolid(b.min, b.max, b.name);
-  arena.AddFloor(kDeck.min, kDeck.max, kDeck.name);
-  std::vector<glm::vec3> reachable;
-  for (const Point& p : kPlayerPoints) reachable.push_back(p.position);
-  for (const SpawnerData& sp : kSpawners) reachable.push_back(sp.position);
-  reachable.push_back(kDeckTop);
-  world.Build(reachable);
+  AddArena(world.arena);
+  world.Build(ReachablePoints());
 
   // ---- player ----
   engine::SceneObject& playerObj = s.CreateRoot("Player");
@@ -216,6 +230,9 @@ void BuildMap(engine::Scene& s) {
   sniper.player = &player;
   sniper.weapons = &weapons;
   sniper.controller = hud.controller;
+
+  // Space saves what the player sees as an 800x480 picture into the data folder's "pic" folder.
+  s.CreateRoot("PhotoToPng").AddComponent<game::PhotoToPng>().cropCamera = player.camera;
 
   level.TouchCanvas = hud.touchCanvas;
   level.SetWaveManager(&waves);

@@ -1,4 +1,5 @@
 #include "engine/ui.h"
+#include "game/menu/crop_picture.h"
 #include "game/menu/menu_panel_manager.h"
 #include "scenes/menu/menu_panels.h"
 #include "scenes/menu/menu_widgets.h"
@@ -34,6 +35,9 @@ void BuildMenu(engine::Scene& s) {
   // Screens no menu button opens; they come last so that the cash bar's names are found first.
   menu::BuildScenePanel(canvas);
   menu::BuildSharePanel(canvas);
+
+  // Space saves a 512x512 cut-out picture of the armoury's weapon from this camera.
+  s.CreateRoot("CropPicture").AddComponent<game::CropPicture>();
 }
 
 }  // namespace scenes

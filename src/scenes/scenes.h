@@ -9,6 +9,8 @@ void RegisterScenes(engine::Engine& e);
 
 void BuildMenu(engine::Scene& s);
 void BuildMap(engine::Scene& s);
+// Starts building the level's navigation mesh on a worker thread: every run ends up there.
+void PrepareMap();
 void BuildSandbox(engine::Scene& s);
 
 }  // namespace scenes

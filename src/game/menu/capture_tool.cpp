@@ -1,0 +1,52 @@
+#include "game/menu/capture_tool.h"
+
+#include <cstdio>
+
+#include "engine/engine.h"
+
+namespace game {
+
+std::string CaptureTool::TimeText(double unixMillis) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.15g", unixMillis);
+  return buf;
+}
+
+void CaptureTool::FirstFrame() {
+  SetUpCamera();
+  renderTexture.width = width_;
+  renderTexture.height = height_;
+  texture2D.width = width_;
+  texture2D.height = height_;
+  texture2D.pixels.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
+}
+
+void CaptureTool::Frame() {
+  if (GetEngine().GetInput().KeyDown(engine::Key::Space)) SaveCapture();
+}
+
+bool CaptureTool::SaveCapture() {
+  engine::Engine& e = GetEngine();
+  auto fail = [&](const std::string& why) {
+    e.GetLog().Error(std::string(toolName_) + ": " + why);
+    return false;
+  };
+  engine::CameraCapture* capture = e.Capture();
+  if (!capture) return fail("capture needs a renderer");
+  const engine::SceneObject* camera = cropCamera.get();
+  if (!camera) return fail("no camera to capture from");
+  if (renderTexture.width <= 0) return fail("not ready before its first frame");
+  std::string err;
+  if (!capture->Render(camera, renderTexture.width, renderTexture.height, renderTexture.clearColour, texture2D.pixels,
+                       &err))
+    return fail("capture failed: " + err);
+  // The file is named when it is written, after the picture is taken.
+  const std::string path = FilePath(e.DataPath(), TimeText(e.Clock().NowUnixMillisUtc()));
+  if (!capture->SavePng(path, texture2D.width, texture2D.height, texture2D.pixels, &err))
+    return fail("not saved: " + err);
+  lastSaved_ = path;
+  e.GetLog().Info(std::string(toolName_) + ": saved " + path);
+  return true;
+}
+
+}  // namespace game
