@@ -5,6 +5,6 @@ void RegisterCoreCommands();
 void RegisterServiceCommands();
 void RegisterLevelCommands();
 void RegisterMenuCommands();
-void RegisterRenderCommands();
+void RegisterRenderCommands();  // by the window module, for rendered runs
 void RegisterPerfCommands();
 }  // namespace app

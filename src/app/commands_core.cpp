@@ -226,6 +226,9 @@ void TimeQuery(CommandContext& c) {
   c.answer(j);
 }
 
+// Rendered runs replace this with the real one (the window module's).
+void ShotWithoutRenderer(CommandContext&) { throw DriverError("shot needs --render offscreen"); }
+
 }  // namespace
 
 void RegisterCoreCommands() {
@@ -246,6 +249,7 @@ void RegisterCoreCommands() {
   m["pref"] = Pref;
   m["log"] = LogQuery;
   m["time"] = TimeQuery;
+  m.emplace("shot", ShotWithoutRenderer);  // unless a renderer registered the real one
 }
 
 }  // namespace app

@@ -23,7 +23,6 @@ void EnsureCommands() {
   RegisterServiceCommands();
   RegisterLevelCommands();
   RegisterMenuCommands();
-  RegisterRenderCommands();
   RegisterPerfCommands();
 }
 

@@ -6,7 +6,7 @@
 
 #include "app/driver.h"
 #include "app/runtime.h"
-#include "app/window_mode.h"
+#include "app/window_loader.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   }
   opts.echoLog = verbose;
 
-  if (!headless && render.empty()) return app::RunWindow(opts);
+  if (!headless && render.empty()) return app::LoadAndRunWindow(opts);
 
   std::ifstream file;
   std::istream* in = &std::cin;
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     }
     in = &file;
   }
-  if (!render.empty()) return app::RunScriptRendered(opts, *in, std::cout);
+  if (!render.empty()) return app::LoadAndRunScriptRendered(opts, *in, std::cout);
 
   app::Runtime rt(opts);
   if (!rt.Engine().HasScene(opts.firstScene)) {

@@ -10,7 +10,6 @@
 #include "platform/analytics_sink.h"
 #include "platform/clocks.h"
 #include "platform/recording_audio.h"
-#include "platform/sdl_audio_backend.h"
 #include "platform/sqlite_prefs_store.h"
 #include "scenes/scenes.h"
 
@@ -53,15 +52,13 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
     sysClock_ = std::make_unique<platform::SystemClock>();
     p.clock = sysClock_.get();
   }
-  if (options_.realAudio) {
-    sdlAudio_ = std::make_unique<platform::SdlAudioBackend>(std::string(RM_ASSET_DIR) + "/audio", logError);
+  if (options_.makeAudio) {
     std::string err;
-    if (sdlAudio_->Open(&err)) {
-      p.audio = sdlAudio_.get();
-    } else {
+    realAudio_ = options_.makeAudio(logError, &err);
+    if (realAudio_)
+      p.audio = realAudio_.get();
+    else
       early->push_back("audio unavailable: " + err);
-      sdlAudio_.reset();
-    }
   }
   if (!p.audio) {
     recordedAudio_ = std::make_unique<platform::RecordingAudio>();

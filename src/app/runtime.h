@@ -1,6 +1,7 @@
 #pragma once
 // One run of the game: the platform back ends, the engine and the registered scenes.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,7 +16,6 @@ class SystemClock;
 class RecordingAudio;
 class RecordingOpener;
 class SystemOpener;
-class SdlAudioBackend;
 }  // namespace platform
 
 namespace app {
@@ -25,7 +25,11 @@ struct RuntimeOptions {
   uint64_t seed = 0;           // 0: random seed
   std::string firstScene = "Menu";
   bool simulatedClock = true;  // headless: the driver's clock
-  bool realAudio = false;      // SDL audio instead of the recording back end
+  // Makes the audio back end that plays for real (the window's); null or failing: the
+  // recording back end. On failure it says why.
+  std::function<std::unique_ptr<engine::AudioBackend>(std::function<void(const std::string&)> logError,
+                                                      std::string* why)>
+      makeAudio;
   bool systemOpener = false;   // hand addresses to the desktop instead of recording them
   bool echoLog = false;        // mirror the engine log to stderr
   engine::CameraCapture* capture = nullptr;  // the renderer's camera captures; none headless
@@ -61,7 +65,7 @@ class Runtime {
   std::unique_ptr<platform::SimulatedClock> simClock_;
   std::unique_ptr<platform::SystemClock> sysClock_;
   std::unique_ptr<platform::RecordingAudio> recordedAudio_;
-  std::unique_ptr<platform::SdlAudioBackend> sdlAudio_;
+  std::unique_ptr<engine::AudioBackend> realAudio_;
   std::unique_ptr<platform::RecordingOpener> recordingOpener_;
   std::unique_ptr<platform::SystemOpener> systemOpener_;
   std::unique_ptr<engine::Engine> engine_;

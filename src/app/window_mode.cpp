@@ -7,7 +7,9 @@
 // Escape hands the pointer back, a click on the view takes it again, and a pause or result
 // screen hands it back by itself (see platform::WindowInput). A shown ad covers the screen with
 // its countdown and a SKIP button, and Space saves a capture where the scene has a capture tool.
+#include "app/commands.h"
 #include "app/window_mode.h"
+#include "app/window_loader.h"
 
 #include <SDL.h>
 
@@ -25,12 +27,11 @@
 #include "platform/render_capture.h"
 #include "platform/render_input.h"
 #include "platform/render_window.h"
+#include "platform/sdl_audio_backend.h"
 
 namespace app {
 namespace {
 
-// Exit status when there is no display or no usable OpenGL, so scripts can fall back.
-constexpr int kNoScreen = 3;
 constexpr float kMaxFrameSeconds = 0.1f;  // a stall must not throw the game a huge step
 constexpr double kMinFrameMillis = 4;      // at most 250 frames a second
 constexpr const char* kLevelScene = "Map";
@@ -159,7 +160,12 @@ int RunWindow(RuntimeOptions opts) {
   views.Connect(screen);
   platform::ScreenCapture capture(screen);
   opts.simulatedClock = false;
-  opts.realAudio = true;
+  opts.makeAudio = [](std::function<void(const std::string&)> logError, std::string* why)
+      -> std::unique_ptr<engine::AudioBackend> {
+    auto audio = std::make_unique<platform::SdlAudioBackend>(std::string(RM_ASSET_DIR) + "/audio", std::move(logError));
+    if (!audio->Open(why)) return nullptr;
+    return audio;
+  };
   opts.systemOpener = true;
   opts.capture = &capture;
   Runtime rt(opts);
@@ -175,6 +181,7 @@ int RunWindow(RuntimeOptions opts) {
 
 int RunScriptRendered(RuntimeOptions opts, std::istream& script, std::ostream& out) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  RegisterRenderCommands();
   platform::GameScreen screen;
   if (!OpenScreen(screen, true)) return kNoScreen;
   ScreenViews views;

@@ -100,6 +100,14 @@ engine::SceneObject& Marker(engine::Scene& s, const std::string& name, glm::vec3
   return o;
 }
 
+// A 0.4 m voxel: fine enough for 1 m monsters between crates, and a third of the build time
+// of the kit's default, which every level start would otherwise wait for.
+kit::NavBuildSettings NavSettings() {
+  kit::NavBuildSettings s;
+  s.cellSize = 0.4f;
+  return s;
+}
+
 void AddArena(kit::Arena& arena) {
   arena.AddFloor(kGround.min, kGround.max, kGround.name);
   arena.AddRimWalls(kGround.min, kGround.max, kRimHeight, kRimThickness);
@@ -121,7 +129,7 @@ void PrepareMap() {
   kit::Arena arena;
   AddArena(arena);
   // Same settings as the scene's NavWorld, so the build there finds this one.
-  kit::NavMesh::Prepare(arena.ToNavGeometry(ReachablePoints()), kit::NavBuildSettings{});
+  kit::NavMesh::Prepare(arena.ToNavGeometry(ReachablePoints()), NavSettings());
 }
 
 void BuildMap(engine::Scene& s) {
@@ -130,6 +138,7 @@ void BuildMap(engine::Scene& s) {
   // ---- arena and navigation mesh ----
   engine::SceneObject& worldObj = s.CreateRoot("World");
   auto& world = worldObj.AddComponent<kit::NavWorld>();
+  world.settings = NavSettings();
   AddArena(world.arena);
   world.Build(ReachablePoints());
 
