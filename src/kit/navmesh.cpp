@@ -132,6 +132,8 @@ std::string CheckSettings(const NavBuildSettings& s) {
     return "vertices per polygon must be in [3, 6]";
   if (!non_negative(s.detailSampleDistance) || !non_negative(s.detailSampleMaxError))
     return "detail sampling values must not be negative";
+  // Without sampling the detail pass never ends on some arenas; keep it on.
+  if (s.detailSampleDistance < 1.0f) return "detail sample distance must be at least one cell";
   if (!positive(s.queryExtents.x) || !positive(s.queryExtents.y) || !positive(s.queryExtents.z))
     return "query extents must be positive";
   if (s.maxSearchNodes < 1 || s.maxSearchNodes > 65535) return "search nodes must be in [1, 65535]";
@@ -268,7 +270,7 @@ class TileCache {
                     s.agentMaxSlopeDegrees, s.edgeMaxLength, s.edgeMaxError, s.detailSampleDistance,
                     s.detailSampleMaxError})
       put(&f, sizeof f);
-    for (int i : {s.regionMinSize, s.regionMergeSize, s.maxVertsPerPoly}) put(&i, sizeof i);
+    for (int i : {s.regionMinSize, s.regionMergeSize, s.maxVertsPerPoly, int(s.monotoneRegions)}) put(&i, sizeof i);
     return key;
   }
 
@@ -383,7 +385,7 @@ std::string BuildTile(const NavGeometry& geo, const NavBuildSettings& s, BuildLo
   cfg.minRegionArea = s.regionMinSize * s.regionMinSize;
   cfg.mergeRegionArea = s.regionMergeSize * s.regionMergeSize;
   cfg.maxVertsPerPoly = s.maxVertsPerPoly;
-  cfg.detailSampleDist = s.detailSampleDistance < 0.9f ? 0.0f : s.cellSize * s.detailSampleDistance;
+  cfg.detailSampleDist = s.cellSize * s.detailSampleDistance;
   cfg.detailSampleMaxError = s.cellHeight * s.detailSampleMaxError;
   rcCalcBounds(verts.data(), nv, cfg.bmin, cfg.bmax);
 
@@ -428,9 +430,14 @@ std::string BuildTile(const NavGeometry& geo, const NavBuildSettings& s, BuildLo
   hf.reset();
   if (cfg.walkableRadius > 0 && !rcErodeWalkableArea(&log, cfg.walkableRadius, *chf))
     return std::string("could not erode by the agent radius");
-  if (!rcBuildDistanceField(&log, *chf)) return std::string("could not build the distance field");
-  if (!rcBuildRegions(&log, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
-    return std::string("could not build regions");
+  if (s.monotoneRegions) {
+    if (!rcBuildRegionsMonotone(&log, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+      return std::string("could not build regions");
+  } else {
+    if (!rcBuildDistanceField(&log, *chf)) return std::string("could not build the distance field");
+    if (!rcBuildRegions(&log, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+      return std::string("could not build regions");
+  }
 
   std::unique_ptr<rcContourSet, ContoursFree> cset(rcAllocContourSet());
   if (!cset || !rcBuildContours(&log, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))

@@ -46,7 +46,9 @@ struct NavBuildSettings {
   float edgeMaxLength = 12.0f;
   float edgeMaxError = 1.3f;  // cells
   int maxVertsPerPoly = 6;    // 3..6
-  float detailSampleDistance = 6.0f;  // cells; 0 turns height detail off
+  float detailSampleDistance = 6.0f;  // cells, at least 1
+  // Cheaper regions (no distance field): longer, thinner polygons, quicker to build.
+  bool monotoneRegions = false;
   float detailSampleMaxError = 1.0f;  // cell heights
   // How far around a position FindPath and MoveAlong look for the mesh.
   glm::vec3 queryExtents{2.0f, 4.0f, 2.0f};

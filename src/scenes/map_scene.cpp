@@ -105,6 +105,7 @@ engine::SceneObject& Marker(engine::Scene& s, const std::string& name, glm::vec3
 kit::NavBuildSettings NavSettings() {
   kit::NavBuildSettings s;
   s.cellSize = 0.4f;
+  s.monotoneRegions = true;
   return s;
 }
 

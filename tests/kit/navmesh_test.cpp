@@ -158,6 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, NavMeshBuildRejects,
     ::testing::Values(
         BadBuild{"Empty", [](NavGeometry& g, NavBuildSettings&) { g = {}; }, "no triangles"},
+        BadBuild{"NoDetailSampling", [](NavGeometry&, NavBuildSettings& s) { s.detailSampleDistance = 0; },
+                 "at least one cell"},
         BadBuild{"VerticesWithoutIndices", [](NavGeometry& g, NavBuildSettings&) { g.indices.clear(); g.areas.clear(); },
                  "no triangles"},
         BadBuild{"IndexCountNotTriangles", [](NavGeometry& g, NavBuildSettings&) { g.indices.pop_back(); },
