@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "platform/render_window.h"
+#include "render/picture.h"
 #include "support/driver_run.h"
 
 namespace {
@@ -20,27 +21,9 @@ namespace fs = std::filesystem;
 using testsupport::RunDriver;
 using testsupport::TempDir;
 
-struct Picture {
-  int w = 0, h = 0;
-  std::vector<uint8_t> rgba;
-  glm::ivec3 At(int x, int y) const {
-    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
-    return {rgba[i], rgba[i + 1], rgba[i + 2]};
-  }
-};
+using rendertest::Picture;
 
-Picture ReadPng(const std::string& path) {
-  Picture p;
-  png_image img{};
-  img.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&img, path.c_str())) return p;
-  img.format = PNG_FORMAT_RGBA;
-  p.rgba.assign(PNG_IMAGE_SIZE(img), 0);
-  if (!png_image_finish_read(&img, nullptr, p.rgba.data(), 0, nullptr)) return {};
-  p.w = static_cast<int>(img.width);
-  p.h = static_cast<int>(img.height);
-  return p;
-}
+Picture ReadPng(const std::string& path) { return rendertest::ReadPicture(path); }
 
 glm::ivec3 Bytes(float r, float g, float b) {
   return {static_cast<int>(r * 255 + 0.5f), static_cast<int>(g * 255 + 0.5f), static_cast<int>(b * 255 + 0.5f)};
