@@ -28,8 +28,13 @@ class Signal {
   std::vector<Fn> fns_;
 };
 
-// Base of full-screen UI panels, so tools and renderers can tell panels from other widgets.
-class Panel : public Component {};
+// Base of UI panels, so tools and renderers can tell panels from other widgets.
+class Panel : public Component {
+ public:
+  // A panel that takes the pointer while shown (menus, pause and result screens). Panels laid
+  // over play, such as a HUD, leave it to the game's look control.
+  bool holdsPointer = true;
+};
 
 // Marks a UI object; its local position is the centre offset from the parent's centre (y up).
 class UIRect : public Component {

@@ -99,14 +99,12 @@ bool InLevel(engine::Engine& e, const std::string& level) {
   return e.ActiveScene() && e.ActiveScene()->Name() == level;
 }
 
-// A shown panel other than the HUD wants the pointer (pause, result, settings...).
+// A shown panel that holds the pointer (pause, result, settings...) takes it from the look.
 bool PanelWantsPointer(engine::Engine& e) {
   bool wants = false;
   WalkShown(e, [&](engine::SceneObject& o) {
-    if (wants || !o.GetComponent<engine::Panel>()) return;
-    std::string n = o.name;
-    for (char& ch : n) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    wants = n.find("hud") == std::string::npos;
+    if (wants) return;
+    if (const auto* p = o.GetComponent<engine::Panel>()) wants = p->holdsPointer;
   });
   return wants;
 }

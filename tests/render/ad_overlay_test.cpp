@@ -69,7 +69,7 @@ class AdOverlayInput : public ::testing::Test {
     e.RegisterScene("Map", [this](engine::Scene& s) {
       auto& hud = s.CreateRoot("HudPanel");
       hud.AddComponent<engine::UIRect>().sizeDelta = {1280, 720};
-      hud.AddComponent<engine::Panel>();
+      hud.AddComponent<engine::Panel>().holdsPointer = false;
       auto& b = hud.CreateChild("Fire");
       b.local.position = {100, 50, 0};
       b.AddComponent<engine::UIRect>().sizeDelta = {100, 50};

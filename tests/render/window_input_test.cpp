@@ -56,7 +56,7 @@ class WindowInputTest : public ::testing::Test {
       canvas.AddComponent<engine::UIRect>().sizeDelta = {1280, 720};
       auto& hud = canvas.CreateChild("HudPanel");
       hud.AddComponent<engine::UIRect>().sizeDelta = {1280, 720};
-      hud.AddComponent<engine::Panel>();
+      hud.AddComponent<engine::Panel>().holdsPointer = false;
       auto& b = hud.CreateChild("Fire");
       b.local.position = {100, 50, 0};
       b.AddComponent<engine::UIRect>().sizeDelta = {100, 50};

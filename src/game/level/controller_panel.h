@@ -8,8 +8,9 @@
 
 namespace game {
 
-class ControllerPanel : public engine::Component {
+class ControllerPanel : public engine::Panel {
  public:
+  ControllerPanel() { holdsPointer = false; }  // laid over play
   std::vector<engine::Ref<engine::TextLabel>> TipCount;  // the touch tips
   engine::Ref<engine::Image> JJBG;                       // backdrop of the sniper controls
   engine::Ref<engine::Slider> JJHDT;                     // sniper zoom slider

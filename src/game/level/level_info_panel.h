@@ -5,8 +5,9 @@
 
 namespace game {
 
-class LevelInfoPanel : public engine::Component {
+class LevelInfoPanel : public engine::Panel {
  public:
+  LevelInfoPanel() { holdsPointer = false; }  // laid over play
   engine::TweenHandle AddCoinAnim;             // the rise; restarted for every tip
   engine::Ref<engine::TextLabel> txtAddCoin;
 

@@ -19,8 +19,9 @@ class MiniMapItem : public engine::Component {
   engine::Ref<kit::EnemyHealth> healthSc;  // whose hit points decide whether the marker moves
 };
 
-class MiniMapPanel : public engine::Component {
+class MiniMapPanel : public engine::Panel {
  public:
+  MiniMapPanel() { holdsPointer = false; }  // laid over play
   std::vector<engine::Ref<MiniMapItem>> EnemyMiniList;  // in registration order
   float MaxDistance = 100;  // world distance of the outer ring; set from the frame at first frame
   float MinDistance = 0;

@@ -8,8 +8,9 @@
 
 namespace game {
 
-class MissionStatePanel : public engine::Component {
+class MissionStatePanel : public engine::Panel {
  public:
+  MissionStatePanel() { holdsPointer = false; }  // laid over play
   engine::Ref<engine::TextLabel> CoinsText;      // the player's whole cash balance
   engine::Ref<engine::TextLabel> HeadShotsText;  // headshots this level
   engine::Ref<engine::TextLabel> KillText;       // "kills / total"

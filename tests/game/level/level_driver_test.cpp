@@ -9,6 +9,13 @@ using nlohmann::json;
 using testsupport::RunDriver;
 using testsupport::TempDir;
 
+// The HUD panels that stay up once the touch layer is hidden, then the given screens.
+json HudAnd(std::initializer_list<const char*> screens) {
+  json list = json::array({"MissionStatePanel", "LevelInfoPanel", "MiniMapPanel"});
+  for (const char* p : screens) list.push_back(p);
+  return list;
+}
+
 const std::vector<std::string> kMap = {"--scene", "Map", "--seed", "7"};
 
 struct PlayCase {
@@ -61,8 +68,8 @@ events
   EXPECT_EQ(r.answers[1]["DeadEnemyNum"], 3);
   EXPECT_EQ(r.answers[2]["DeadEnemyNum"], 7);
   // With an ad ready the screen waits for it to close; without, it opens at the end of the delay.
-  EXPECT_EQ(r.answers[3]["panels"], c.adReady ? json::array() : json::array({"MissionWinPanel"}));
-  EXPECT_EQ(r.answers[4]["panels"], json::array({"MissionWinPanel"}));
+  EXPECT_EQ(r.answers[3]["panels"], c.adReady ? HudAnd({}) : HudAnd({"MissionWinPanel"}));
+  EXPECT_EQ(r.answers[4]["panels"], HudAnd({"MissionWinPanel"}));
   EXPECT_EQ(r.answers[5]["text"], "1200");
   EXPECT_EQ(r.answers[6]["text"], "12");
   EXPECT_EQ(r.answers[7]["text"], "1");
@@ -125,7 +132,7 @@ get TouchCanvas
   EXPECT_EQ(r.answers[3]["active"], true);            // the sniper controls
   EXPECT_EQ(r.answers[4]["active"], false);
   EXPECT_EQ(r.answers[5]["enemies"].size(), 2u);
-  EXPECT_EQ(r.answers[6]["panels"], json::array({"MissionLosePanel"}));
+  EXPECT_EQ(r.answers[6]["panels"], HudAnd({"MissionLosePanel"}));
   EXPECT_EQ(r.answers[7]["active"], false);
 }
 
