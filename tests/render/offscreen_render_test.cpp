@@ -13,6 +13,7 @@
 #include "engine/ui.h"
 #include "platform/render_window.h"
 #include "render/picture.h"
+#include "scenes/widgets.h"
 #include "support/driver_run.h"
 
 namespace {
@@ -150,15 +151,6 @@ class ScreenDraw : public ::testing::Test {
     return {f.width, f.height, f.rgba};
   }
 
-  static engine::SceneObject& Box(engine::SceneObject& parent, const char* name, glm::vec2 pos, glm::vec2 size,
-                                  glm::vec4 fill) {
-    auto& o = parent.CreateChild(name);
-    o.local.position = {pos.x, pos.y, 0};
-    auto& r = o.AddComponent<engine::UIRect>();
-    r.sizeDelta = size;
-    r.color = fill;
-    return o;
-  }
 
   static engine::SceneObject& Canvas(engine::Scene& s) {
     auto& c = s.CreateRoot("Canvas");
@@ -187,7 +179,7 @@ platform::WorldBox Cube(glm::vec3 at, float size, glm::vec4 colour) {
 TEST_F(ScreenDraw, TheWorldIsSeenFromTheCameraUnderTheWidgets) {
   const glm::vec4 green(0, 1, 0, 1);
   const Picture p = Draw(
-      [](engine::Scene& s) { Box(Canvas(s), "Label", {-560, 300}, {100, 60}, kBlue); },
+      [](engine::Scene& s) { scenes::Rect(Canvas(s), "Label", {-560, 300}, {100, 60}, kBlue); },
       1280, 720, [&](engine::Engine&, platform::WorldFrame& f) {
         f.fogDensity = 0;
         f.boxes.push_back(Cube({0, 0, 5}, 1, kRed));        // straight ahead
@@ -213,10 +205,10 @@ TEST_F(ScreenDraw, TheWorldIsSeenFromTheCameraUnderTheWidgets) {
 TEST_F(ScreenDraw, TurnedChildrenLandTurnedOnALetterboxedScreen) {
   const Picture p = Draw(
       [](engine::Scene& s) {
-        auto& dial = Box(Canvas(s), "Dial", {300, 0}, {200, 200}, kGrey);
+        auto& dial = scenes::Rect(Canvas(s), "Dial", {300, 0}, {200, 200}, kGrey);
         dial.local.euler.z = 90;
-        Box(dial, "Needle", {0, 0}, {120, 12}, kBlue);
-        Box(dial, "Marker", {80, 0}, {20, 20}, kRed);
+        scenes::Rect(dial, "Needle", {0, 0}, {120, 12}, kBlue);
+        scenes::Rect(dial, "Marker", {80, 0}, {20, 20}, kRed);
       },
       960, 720);
   ASSERT_EQ(p.w, 960);
@@ -235,14 +227,14 @@ TEST_F(ScreenDraw, TurnedChildrenLandTurnedOnALetterboxedScreen) {
 TEST_F(ScreenDraw, RoundParentsClipChildrenToTheCircle) {
   const Picture p = Draw(
       [](engine::Scene& s) {
-        auto& strip = Box(Canvas(s), "Strip", {0, 0}, {400, 400}, glm::vec4(0.f));
+        auto& strip = scenes::Rect(Canvas(s), "Strip", {0, 0}, {400, 400}, glm::vec4(0.f));
         strip.GetComponent<engine::UIRect>()->clip = true;
-        auto& map = Box(strip, "Map", {0, 0}, {200, 200}, kGrey);
+        auto& map = scenes::Rect(strip, "Map", {0, 0}, {200, 200}, kGrey);
         map.GetComponent<engine::UIRect>()->round = true;
         map.GetComponent<engine::UIRect>()->clip = true;
-        auto& ground = Box(map, "Ground", {0, 0}, {600, 600}, kRed);
+        auto& ground = scenes::Rect(map, "Ground", {0, 0}, {600, 600}, kRed);
         ground.local.euler.z = 30;
-        Box(s.CreateRoot("After"), "Later", {300, 0}, {40, 40}, kBlue);  // drawn after the masks
+        scenes::Rect(s.CreateRoot("After"), "Later", {300, 0}, {40, 40}, kBlue);  // drawn after the masks
       },
       1280, 720);
   EXPECT_TRUE(Near(p.At(640, 360), Bytes(1, 0, 0)));   // the centre

@@ -8,6 +8,7 @@
 #include "engine/ui.h"
 #include "platform/render_input.h"
 #include "platform/render_layout.h"
+#include "scenes/widgets.h"
 
 namespace {
 
@@ -30,15 +31,7 @@ class Recorder : public engine::Component, public engine::PointerHandler {
   std::vector<std::string>& log_;
 };
 
-SceneObject& Rect(SceneObject& parent, const std::string& name, glm::vec2 pos, glm::vec2 size,
-                  glm::vec4 fill = glm::vec4(0.f)) {
-  auto& o = parent.CreateChild(name);
-  o.local.position = {pos.x, pos.y, 0};
-  auto& r = o.AddComponent<engine::UIRect>();
-  r.sizeDelta = size;
-  r.color = fill;
-  return o;
-}
+using scenes::Rect;
 
 // A panel with a captioned button, a slider, a picture, a clipping strip whose button sticks
 // out, a turned dial with children, a transparent overlay, a hidden popup, and a persistent
