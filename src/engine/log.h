@@ -2,6 +2,7 @@
 // The engine's log: levelled lines kept in memory so tests and the driver can read them.
 #include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -20,6 +21,11 @@ class Log {
   void Warning(const std::string& text) { Write(LogLevel::Warning, text); }
   void Error(const std::string& text) { Write(LogLevel::Error, text); }
   void Write(LogLevel level, const std::string& text);
+  // Writes the line only the first time this log sees `once` (e.g. a key and its bad value),
+  // so a damaged value read every frame reports itself once, not once a frame.
+  void WarningOnce(const std::string& once, const std::string& text) {
+    if (onceSeen_.insert(once).second) Warning(text);
+  }
 
   // Lines written since the previous call.
   std::vector<LogLine> Take();
@@ -31,6 +37,7 @@ class Log {
  private:
   std::vector<LogLine> all_;
   size_t taken_ = 0;
+  std::unordered_set<std::string> onceSeen_;
 };
 
 }  // namespace engine

@@ -20,8 +20,10 @@ engine::Engine& CurrentEngine() {
 
 engine::PrefsStore& Store() { return CurrentEngine().Prefs(); }
 
-void WarnUnreadable(const std::string& key, const std::string& why) {
-  CurrentEngine().GetLog().Warning("player data: \"" + key + "\" " + why + "; using its default");
+// One line per key and problem: the same damaged value read again stays quiet.
+void WarnUnreadable(const std::string& key, const std::string& why, const char* fallback = "its default") {
+  CurrentEngine().GetLog().WarningOnce(key + '\n' + why,
+                                       "player data: \"" + key + "\" " + why + "; using " + fallback);
 }
 
 // The stored value when present with the expected kind. A value of another kind is
@@ -49,6 +51,14 @@ float ReadFloat(const std::string& key, float def) {
 std::string ReadText(const std::string& key, const std::string& def) {
   auto v = Stored(key, Kind::Text);
   return v ? std::get<std::string>(*v) : def;
+}
+
+// Counts the game only ever stores as 0 or more; a negative one came from outside.
+int32_t ReadCount(const std::string& key, int32_t def) {
+  const int32_t v = ReadInt(key, def);
+  if (v >= 0) return v;
+  WarnUnreadable(key, "holds " + std::to_string(v) + ", a negative count", "0");
+  return 0;
 }
 
 bool ReadBool(const std::string& key, bool def) {
@@ -103,15 +113,15 @@ DataManager& DataManager::Instance() {
 
 // ---- scalar keys ----
 
-int DataManager::Cash() const { return ReadInt("Cash", 2000); }
+int DataManager::Cash() const { return ReadCount("Cash", 2000); }
 void DataManager::SetCash(int v) { WriteClamped("Cash", v); }
-int DataManager::SpinStar() const { return ReadInt("SpinStar", 0); }
+int DataManager::SpinStar() const { return ReadCount("SpinStar", 0); }
 void DataManager::SetSpinStar(int v) { WriteClamped("SpinStar", v); }
-int DataManager::ZhaDan() const { return ReadInt("ZhaDan", 5); }
+int DataManager::ZhaDan() const { return ReadCount("ZhaDan", 5); }
 void DataManager::SetZhaDan(int v) { WriteClamped("ZhaDan", v); }
-int DataManager::YiLiaoXiang() const { return ReadInt("YiLiaoXiang", 3); }
+int DataManager::YiLiaoXiang() const { return ReadCount("YiLiaoXiang", 3); }
 void DataManager::SetYiLiaoXiang(int v) { WriteClamped("YiLiaoXiang", v); }
-int DataManager::CurrMaxHP() const { return ReadInt("CurrMaxHP", 100); }
+int DataManager::CurrMaxHP() const { return ReadCount("CurrMaxHP", 100); }
 void DataManager::SetCurrMaxHP(int v) { WriteClamped("CurrMaxHP", v); }
 
 float DataManager::Sensitivity() const { return ReadFloat("Sensitivity", 0.29f); }
@@ -253,7 +263,14 @@ int64_t DataManager::LastQianDaoTime() const {
   return ReadTicks("LastQianDaoTime", NowTicks() - 2 * engine::kTicksPerDay);
 }
 void DataManager::SetLastQianDaoTime(int64_t ticks) { WriteTicks("LastQianDaoTime", ticks); }
-int DataManager::LastQianDaoDay() const { return ReadInt("LastQianDaoDay", 0); }
+int DataManager::LastQianDaoDay() const {
+  // Seven claims in all; a count outside that came from outside and is held to the range.
+  const int32_t v = ReadInt("LastQianDaoDay", 0);
+  if (v >= 0 && v <= 7) return v;
+  const int32_t held = v < 0 ? 0 : 7;
+  WarnUnreadable("LastQianDaoDay", "holds " + std::to_string(v) + ", outside 0..7", std::to_string(held).c_str());
+  return held;
+}
 void DataManager::SetLastQianDaoDay(int v) { WriteInt("LastQianDaoDay", v); }
 
 bool DataManager::CanQianDaoAndReward() const {

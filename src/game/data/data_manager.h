@@ -15,7 +15,8 @@ class DataManager {
   DataManager& operator=(const DataManager&) = delete;
 
   // ---- scalar keys ----
-  // Cash, SpinStar, ZhaDan, YiLiaoXiang and CurrMaxHP store anything <= 0 as 0.
+  // Cash, SpinStar, ZhaDan, YiLiaoXiang and CurrMaxHP store anything <= 0 as 0, and read a
+  // negative stored value (only another program can put one there) as 0.
   int Cash() const;
   void SetCash(int v);
   int SpinStar() const;

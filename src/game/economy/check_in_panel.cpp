@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "game/data/data_manager.h"
+#include "game/data/saturating.h"
 #include "game/economy/economy_common.h"
 #include "game/menu/menu_panel_manager.h"
 #include "game/menu/multy_panel_enum.h"
@@ -91,9 +92,9 @@ void CheckInPanel::OnCheckInClick(CheckInItem& item) {
   switch (day) {
     case 0: AddCash(250); RefreshCashBar(); break;
     case 1: AddCash(300); RefreshCashBar(); break;
-    case 2: data.SetZhaDan(data.ZhaDan() + 5); break;
+    case 2: data.SetZhaDan(SaturatingAdd(data.ZhaDan(), 5)); break;
     case 3: AddCash(500); RefreshCashBar(); break;
-    case 4: data.SetYiLiaoXiang(data.YiLiaoXiang() + 6); break;
+    case 4: data.SetYiLiaoXiang(SaturatingAdd(data.YiLiaoXiang(), 6)); break;
     case 5: AddCash(1000); RefreshCashBar(); break;
     case kLastDay:
       AddCash(2000);
@@ -103,7 +104,7 @@ void CheckInPanel::OnCheckInClick(CheckInItem& item) {
       if (rewardText) rewardText->text = kLastDayTip;
       break;
   }
-  data.SetLastQianDaoDay(data.LastQianDaoDay() + 1);
+  data.SetLastQianDaoDay(SaturatingAdd(data.LastQianDaoDay(), 1));
   data.SetLastQianDaoTime(GetEngine().Clock().NowLocalTicks());
   UpdateState();
 

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "game/data/data_manager.h"
+#include "game/data/saturating.h"
 #include "game/economy/top_panel.h"
 #include "game/menu/menu_panel_manager.h"
 
@@ -10,9 +11,7 @@ namespace game {
 
 void AddCash(int amount) {
   auto& data = DataManager::Instance();
-  const long long sum = static_cast<long long>(data.Cash()) + amount;
-  const long long top = std::numeric_limits<int>::max();
-  data.SetCash(static_cast<int>(sum > top ? top : sum));
+  data.SetCash(SaturatingAdd(data.Cash(), amount));
 }
 
 void SpendCash(int amount) { AddCash(amount == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -amount); }

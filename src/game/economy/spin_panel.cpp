@@ -5,6 +5,7 @@
 #include "engine/datetime.h"
 #include "engine/engine.h"
 #include "game/data/data_manager.h"
+#include "game/data/saturating.h"
 #include "game/economy/economy_common.h"
 #include "game/menu/menu_panel_manager.h"
 #include "game/menu/multy_panel_enum.h"
@@ -95,14 +96,14 @@ void SpinPanel::GrantPrize(int segment) {
       RefreshCashBar();
       break;
     case 1:
-      data.SetZhaDan(data.ZhaDan() + 5);
+      data.SetZhaDan(SaturatingAdd(data.ZhaDan(), 5));
       break;
     case 3:
       data.SetWeaponLockState(kSpinWeapon, false);
       break;
     case 5:
     case 7:
-      data.SetYiLiaoXiang(data.YiLiaoXiang() + 3);
+      data.SetYiLiaoXiang(SaturatingAdd(data.YiLiaoXiang(), 3));
       break;
     default:
       break;

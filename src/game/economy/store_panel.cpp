@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/data/data_manager.h"
+#include "game/data/saturating.h"
 #include "game/economy/economy_common.h"
 #include "game/menu/menu_panel_manager.h"
 #include "game/menu/multy_panel_enum.h"
@@ -65,14 +66,14 @@ void StorePanel::OnSureBuyClick() {
   SpendCash(item->NeedCash);
   switch (item->index) {
     case 0:
-      data.SetZhaDan(data.ZhaDan() + item->GetNum);
+      data.SetZhaDan(SaturatingAdd(data.ZhaDan(), item->GetNum));
       break;
     case 1:
-      data.SetYiLiaoXiang(data.YiLiaoXiang() + item->GetNum);
+      data.SetYiLiaoXiang(SaturatingAdd(data.YiLiaoXiang(), item->GetNum));
       break;
     case 2:
-      data.SetZhaDan(data.ZhaDan() + item->GetNum);
-      data.SetYiLiaoXiang(data.YiLiaoXiang() + item->GetNum);
+      data.SetZhaDan(SaturatingAdd(data.ZhaDan(), item->GetNum));
+      data.SetYiLiaoXiang(SaturatingAdd(data.YiLiaoXiang(), item->GetNum));
       break;
     case 3:
       data.SetWeaponLockState(kStoreWeapon, false);

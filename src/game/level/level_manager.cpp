@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/data/data_manager.h"
+#include "game/data/saturating.h"
 #include "game/level/game_panel_manager.h"
 #include "game/level/level_info_panel.h"
 #include "game/level/mission_state_panel.h"
@@ -141,9 +142,7 @@ void LevelManager::HeadshotKillDownCount() {
 
 void LevelManager::AddCoin(int addNum) {
   DataManager& data = DataManager::Instance();
-  // Widened so a balance near the top cannot wrap round to a debt.
-  const int64_t sum = static_cast<int64_t>(data.Cash()) + addNum;
-  data.SetCash(static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
+  data.SetCash(SaturatingAdd(data.Cash(), addNum));
   GamePanelManager* root = GamePanelManager::Instance.get();
   if (MissionStatePanel* s = StatePanel())
     if (auto* t = s->CoinsText.get()) t->text = std::to_string(data.Cash());
@@ -163,7 +162,7 @@ engine::Routine LevelManager::ZiDanShiJian() {
 
 void LevelManager::LevelComplete() {
   DataManager& data = DataManager::Instance();
-  const int next = data.LastSelectSceneLastSelectLevel() + 1;
+  const int next = SaturatingAdd(data.LastSelectSceneLastSelectLevel(), 1);
   data.SetLastSelectSceneLevelLockState(next, false);
   const int scene = data.LastSelectScene();
   if (next > data.GetSelectScenePlayMaxLevel(scene)) data.SetSelectScenePlayMaxLevel(scene, next);

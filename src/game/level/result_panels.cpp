@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "game/data/data_manager.h"
+#include "game/data/saturating.h"
 #include "game/level/level_manager.h"
 #include "game/menu/multy_panel_enum.h"
 #include "game/menu/text_format.h"
@@ -50,7 +51,7 @@ void MissionWinPanel::OnMenuClick() {
 void MissionWinPanel::OnNextLevelClick() {
   Click();
   DataManager& data = DataManager::Instance();
-  const int n = data.LastSelectSceneLastSelectLevel() + 1;
+  const int n = SaturatingAdd(data.LastSelectSceneLastSelectLevel(), 1);
   data.SetLastSelectSceneLastSelectLevel(n);
   if (data.GetLastSelectSceneLevelLockState(n)) {
     GetEngine().GetLog().Error("Fail Level Next!");

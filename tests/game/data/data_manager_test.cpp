@@ -75,7 +75,6 @@ const IntKey kIntKeys[] = {
     {"TotalWeaponMaxCapacity", &DataManager::TotalWeaponMaxCapacity, &DataManager::SetTotalWeaponMaxCapacity, 1000,
      false},
     {"TotalWeaponMaxHurt", &DataManager::TotalWeaponMaxHurt, &DataManager::SetTotalWeaponMaxHurt, 100, false},
-    {"LastQianDaoDay", &DataManager::LastQianDaoDay, &DataManager::SetLastQianDaoDay, 0, false},
 };
 
 TEST_F(DataManagerTest, IntegerKeysReadDefaultsWriteThroughAndClamp) {
@@ -400,6 +399,45 @@ TEST_F(DataManagerTest, ValueOfAnotherKindReadsAsTheDefaultWithOneWarning) {
   // Writing repairs the value.
   data.SetCash(7);
   EXPECT_EQ(data.Cash(), 7);
+  EXPECT_TRUE(Warnings().empty());
+}
+
+// Only another program can store these; each reads as a usable value and says so once.
+TEST_F(DataManagerTest, CountsOutsideTheirRangeReadAsTheNearestUsableValueWithOneWarning) {
+  struct Case {
+    const char* key;
+    int32_t stored;
+    int (DataManager::*get)() const;
+    int expected;
+  };
+  const Case cases[] = {
+      {"Cash", -1, &DataManager::Cash, 0},
+      {"Cash", INT32_MIN, &DataManager::Cash, 0},
+      {"SpinStar", -3, &DataManager::SpinStar, 0},
+      {"ZhaDan", INT32_MIN, &DataManager::ZhaDan, 0},
+      {"YiLiaoXiang", -7, &DataManager::YiLiaoXiang, 0},
+      {"CurrMaxHP", -100, &DataManager::CurrMaxHP, 0},
+      {"LastQianDaoDay", -1, &DataManager::LastQianDaoDay, 0},
+      {"LastQianDaoDay", 8, &DataManager::LastQianDaoDay, 7},
+      {"LastQianDaoDay", INT32_MAX, &DataManager::LastQianDaoDay, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.stored));
+    store().SetInt(c.key, c.stored);
+    Warnings();
+    EXPECT_EQ(Call(c.get), c.expected);
+    EXPECT_EQ(Call(c.get), c.expected);
+    auto w = Warnings();
+    ASSERT_EQ(w.size(), 1u) << "one line, however often it is read";
+    EXPECT_NE(w[0].find(c.key), std::string::npos) << w[0];
+    ExpectStoredInt(c.key, c.stored);  // reading repairs nothing behind the player's back
+  }
+  data.SetLastQianDaoDay(7);
+  EXPECT_EQ(data.LastQianDaoDay(), 7);
+  data.SetLastQianDaoDay(0);
+  EXPECT_EQ(data.LastQianDaoDay(), 0);
+  data.SetCash(INT32_MAX);
+  EXPECT_EQ(data.Cash(), INT32_MAX);
   EXPECT_TRUE(Warnings().empty());
 }
 

@@ -1,0 +1,31 @@
+#include "platform/private_folder.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace platform {
+
+bool CreatePrivateFolders(const std::string& path, std::string* error) {
+  auto fail = [&](const std::string& at, int err) {
+    if (error) *error = "cannot create folder " + at + ": " + std::strerror(err);
+    return false;
+  };
+  if (path.empty()) return fail("''", ENOENT);
+  std::filesystem::path so_far;
+  for (const auto& part : std::filesystem::path(path)) {
+    so_far /= part;
+    if (part.empty() || part == "/" || part == "." || part == "..") continue;
+    const std::string p = so_far.string();
+    // mkdir first and look only on failure, so there is no gap between a check and the make.
+    if (::mkdir(p.c_str(), 0700) == 0) continue;
+    const int err = errno;
+    struct stat st {};
+    if (err == EEXIST && ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+    return fail(p, err == EEXIST ? ENOTDIR : err);
+  }
+  return true;
+}
+
+}  // namespace platform
