@@ -12,7 +12,7 @@ namespace {
 
 void Usage() {
   std::cerr << "usage: ravelmoor [--headless] [--script FILE] [--data-dir DIR] [--seed N] [--scene NAME]\n"
-               "                 [--render offscreen] [--verbose]\n";
+               "                 [--render offscreen] [--verbose] [--write-journal FILE]\n";
 }
 
 }  // namespace
@@ -40,6 +40,8 @@ int main(int argc, char** argv) {
       opts.dataDir = v;
     } else if (a == "--scene" && value(v)) {
       opts.firstScene = v;
+    } else if (a == "--write-journal" && value(v)) {
+      opts.writeJournal = v;
     } else if (a == "--render" && value(v)) {
       render = v;
     } else if (a == "--seed" && value(v)) {
@@ -81,6 +83,10 @@ int main(int argc, char** argv) {
   if (!render.empty()) return app::LoadAndRunScriptRendered(opts, *in, std::cout);
 
   app::Runtime rt(opts);
+  if (!rt.JournalError().empty()) {
+    std::cerr << "ravelmoor: cannot open the write journal " << rt.JournalError() << "\n";
+    return 2;
+  }
   if (!rt.Engine().HasScene(opts.firstScene)) {
     std::cerr << "ravelmoor: no scene named " << opts.firstScene << "\n";
     return 2;

@@ -5,10 +5,12 @@
 #include <iostream>
 #include <random>
 
+#include "app/write_journal.h"
 #include "platform/ad_simulator.h"
 #include "platform/address_openers.h"
 #include "platform/analytics_sink.h"
 #include "platform/clocks.h"
+#include "platform/private_folder.h"
 #include "platform/recording_audio.h"
 #include "platform/sqlite_prefs_store.h"
 #include "scenes/scenes.h"
@@ -23,8 +25,9 @@ std::string DefaultDataDir() {
 
 Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
   dataDir_ = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
-  std::error_code ec;
-  std::filesystem::create_directories(dataDir_, ec);
+  // The save and the analytics log are the player's own: nobody else on the machine reads them.
+  // A folder that cannot be made is reported by the store, which needs it first.
+  platform::CreatePrivateFolders(dataDir_, nullptr);
 
   // Back ends start before the engine; their early errors are kept and passed on to its log.
   auto early = std::make_shared<std::vector<std::string>>();
@@ -41,6 +44,15 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
 
   engine::Platform p;
   p.prefs = prefs_.get();
+  if (!options_.writeJournal.empty()) {
+    journal_ = std::make_unique<JournaledPrefsStore>(*prefs_, options_.writeJournal, logError);
+    if (journal_->Ok()) {
+      p.prefs = journal_.get();
+    } else {
+      journalError_ = options_.writeJournal + ": " + journal_->Error();
+      early->push_back("cannot open the write journal " + journalError_);
+    }
+  }
   p.analytics = analytics_.get();
   p.ads = ads_.get();
   p.dataPath = dataDir_;

@@ -20,6 +20,8 @@ class SystemOpener;
 
 namespace app {
 
+class JournaledPrefsStore;
+
 struct RuntimeOptions {
   std::string dataDir;         // empty: the user's data folder
   uint64_t seed = 0;           // 0: random seed
@@ -33,6 +35,7 @@ struct RuntimeOptions {
   bool systemOpener = false;   // hand addresses to the desktop instead of recording them
   bool echoLog = false;        // mirror the engine log to stderr
   engine::CameraCapture* capture = nullptr;  // the renderer's camera captures; none headless
+  std::string writeJournal;    // non-empty: every store write is journalled to this file
 };
 
 // The user's data folder: $XDG_DATA_HOME/ravelmoor, else ~/.local/share/ravelmoor.
@@ -51,6 +54,8 @@ class Runtime {
   platform::RecordingAudio* RecordedAudio() { return recordedAudio_.get(); }
   const RuntimeOptions& Options() const { return options_; }
   const std::string& DataDir() const { return dataDir_; }
+  // Why the write journal could not be opened; empty when it is open or not asked for.
+  const std::string& JournalError() const { return journalError_; }
 
   // Builds and starts the first scene.
   void Start();
@@ -60,6 +65,8 @@ class Runtime {
   RuntimeOptions options_;
   std::string dataDir_;
   std::unique_ptr<platform::SqlitePrefsStore> prefs_;
+  std::unique_ptr<JournaledPrefsStore> journal_;
+  std::string journalError_;
   std::unique_ptr<platform::AnalyticsSink> analytics_;
   std::unique_ptr<platform::AdSimulator> ads_;
   std::unique_ptr<platform::SimulatedClock> simClock_;
