@@ -1,8 +1,9 @@
 // Cost of the preferences store: one committed integer write through the store, the same
 // write as a bare prepared statement on the same file settings (the floor SQLite sets), and
-// one cached read. Writes reach the file before they return and the device at each checkpoint,
-// so their times depend on the file system under TMPDIR; run with TMPDIR pointing at a real
-// disk to see what a player's machine pays (scripts/bench does).
+// one cached read, and how long a write takes to reach the disk through the store's sync
+// worker. Writes reach the file before they return and the device at each checkpoint, so
+// their times depend on the file system under TMPDIR; run with TMPDIR pointing at a real disk
+// to see what a player's machine pays (scripts/bench does).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -49,6 +50,7 @@ void ReportLatencies(benchmark::State& state, std::vector<double>& micros) {
   std::sort(micros.begin(), micros.end());
   state.counters["median_us"] = micros[micros.size() / 2];
   state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+  state.counters["max_us"] = micros.back();
 }
 
 template <typename F>
@@ -97,6 +99,27 @@ void BM_RawSqliteUpsertInt(benchmark::State& state) {
   sqlite3_close(db);
 }
 BENCHMARK(BM_RawSqliteUpsertInt)->Iterations(kWriteIterations)->Unit(benchmark::kMicrosecond);
+
+// From a write returning to the checkpoint that covered it having flushed the log and the
+// file: the window in which a power cut could still lose it. Writes come one at a time, a
+// little apart, as the game makes them.
+void BM_StoreSyncLatency(benchmark::State& state) {
+  TempDir dir;
+  platform::SqlitePrefsStore store(dir.File(), [&](const std::string& m) { state.SkipWithError(m.c_str()); });
+  std::vector<double> millis;
+  int32_t v = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    store.SetInt("coins", ++v);
+    if (!store.WaitUntilSynced(std::chrono::seconds(10))) state.SkipWithError("not synced within 10 s");
+    millis.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  if (millis.empty()) return;
+  std::sort(millis.begin(), millis.end());
+  state.counters["sync_median_ms"] = millis[millis.size() / 2];
+  state.counters["sync_max_ms"] = millis.back();
+}
+BENCHMARK(BM_StoreSyncLatency)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StoreGetInt(benchmark::State& state) {
   TempDir dir;

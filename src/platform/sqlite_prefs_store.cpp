@@ -151,7 +151,8 @@ std::string ColumnText(sqlite3_stmt* st, int col) {
 
 }  // namespace
 
-SqlitePrefsStore::SqlitePrefsStore(std::string path, std::function<void(const std::string&)> logError)
+SqlitePrefsStore::SqlitePrefsStore(std::string path, std::function<void(const std::string&)> logError,
+                                   StoreSyncOptions sync)
     : path_(std::move(path)), logError_(std::move(logError)) {
   std::error_code ec;
   std::filesystem::path parent = std::filesystem::path(path_).parent_path();
@@ -167,6 +168,7 @@ SqlitePrefsStore::SqlitePrefsStore(std::string path, std::function<void(const st
   OpenResult r = OpenFile(path_, why);
   if (r == OpenResult::Ok) {
     persistent_ = true;
+    StartSyncWorker(sync);
     return;
   }
   if (r == OpenResult::Failed) {
@@ -192,21 +194,76 @@ SqlitePrefsStore::SqlitePrefsStore(std::string path, std::function<void(const st
   persistent_ = true;
   Log("prefs: " + path_ + " is not a valid preferences file (" + why + "); moved it to " + movedTo +
       " and started with empty preferences");
+  StartSyncWorker(sync);
+}
+
+void SqlitePrefsStore::StartSyncWorker(const StoreSyncOptions& options) {
+  // A rollback journal (a file system without shared memory) flushes at each commit itself.
+  if (!wal_) return;
+  std::string why;
+  syncWorker_ = StoreSyncWorker::Start(path_, options, &why);
+  if (!syncWorker_) {
+    // The automatic checkpoint stays on, so the log still reaches the disk now and then.
+    Log("prefs: cannot sync " + path_ + " to disk in the background (" + why +
+        "); writes are kept, but a power cut may lose more of the recent ones");
+    return;
+  }
+  // The worker checkpoints from now on; the main thread must never do the flushing. Our own
+  // commit hook replaces SQLite's automatic checkpoint and tells the worker how far each
+  // write reaches in the log.
+  sqlite3_wal_hook(
+      db_,
+      [](void* self, sqlite3*, const char*, int frames) {
+        static_cast<SqlitePrefsStore*>(self)->logFrames_ = frames;
+        return SQLITE_OK;
+      },
+      this);
 }
 
 SqlitePrefsStore::~SqlitePrefsStore() { Close(); }
 
 void SqlitePrefsStore::Close() {
+  if (syncWorker_) {
+    // The worker's last checkpoint puts everything on the disk before the connection goes.
+    syncWorker_->Stop();
+    LogWorkerMessages();
+    syncWorker_.reset();
+  }
   sqlite3_finalize(upsert_);
   sqlite3_finalize(deleteAll_);
   upsert_ = deleteAll_ = nullptr;
   sqlite3_close(db_);
   db_ = nullptr;
   cache_.clear();
+  wal_ = false;
+  committed_ = 0;
+  logFrames_ = 0;
 }
 
 void SqlitePrefsStore::Log(const std::string& msg) const {
   if (logError_) logError_(msg);
+}
+
+void SqlitePrefsStore::LogWorkerMessages() {
+  if (!syncWorker_ || !syncWorker_->HasMessages()) return;
+  for (const std::string& m : syncWorker_->TakeMessages()) Log(m);
+}
+
+void SqlitePrefsStore::Committed() {
+  ++committed_;
+  if (syncWorker_) syncWorker_->Committed(logFrames_);
+}
+
+SqlitePrefsStore::SyncState SqlitePrefsStore::Sync() {
+  LogWorkerMessages();
+  return SyncState{committed_, syncWorker_ ? syncWorker_->Synced() : 0};
+}
+
+bool SqlitePrefsStore::WaitUntilSynced(std::chrono::milliseconds limit) {
+  if (!syncWorker_) return committed_ == 0;
+  const bool synced = syncWorker_->WaitUntilSynced(limit);
+  LogWorkerMessages();
+  return synced;
 }
 
 SqlitePrefsStore::OpenResult SqlitePrefsStore::OpenFile(const std::string& file, std::string& why) {
@@ -233,6 +290,9 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::OpenFile(const std::string& file,
   // Nothing below writes to the file until it is known to be ours: a bad file is kept as found.
   std::vector<std::string> problems;
   rc = Query(db_, "PRAGMA quick_check", [&](sqlite3_stmt* st) { problems.push_back(ColumnText(st, 0)); });
+  // A check that cannot even run (an unknown function in the schema, a newer file format) is a
+  // file we cannot use either; refusing to open it would leave the player unable to save for good.
+  if ((rc & 0xff) == SQLITE_ERROR) return bad("integrity check: " + Describe(db_, rc));
   if (rc != SQLITE_OK) return fail(rc, "integrity check");
   if (problems.size() != 1 || problems[0] != "ok") {
     return bad("integrity check: " + (problems.empty() ? std::string("no result") : problems[0]));
@@ -301,13 +361,14 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::OpenFile(const std::string& file,
     std::string mode;
     rc = Query(db_, "PRAGMA journal_mode = WAL", [&](sqlite3_stmt* st) { mode = ColumnText(st, 0); });
     if (rc != SQLITE_OK) return fail(rc, "journal mode");
-    if (mode != "wal") {
+    wal_ = mode == "wal";
+    if (!wal_) {
       // A rollback journal still commits every write before it returns, only slower.
       Log("prefs: " + file + " cannot use write-ahead logging (journal mode is " + mode + ")");
     }
   }
   // Each commit reaches the operating system before the call returns, so it survives the
-  // process dying; the disk flush waits for the checkpoint.
+  // process dying; the disk flush waits for the sync worker's checkpoint.
   rc = Query(db_, "PRAGMA synchronous = NORMAL");
   if (rc != SQLITE_OK) return fail(rc, "synchronous");
   // The table's checks are there for hand edits in other programs. Our writes are typed and
@@ -335,6 +396,7 @@ void SqlitePrefsStore::OpenInMemory() {
 }
 
 bool SqlitePrefsStore::Write(const std::string& key, const Value& v) {
+  LogWorkerMessages();
   auto it = cache_.find(key);
   if (it != cache_.end() && SameValue(it->second, v)) return true;  // the file already holds it
   if (!upsert_) {
@@ -361,6 +423,7 @@ bool SqlitePrefsStore::Write(const std::string& key, const Value& v) {
     return false;
   }
   cache_.insert_or_assign(key, v);
+  Committed();
   return true;
 }
 
@@ -401,6 +464,7 @@ void SqlitePrefsStore::SetString(const std::string& key, const std::string& v) {
 bool SqlitePrefsStore::HasKey(const std::string& key) { return cache_.count(key) != 0; }
 
 void SqlitePrefsStore::DeleteAll() {
+  LogWorkerMessages();
   if (!deleteAll_) {
     Log("prefs: cannot delete preferences: no database");
     return;
@@ -413,6 +477,7 @@ void SqlitePrefsStore::DeleteAll() {
     return;
   }
   cache_.clear();
+  Committed();
 }
 
 std::optional<engine::PrefsStore::Entry> SqlitePrefsStore::Find(const std::string& key) {

@@ -1,14 +1,20 @@
 #pragma once
 // The player's preferences in one SQLite file (see docs/SAVE_STORE.md for the schema).
-// Reads come from an in-memory copy; every write is committed to disk before it returns.
-// Main thread only: the store has no locking of its own.
+// Reads come from an in-memory copy; every write is committed to the file before it returns,
+// and a worker thread of the store's own syncs it to the disk soon after.
+// One thread only (the main thread): the store has no locking of its own; the worker shares
+// nothing with it but the file and a few counters.
+#include <chrono>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/backends.h"
+#include "platform/store_sync_worker.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -21,7 +27,9 @@ class SqlitePrefsStore : public engine::PrefsStore {
   // A file that is not a valid store is moved aside (never overwritten) and the store starts
   // empty. If the file cannot be used at all the store keeps this session's values in memory
   // only. Both cases are reported once through logError.
-  SqlitePrefsStore(std::string path, std::function<void(const std::string&)> logError);
+  // Problems the sync worker meets on its thread are logged at the store's next call.
+  SqlitePrefsStore(std::string path, std::function<void(const std::string&)> logError,
+                   StoreSyncOptions sync = {});
   ~SqlitePrefsStore() override;
   SqlitePrefsStore(const SqlitePrefsStore&) = delete;
   SqlitePrefsStore& operator=(const SqlitePrefsStore&) = delete;
@@ -42,6 +50,18 @@ class SqlitePrefsStore : public engine::PrefsStore {
   // False when the file could not be used and values last only for this session.
   bool Persistent() const { return persistent_; }
 
+  // Writes that reached the file since the store opened, and how many of them a finished
+  // checkpoint has also put on the disk. Without a sync worker (in-memory store, or its
+  // connection could not be opened) synced stays 0.
+  struct SyncState {
+    uint64_t committed = 0;
+    uint64_t synced = 0;
+  };
+  SyncState Sync();
+  // Waits until every write committed so far is on the disk or the limit passes; true when it
+  // is. Without a sync worker, true only when nothing was written.
+  bool WaitUntilSynced(std::chrono::milliseconds limit);
+
  private:
   enum class OpenResult { Ok, BadFile, Failed };
   OpenResult OpenFile(const std::string& file, std::string& why);
@@ -49,6 +69,9 @@ class SqlitePrefsStore : public engine::PrefsStore {
   void Close();
   bool Write(const std::string& key, const Value& v);
   void Log(const std::string& msg) const;
+  void StartSyncWorker(const StoreSyncOptions& options);
+  void Committed();
+  void LogWorkerMessages();
 
   std::string path_;
   std::function<void(const std::string&)> logError_;
@@ -56,6 +79,10 @@ class SqlitePrefsStore : public engine::PrefsStore {
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* deleteAll_ = nullptr;
   bool persistent_ = false;
+  bool wal_ = false;            // the open file is in write-ahead-log mode
+  uint64_t committed_ = 0;      // writes committed since the open
+  int logFrames_ = 0;           // the log's length after the latest commit
+  std::unique_ptr<StoreSyncWorker> syncWorker_;
   std::unordered_map<std::string, Value> cache_;
 };
 

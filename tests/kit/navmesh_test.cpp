@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kit {
@@ -355,6 +358,56 @@ TEST(NavMeshMove, ExcludedAreaDoesNotCarryTheWalker) {
   EXPECT_EQ(got, on_platform);
   got = Mesh().MoveAlong(on_platform, on_platform + glm::vec3(2, 0, 0), 1u << 1);
   EXPECT_NEAR(got.x, kPlatform.x, 0.05f);
+}
+
+// The level scene's build and the worker-thread prebuild (Prepare) meet in the process-wide
+// cache of built meshes; here several threads build while others prepare, and more builds
+// than the cache keeps push its finished entries out meanwhile.
+TEST(NavMeshThreads, BuildsRacingPreparesGiveEqualMeshes) {
+  NavBuildSettings settings;
+  settings.agentMaxClimb = 0.4375f;  // a build no other test asks for, so nothing is kept yet
+  auto variant = [&](int k) {
+    NavBuildSettings v = settings;
+    v.agentMaxClimb += 0.01f * float(k + 1);
+    return v;
+  };
+  constexpr int kBuilders = 4, kVariants = 5;
+  const NavGeometry geo = Arena();
+  std::atomic<bool> go{false};
+  std::vector<std::unique_ptr<NavMesh>> meshes(kBuilders);
+  std::vector<std::string> errors(kBuilders);
+  std::vector<std::thread> threads;
+  auto waitForGo = [&] {
+    while (!go.load(std::memory_order_acquire)) std::this_thread::yield();
+  };
+  threads.emplace_back([&] {
+    waitForGo();
+    NavMesh::Prepare(geo, settings);
+    for (int k = 0; k < kVariants; ++k) NavMesh::Prepare(geo, variant(k));
+  });
+  for (int i = 0; i < kBuilders; ++i)
+    threads.emplace_back([&, i] {
+      waitForGo();
+      if (i % 2) NavMesh::Prepare(geo, settings);
+      meshes[i] = NavMesh::Build(geo, settings, &errors[i]);
+    });
+  go.store(true, std::memory_order_release);
+  std::string error;
+  auto mine = NavMesh::Build(geo, settings, &error);
+  for (auto& t : threads) t.join();
+
+  ASSERT_NE(mine, nullptr) << error;
+  const auto path = mine->FindPath({-15, 0, -15}, {15, 0, 15});
+  ASSERT_FALSE(path.empty());
+  for (int i = 0; i < kBuilders; ++i) {
+    ASSERT_NE(meshes[i], nullptr) << "builder " << i << ": " << errors[i];
+    EXPECT_EQ(meshes[i]->PolygonCount(), mine->PolygonCount()) << "builder " << i;
+    EXPECT_EQ(meshes[i]->FindPath({-15, 0, -15}, {15, 0, 15}), path) << "builder " << i;
+  }
+  for (int k = 0; k < kVariants; ++k) {
+    auto other = NavMesh::Build(geo, variant(k), &error);
+    EXPECT_NE(other, nullptr) << "variant " << k << ": " << error;
+  }
 }
 
 }  // namespace

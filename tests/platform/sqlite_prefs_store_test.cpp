@@ -426,6 +426,19 @@ TEST_F(SqlitePrefsStoreTest, BadFilesAreMovedAsideAndTheStoreStartsEmpty) {
          MakeValidStore(p, 3);
          RawExec(p, "PRAGMA user_version = 2");
        }},
+      // The check itself cannot run on these: it fails with an error rather than a finding.
+      {"schema calling an unknown function",
+       [](const fs::path& p) {
+         RawExec(p, "PRAGMA writable_schema = ON; INSERT INTO sqlite_schema VALUES ('table', 'u', 'u', 0,"
+                    "'CREATE TABLE u (x CHECK (nosuchfunction(x)))')");
+       }},
+      {"file format from a newer program",
+       [](const fs::path& p) {
+         MakeValidStore(p, 3);
+         std::string bytes = ReadBytes(p);
+         bytes[18] = bytes[19] = static_cast<char>(3);  // read and write versions 3: unknown
+         WriteBytes(p, bytes);
+       }},
       // Left in rollback-journal mode, so switching it to WAL before it is found bad would
       // show as a changed file.
       {"value not matching its kind",

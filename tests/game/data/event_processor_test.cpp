@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -140,6 +141,48 @@ TEST_F(EventProcessorTest, ASecondDispatcherRemovesItselfAndTheFirstKeepsServing
   EventProcessor::RunOnGameThread([&] { ran_.push_back("served"); });
   platform_.Frames(1);
   EXPECT_EQ(ran_, (std::vector<std::string>{"served"}));
+}
+
+// The cases that post from other threads while the main thread drains (the ThreadSanitizer
+// stage picks them by name).
+using EventProcessorThreads = EventProcessorTest;
+
+// Each poster posts in rounds and waits for the main thread to drain its round before the
+// next, so drains really happen while the other posters are mid-round.
+TEST_F(EventProcessorThreads, PostersRacingTheDrainLoseNothingAndKeepTheirOrder) {
+  constexpr int kThreads = 6, kRounds = 20, kPerRound = 25;
+  std::vector<std::vector<int>> got(kThreads);  // touched by the actions, on the main thread only
+  std::vector<std::atomic<int>> drained(kThreads);
+  std::atomic<int> finished{0};
+  std::atomic<bool> giveUp{false};
+  bool allOnMain = true;
+  std::vector<std::thread> posters;
+  for (int t = 0; t < kThreads; ++t)
+    posters.emplace_back([&, t] {
+      int next = 0;
+      for (int r = 0; r < kRounds; ++r) {
+        for (int i = 0; i < kPerRound; ++i, ++next)
+          EventProcessor::RunOnGameThread([&, t, next] {
+            got[t].push_back(next);
+            allOnMain = allOnMain && std::this_thread::get_id() == mainThread_;
+            drained[t].store(next + 1, std::memory_order_release);
+          });
+        while (drained[t].load(std::memory_order_acquire) < next && !giveUp.load()) std::this_thread::yield();
+      }
+      finished.fetch_add(1);
+    });
+  // Frames until every poster is done; far more than needed, so a lost action fails, not hangs.
+  int frames = 0;
+  for (; finished.load() < kThreads && frames < 20000; ++frames) platform_.Frames(1);
+  giveUp.store(true);
+  for (auto& p : posters) p.join();
+  platform_.Frames(1);
+
+  EXPECT_GE(frames, kRounds) << "each round needs a drain of its own";
+  EXPECT_TRUE(allOnMain);
+  std::vector<int> expected(kRounds * kPerRound);
+  for (size_t i = 0; i < expected.size(); ++i) expected[i] = int(i);
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(got[t], expected) << "poster " << t;
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -51,6 +53,50 @@ TEST(Singleton, RacingFirstAccessesCreateOneInstance) {
 TEST(Singleton, EachTypeHasItsOwnInstance) {
   EXPECT_EQ(&Other::Instance(), &Other::Instance());
   EXPECT_NE(static_cast<void*>(&Other::Instance()), static_cast<void*>(&Slow::Instance()));
+}
+
+// A quick constructor, so that racing threads also meet the lock-free fast path while the
+// instance is being published; several types, since each has its own instance and lock.
+template <int N>
+struct Quick : game::Singleton<Quick<N>> {
+  static inline std::atomic<int> constructed{0};
+  Quick() : value(N) { constructed.fetch_add(1); }
+  int value;  // written before publication: a reader must never see it unset
+};
+
+template <int... N>
+void RaceOnce(std::integer_sequence<int, N...>) {
+  constexpr int kThreads = 8;
+  std::atomic<bool> go{false};
+  std::atomic<int> ready{0};
+  std::vector<std::vector<const void*>> seen(kThreads);
+  std::vector<char> valuesRight(kThreads, 1);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      ready.fetch_add(1);
+      while (!go.load(std::memory_order_acquire)) std::this_thread::yield();
+      // All threads start at once on the same first accesses; the second round takes the fast path.
+      for (int k = 0; k < 2; ++k) {
+        ((seen[t].push_back(&Quick<N>::Instance()),
+          valuesRight[t] = valuesRight[t] && Quick<N>::Instance().value == N),
+         ...);
+      }
+    });
+  while (ready.load() < kThreads) std::this_thread::yield();
+  go.store(true, std::memory_order_release);
+  for (auto& th : threads) th.join();
+
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_EQ(seen[t], seen[0]) << "thread " << t << " saw another instance";
+    EXPECT_TRUE(valuesRight[t]) << "thread " << t << " saw an unfinished instance";
+  }
+  const int constructed[] = {Quick<N>::constructed.load()...};
+  for (size_t i = 0; i < std::size(constructed); ++i) EXPECT_EQ(constructed[i], 1) << "type " << i;
+}
+
+TEST(SingletonThreads, ManyThreadsRacingOverSeveralTypesGetOneFinishedInstanceEach) {
+  RaceOnce(std::make_integer_sequence<int, 6>{});
 }
 
 }  // namespace
