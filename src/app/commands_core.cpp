@@ -26,35 +26,27 @@ T& Widget(CommandContext& c, const std::string& path, const char* kind) {
   return *w;
 }
 
-std::string ClockText(int64_t ticks) {
-  const engine::CivilTime t = engine::CivilFromTicks(ticks);
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%07lld", t.year, t.month, t.day, t.hour, t.minute,
-                t.second, static_cast<long long>(t.fraction));
-  return buf;
-}
-
 Json PrefValue(const engine::PrefsStore::Entry& e) {
   return std::visit([](auto&& v) { return Json(v); }, e.value);
 }
 
 void Frames(CommandContext& c) {
   ExpectArgs(c, 1, 1, "frames N");
-  const int n = ParseInt(c.args[0]);
-  if (n < 0) throw DriverError("frames must not be negative");
-  c.runFrames(n);
+  c.runFrames(ParseFrameCount(c.args[0], "frames"));
 }
 
 void Seconds(CommandContext& c) {
   ExpectArgs(c, 1, 1, "seconds S");
   const double s = ParseNumber(c.args[0]);
   if (s < 0) throw DriverError("seconds must not be negative");
+  if (s > kMaxSecondsPerCommand)
+    throw DriverError("seconds must be at most " + std::to_string(kMaxFramesPerCommand) + " frames' worth: " + c.args[0]);
   c.runFrames(static_cast<int>(std::ceil(s * 60 - 1e-9)));
 }
 
 void UntilScene(CommandContext& c) {
   ExpectArgs(c, 1, 2, "until-scene NAME [MAXFRAMES]");
-  const int max = c.args.size() > 1 ? ParseInt(c.args[1]) : 3600;
+  const int max = c.args.size() > 1 ? ParseFrameCount(c.args[1], "until-scene MAXFRAMES") : 3600;
   for (int i = 0; i < max; ++i) {
     if (c.engine.ActiveScene() && c.engine.ActiveScene()->Name() == c.args[0]) return;
     c.runFrames(1);
@@ -100,7 +92,7 @@ void Drag(CommandContext& c) {
   engine::SceneObject& o = ActiveObject(c, c.args[0]);
   const glm::vec2 a(ParseNumber(c.args[1]), ParseNumber(c.args[2]));
   const glm::vec2 b(ParseNumber(c.args[3]), ParseNumber(c.args[4]));
-  const int steps = c.args.size() > 5 ? ParseInt(c.args[5]) : 5;
+  const int steps = c.args.size() > 5 ? ParseFrameCount(c.args[5], "drag STEPS") : 5;
   if (steps < 1) throw DriverError("drag needs at least one step");
   auto& in = c.engine.GetInput();
   using T = engine::PointerEventType;
@@ -129,6 +121,9 @@ void ClockCmd(CommandContext& c) {
     clock->Set(*t);
   } else if (c.args.size() == 2 && c.args[0] == "add") {
     const double s = ParseNumber(c.args[1]);
+    // More than the whole calendar is out of range at once; it would overflow the tick count.
+    if (std::fabs(s) * engine::kTicksPerSecond > static_cast<double>(engine::kMaxTicks))
+      throw DriverError("clock out of range");
     const int64_t next = clock->NowLocalTicks() + static_cast<int64_t>(std::llround(s * 1e7));
     if (next < 0 || next > engine::kMaxTicks) throw DriverError("clock out of range");
     clock->Add(s);
@@ -222,7 +217,7 @@ void TimeQuery(CommandContext& c) {
   j["frame"] = t.frame;
   j["time"] = t.time;
   j["timeScale"] = t.timeScale;
-  j["clock"] = ClockText(c.engine.Clock().NowLocalTicks());
+  j["clock"] = engine::FormatDateTime(c.engine.Clock().NowLocalTicks());
   c.answer(j);
 }
 

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <sstream>
 
 #include "app/commands.h"
 #include "app/runtime.h"
@@ -26,14 +25,6 @@ void EnsureCommands() {
   RegisterPerfCommands();
 }
 
-std::vector<std::string> Split(const std::string& line) {
-  std::vector<std::string> words;
-  std::istringstream in(line);
-  std::string w;
-  while (in >> w) words.push_back(w);
-  return words;
-}
-
 std::vector<std::string> SplitPath(const std::string& path) {
   std::vector<std::string> parts;
   size_t start = 0;
@@ -46,6 +37,75 @@ std::vector<std::string> SplitPath(const std::string& path) {
   return parts;
 }
 }  // namespace
+
+DriverError::DriverError(const std::string& what) : std::runtime_error([&] {
+  std::string shown;
+  shown.reserve(what.size());
+  for (const char ch : what) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b < 0x20 || b == 0x7f) {
+      static const char kHex[] = "0123456789abcdef";
+      shown += "\\x";
+      shown += kHex[b >> 4];
+      shown += kHex[b & 15];
+    } else {
+      shown += ch;
+    }
+  }
+  return shown;
+}()) {}
+
+std::vector<std::string> SplitLine(const std::string& line) {
+  // The same white space as the stream's `>>`.
+  auto space = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r'; };
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && space(line[i])) ++i;
+    const size_t start = i;
+    while (i < line.size() && !space(line[i])) ++i;
+    if (i > start) words.emplace_back(line, start, i - start);
+  }
+  if (!words.empty() && words[0][0] == '#') words.clear();
+  return words;
+}
+
+bool ReadScriptLine(std::istream& in, std::string& line, bool& tooLong, size_t maxBytes) {
+  line.clear();
+  tooLong = false;
+  const std::istream::sentry ok(in, true);
+  if (!ok) return false;
+  std::streambuf* buf = in.rdbuf();
+  bool any = false;
+  for (;;) {
+    const int ch = buf->sbumpc();
+    if (ch == std::char_traits<char>::eof()) {
+      in.setstate(any ? std::ios::eofbit : std::ios::eofbit | std::ios::failbit);
+      if (!any) return false;
+      break;
+    }
+    any = true;
+    if (ch == '\n') break;
+    // Room for one byte more: a "\r" before the "\n".
+    if (line.size() > maxBytes) {
+      tooLong = true;
+      return true;
+    }
+    line.push_back(static_cast<char>(ch));
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  tooLong = line.size() > maxBytes;
+  return true;
+}
+
+std::string JsonLine(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+std::string ErrorLine(const std::string& message, int line) {
+  Json j;
+  j["error"] = message;
+  j["line"] = line;
+  return JsonLine(j);
+}
 
 engine::SceneObject* TryResolve(engine::Engine& e, const std::string& path) {
   const auto parts = SplitPath(path);
@@ -83,24 +143,47 @@ double ParseNumber(const std::string& s) {
   }
 }
 
+int ParseFrameCount(const std::string& s, const char* what) {
+  int n = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+  if (p != s.data() + s.size() || (ec != std::errc() && ec != std::errc::result_out_of_range))
+    throw DriverError(std::string(what) + ": not a whole number: " + s);
+  if (ec == std::errc::result_out_of_range) n = s[0] == '-' ? -1 : kMaxFramesPerCommand + 1;
+  if (n < 0) throw DriverError(std::string(what) + " must not be negative: " + s);
+  if (n > kMaxFramesPerCommand)
+    throw DriverError(std::string(what) + " must be at most " + std::to_string(kMaxFramesPerCommand) + ": " + s);
+  return n;
+}
+
 void ExpectArgs(const CommandContext& c, size_t min, size_t max, const char* usage) {
   if (c.args.size() < min || c.args.size() > max) throw DriverError(std::string("usage: ") + usage);
 }
 
 void Driver::RunFrames(int n) {
-  for (int i = 0; i < n && !rt_.Engine().QuitRequested(); ++i) rt_.Engine().Tick(Runtime::kHeadlessDelta);
+  if (n < 0 || n > kMaxFramesPerCommand)
+    throw DriverError("at most " + std::to_string(kMaxFramesPerCommand) + " frames a command");
+  for (int i = 0; i < n && !rt_.Engine().QuitRequested(); ++i) {
+    if (frameBudget_ >= 0 && framesRun_ >= frameBudget_)
+      throw DriverError("the run's budget of " + std::to_string(frameBudget_) + " frames is spent");
+    ++framesRun_;
+    rt_.Engine().Tick(Runtime::kHeadlessDelta);
+  }
 }
 
 int Driver::Run(std::istream& in) {
   EnsureCommands();
   std::string raw;
+  bool tooLong = false;
   int lineNo = 0;
-  while (std::getline(in, raw)) {
+  auto fail = [&](const std::string& message) {
+    out_ << ErrorLine(message, lineNo) << "\n" << std::flush;
+    return 2;
+  };
+  while (ReadScriptLine(in, raw, tooLong)) {
     ++lineNo;
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    const auto first = raw.find_first_not_of(" \t");
-    if (first == std::string::npos || raw[first] == '#') continue;
-    auto words = Split(raw);
+    if (tooLong) return fail("line longer than " + std::to_string(kMaxLineBytes) + " bytes");
+    auto words = SplitLine(raw);
+    if (words.empty()) continue;
     const std::string word = words[0];
     std::vector<std::string> args(words.begin() + 1, words.end());
     try {
@@ -108,14 +191,13 @@ int Driver::Run(std::istream& in) {
       auto it = Commands().find(word);
       if (it == Commands().end()) throw DriverError("unknown command: " + word);
       CommandContext ctx{rt_, rt_.Engine(), args, lineNo, [this](int n) { RunFrames(n); },
-                         [this](const Json& j) { out_ << j.dump() << "\n" << std::flush; }};
+                         [this](const Json& j) { out_ << JsonLine(j) << "\n" << std::flush; }};
       it->second(ctx);
     } catch (const DriverError& err) {
-      Json j;
-      j["error"] = err.what();
-      j["line"] = lineNo;
-      out_ << j.dump() << "\n" << std::flush;
-      return 2;
+      return fail(err.what());
+    } catch (const std::exception& err) {
+      // A fault of ours, not of the script; still a clean end with the line that hit it.
+      return fail(std::string("internal error: ") + err.what());
     }
     if (rt_.Engine().QuitRequested()) return 0;
   }

@@ -1,5 +1,6 @@
 #pragma once
 // The headless driver: reads one command a line and answers queries with one JSON object a line.
+#include <cstdint>
 #include <functional>
 #include <istream>
 #include <map>
@@ -16,12 +17,29 @@ namespace app {
 
 class Runtime;
 
-// A malformed or impossible command; the run stops with exit status 2.
+// A malformed or impossible command; the run stops with exit status 2. Control bytes in the
+// message (a NUL from the script would cut it short) are shown as \xNN.
 struct DriverError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  explicit DriverError(const std::string& what);
 };
 
 using Json = nlohmann::ordered_json;
+
+// Bounds on script input. Real scripts stay far below them; past them a line is an error, so a
+// typo like `frames 6000000000` stops the run at once instead of playing for days.
+constexpr size_t kMaxLineBytes = 64 * 1024;
+constexpr int kMaxFramesPerCommand = 1'000'000;  // about 4.6 hours of game time
+constexpr double kMaxSecondsPerCommand = kMaxFramesPerCommand / 60.0;
+
+// One line of a script: the command word and its arguments; no words for a blank or `#` line.
+std::vector<std::string> SplitLine(const std::string& line);
+// Reads one line (without its "\n" or "\r\n") into `line`. False at the end of the input.
+// A line longer than maxBytes is not read to its end: `tooLong` is set and true is returned.
+bool ReadScriptLine(std::istream& in, std::string& line, bool& tooLong, size_t maxBytes = kMaxLineBytes);
+// The one line printed for an answer or an error. Bytes that are not UTF-8 come out as U+FFFD,
+// so the line is always valid JSON.
+std::string JsonLine(const Json& j);
+std::string ErrorLine(const std::string& message, int line);
 
 struct CommandContext {
   Runtime& rt;
@@ -46,7 +64,9 @@ struct RegisterCommand {
 engine::SceneObject& Resolve(engine::Engine& e, const std::string& path);  // throws DriverError
 engine::SceneObject* TryResolve(engine::Engine& e, const std::string& path);
 int ParseInt(const std::string& s);      // throws DriverError
-double ParseNumber(const std::string& s);  // throws DriverError
+double ParseNumber(const std::string& s);  // finite; throws DriverError
+// A count of frames for one command: 0..kMaxFramesPerCommand; throws DriverError naming `what`.
+int ParseFrameCount(const std::string& s, const char* what);
 void ExpectArgs(const CommandContext& c, size_t min, size_t max, const char* usage);
 
 class Driver {
@@ -54,11 +74,17 @@ class Driver {
   Driver(Runtime& rt, std::ostream& out) : rt_(rt), out_(out) {}
   // Runs the script; returns the process exit status (0, or 2 after an error).
   int Run(std::istream& in);
+  // Throws DriverError for more than kMaxFramesPerCommand frames or past the frame budget.
   void RunFrames(int n);
+  // Frames the whole run may take; past it the run stops with an error. Unbounded unless set
+  // (the fuzzer keeps each input short with it).
+  void SetFrameBudget(int64_t frames) { frameBudget_ = frames; }
 
  private:
   Runtime& rt_;
   std::ostream& out_;
+  int64_t frameBudget_ = -1;
+  int64_t framesRun_ = 0;
 };
 
 }  // namespace app

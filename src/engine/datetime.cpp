@@ -90,6 +90,14 @@ std::string FormatEventTime(int64_t ticks) {
   return buf;
 }
 
+std::string FormatDateTime(int64_t ticks) {
+  const CivilTime c = CivilFromTicks(ticks);
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%07lld", c.year, c.month, c.day, c.hour, c.minute,
+                c.second, static_cast<long long>(c.fraction));
+  return buf;
+}
+
 std::optional<int64_t> ParseDateTime(std::string_view text) {
   CivilTime c;
   auto num = [&](size_t pos, size_t len, int& out) {

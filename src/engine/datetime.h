@@ -30,6 +30,8 @@ std::string TickText(int64_t ticks);
 
 // "yyyy-MM-dd HH:mm:ss" followed by Z (the local time, not converted).
 std::string FormatEventTime(int64_t ticks);
+// "YYYY-MM-DD HH:MM:SS.fffffff", the form ParseDateTime reads.
+std::string FormatDateTime(int64_t ticks);
 // Parses "YYYY-MM-DD HH:MM:SS[.fffffff]".
 std::optional<int64_t> ParseDateTime(std::string_view text);
 

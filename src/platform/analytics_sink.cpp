@@ -43,8 +43,8 @@ AnalyticsSink::Result AnalyticsSink::SendEvent(const std::string& name,
   nlohmann::ordered_json line;
   line["name"] = name;
   auto& obj = line["params"] = nlohmann::ordered_json::object();
-  for (const auto& [key, value] : params) {
-    std::visit([&](const auto& v) { obj[key] = v; }, value);
+  for (const auto& param : params) {
+    std::visit([&](const auto& v) { obj[param.first] = v; }, param.second);
   }
   // Text comes from game data and player input; bad UTF-8 must not cost the event.
   out_ << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';

@@ -82,6 +82,57 @@ TEST(Driver, RejectsBadLinesWithTheLineAndStatus2) {
   }
 }
 
+// Input no real script has: each line ends the run at once with one valid JSON error line that
+// names it, whatever bytes it holds; counts that would play for hours are refused up front.
+TEST(Driver, MalformedInputEndsWithAValidErrorLineNeverAHang) {
+  struct Case {
+    std::string line;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"frames", "usage: frames N"},
+      {"frames 1000001", "at most 1000000"},
+      {"frames 99999999999999999999", "at most 1000000"},
+      {"frames -99999999999999999999", "negative"},
+      {"frames 1e3", "not a whole number"},
+      {"seconds 16667", "at most 1000000"},
+      {"seconds 1e300", "at most 1000000"},
+      {"seconds -0.5", "negative"},
+      {"until-scene", "usage: until-scene"},
+      {"until-scene Map 2147483647", "at most 1000000"},
+      {"until-scene Map -1", "negative"},
+      {"drag Volume 0 0 1 1 5000000", "at most 1000000"},
+      {"drag Volume 0 0 1e999 1", "not a number"},
+      {"clock add 1e300", "out of range"},
+      {"clock add -1e300", "out of range"},
+      {"clock set 2020-01-01", "usage: clock"},
+      {"click Volume//", "no such object"},
+      {"click /", "no such object"},
+      {"kit", "usage: kit"},
+      {"\xff\xfe\xc3", "unknown command"},
+      {std::string("get\0x", 5), "unknown command: get\\x00x"},
+      {std::string(70000, 'a'), "longer than 65536 bytes"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    auto r = RunDriver("scene\n" + c.line + "\nscene\n", dir.Path(), kSandbox);
+    const std::string shown = c.line.substr(0, 40);
+    EXPECT_EQ(r.status, 2) << shown;
+    ASSERT_EQ(r.answers.size(), 2u) << shown;
+    ASSERT_TRUE(r.answers[1].is_object()) << shown << ": the error line is not valid JSON";
+    EXPECT_EQ(r.answers[1]["line"], 2) << shown;
+    EXPECT_NE(r.answers[1]["error"].get<std::string>().find(c.error), std::string::npos)
+        << shown << ": " << r.answers[1]["error"];
+  }
+}
+
+TEST(Driver, LinesOfOnlyWhiteSpaceAreBlank) {
+  TempDir dir;
+  auto r = RunDriver("scene\n\v\n\f \t\r\n\v# a comment after white space\nscene\n", dir.Path(), kSandbox);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.answers.size(), 2u);
+}
+
 TEST(Driver, QuitEndsTheRunWithStatus0) {
   TempDir dir;
   auto r = RunDriver("scene\nquit\nbogus\n", dir.Path(), kSandbox);
