@@ -120,11 +120,16 @@ Engine::~Engine() {
 Engine* Engine::Current() { return g_current; }
 
 void Engine::OpenAddress(const std::string& address) {
+  if (opened_.size() == kKeptAddresses) opened_.pop_front();
   opened_.push_back(address);
   if (platform_.opener) platform_.opener->Open(address);
 }
 
-std::vector<std::string> Engine::TakeOpenedAddresses() { return std::exchange(opened_, {}); }
+std::vector<std::string> Engine::TakeOpenedAddresses() {
+  std::vector<std::string> out(std::make_move_iterator(opened_.begin()), std::make_move_iterator(opened_.end()));
+  opened_.clear();
+  return out;
+}
 
 std::vector<OneShotRecord> Engine::TakeOneShots() {
   std::vector<OneShotRecord> out(std::make_move_iterator(oneShots_.begin()),

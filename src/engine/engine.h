@@ -69,7 +69,10 @@ class Engine {
   CameraCapture* Capture() { return platform_.capture; }  // null without a renderer
   const std::string& DataPath() const { return platform_.dataPath; }
   void OpenAddress(const std::string& address);
+  // The addresses opened since the previous call, oldest first: at most the latest
+  // kKeptAddresses, as with the one-shots.
   std::vector<std::string> TakeOpenedAddresses();
+  static constexpr size_t kKeptAddresses = 1024;
   void Quit() { quit_ = true; }
   bool QuitRequested() const { return quit_; }
 
@@ -85,6 +88,9 @@ class Engine {
   std::vector<OneShotRecord> TakeOneShots();
   void RecordOneShot(OneShotRecord r);
   static constexpr size_t kKeptOneShots = 1024;
+  // How many one-shots and opened addresses wait for a reader.
+  size_t HeldOneShots() const { return oneShots_.size(); }
+  size_t HeldAddresses() const { return opened_.size(); }
   int NextAudioId() { return ++audioIds_; }
 
   // Scenes.
@@ -156,7 +162,7 @@ class Engine {
   Log log_;
   std::deque<OneShotRecord> oneShots_;
   int audioIds_ = 0;
-  std::vector<std::string> opened_;
+  std::deque<std::string> opened_;
   bool quit_ = false;
   int building_ = 0;
   double physicsAcc_ = 0;

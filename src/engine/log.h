@@ -29,8 +29,9 @@ class Log {
 
   // Lines written since the previous call.
   std::vector<LogLine> Take();
-  // Everything still held (not cleared by Take).
+  // Everything still held (not cleared by Take): at most the latest kKeptLines lines.
   const std::vector<LogLine>& All() const { return all_; }
+  static constexpr size_t kKeptLines = 4096;
   // Optional mirror, e.g. to stderr.
   std::function<void(const LogLine&)> echo;
 

@@ -10,6 +10,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/live_count.h"
 #include "engine/ref.h"
 #include "engine/routine.h"
 
@@ -44,6 +45,8 @@ class Component : public Lived {
   void SetEnabled(bool on);
   bool IsActiveAndEnabled() const;
   bool IsDestroyed() const { return destroyed_; }
+  // Components alive in the process, removed ones not yet freed included.
+  static int64_t Live() { return engine::LiveCount<Component>::Now(); }
 
   // Routines run on this component and stop when its object is deactivated or destroyed.
   void StartRoutine(Routine r);
@@ -64,6 +67,7 @@ class Component : public Lived {
   bool enabledCalled_ = false;  // Enabled ran and Disabled has not yet
   bool started_ = false;
   bool destroyed_ = false;
+  [[no_unique_address]] engine::LiveCount<Component> counted_;
 };
 
 struct Transform {
@@ -78,6 +82,10 @@ class SceneObject : public Lived {
   ~SceneObject() override;
   SceneObject(const SceneObject&) = delete;
   SceneObject& operator=(const SceneObject&) = delete;
+
+  // Objects alive in the process: every scene's, the persistent root's, and destroyed ones
+  // not yet freed.
+  static int64_t Live() { return engine::LiveCount<SceneObject>::Now(); }
 
   std::string name;
   std::string tag;
@@ -161,6 +169,7 @@ class SceneObject : public Lived {
   std::vector<std::unique_ptr<Component>> components_;
   bool activeSelf_ = true;
   bool destroyed_ = false;
+  [[no_unique_address]] engine::LiveCount<SceneObject> counted_;
 };
 
 // Euler angles (degrees) to a rotation matrix and back, with the engine's axis order.

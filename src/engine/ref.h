@@ -2,10 +2,15 @@
 // Handles to engine-owned things that notice when the target is destroyed.
 #include <memory>
 
+#include "engine/live_count.h"
+
 namespace engine {
 
 struct Life {
   bool alive = true;
+  // Tokens outlive their thing while a Ref holds them: a list of Refs that only grows shows here.
+  [[no_unique_address]] LiveCount<Life> counted;
+  static int64_t Live() { return LiveCount<Life>::Now(); }
 };
 
 // Base of everything a Ref can point at.

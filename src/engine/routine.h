@@ -4,6 +4,8 @@
 #include <exception>
 #include <utility>
 
+#include "engine/live_count.h"
+
 namespace engine {
 
 class Routines;
@@ -15,6 +17,7 @@ class Routine {
     long long wakeFrame = -1;  // resume no earlier than this frame
     Routines* owner = nullptr;
     std::exception_ptr error;
+    [[no_unique_address]] LiveCount<promise_type> counted;  // one per coroutine frame
 
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -40,6 +43,8 @@ class Routine {
     if (h_) h_.destroy();
   }
   Handle release() { return std::exchange(h_, {}); }
+  // Routine frames alive in the process: made and not yet destroyed, run or not.
+  static int64_t LiveFrames() { return LiveCount<promise_type>::Now(); }
 
  private:
   Handle h_;

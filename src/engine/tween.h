@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/live_count.h"
 #include "engine/ref.h"
 
 namespace engine {
@@ -47,6 +48,8 @@ class Tween {
 
   // Engine use.
   void Advance(float dt);
+  // Tweens alive in the process: playing, kept after completion, or held by a handle.
+  static int64_t Live() { return LiveCount<Tween>::Now(); }
 
  private:
   void Apply(float t);
@@ -63,6 +66,7 @@ class Tween {
   bool complete_ = false;
   bool killed_ = false;
   float elapsed_ = 0;
+  [[no_unique_address]] LiveCount<Tween> counted_;
 };
 
 using TweenHandle = std::shared_ptr<Tween>;

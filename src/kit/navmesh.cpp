@@ -285,6 +285,11 @@ class TileCache {
       if (e.result.valid()) e.result.wait();
   }
 
+  size_t Size() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return entries_.size();
+  }
+
   static TileCache& Shared() {
     static TileCache cache;
     return cache;
@@ -354,6 +359,8 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavGeometry& geo, const NavBuildSe
   }
   return Load(*made.tile, geo, s, error);
 }
+
+size_t NavMesh::KeptBuilds() { return TileCache::Shared().Size(); }
 
 void NavMesh::Prepare(const NavGeometry& geo, const NavBuildSettings& s) {
   if (!CheckSettings(s).empty() || !CheckGeometry(geo).empty()) return;

@@ -75,6 +75,8 @@ class NavMesh {
   // Starts the build of this arena on a worker thread, so that a later Build of the same arena
   // and settings only loads the result. Bad input is left for Build to report.
   static void Prepare(const NavGeometry& geo, const NavBuildSettings& s);
+  // Arenas whose build the process keeps (or is making).
+  static size_t KeptBuilds();
   ~NavMesh();
   NavMesh(const NavMesh&) = delete;
   NavMesh& operator=(const NavMesh&) = delete;

@@ -14,8 +14,13 @@ namespace platform {
 
 class RecordingOpener : public engine::AddressOpener {
  public:
-  void Open(const std::string& address) override { opened_.push_back(address); }
+  // Keeps the latest kKept only: a long headless run opens links nobody reads back here.
+  void Open(const std::string& address) override {
+    if (opened_.size() == kKept) opened_.erase(opened_.begin());
+    opened_.push_back(address);
+  }
   const std::vector<std::string>& Opened() const { return opened_; }
+  static constexpr size_t kKept = 1024;
 
  private:
   std::vector<std::string> opened_;

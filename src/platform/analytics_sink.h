@@ -36,6 +36,7 @@ class AnalyticsSink : public engine::AnalyticsService {
   // since in a session that never asks (a player's) they must not pile up.
   std::vector<engine::AnalyticsEvent> TakeRecent() override;
   static constexpr size_t kKeptEvents = 1024;
+  size_t Held() const { return recent_.size(); }  // waiting for TakeRecent
 
  private:
   void ReportFileError(const std::string& what);

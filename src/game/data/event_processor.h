@@ -26,6 +26,11 @@ class EventProcessor : public engine::Component {
   // Main thread: queues the start of the routine on the dispatcher for the next drain. With
   // no living dispatcher the routine is dropped.
   static void RunCoroutine(engine::Routine routine);
+  // Actions waiting for the next drain.
+  static size_t Queued() {
+    std::lock_guard<std::mutex> guard(sQueueLock);
+    return sQueue.size();
+  }
 
   void Created() override;
   // Drains what was posted before this frame. Work posted meanwhile waits for the next one.
