@@ -289,7 +289,10 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::OpenFile(const std::string& file,
 
   // Nothing below writes to the file until it is known to be ours: a bad file is kept as found.
   std::vector<std::string> problems;
-  rc = Query(db_, "PRAGMA quick_check", [&](sqlite3_stmt* st) { problems.push_back(ColumnText(st, 0)); });
+  // The full check, not the quick one: only it sees rows out of key order, which leave the
+  // file readable but refuse every later write. A save of a few hundred keys checks in well
+  // under a millisecond.
+  rc = Query(db_, "PRAGMA integrity_check", [&](sqlite3_stmt* st) { problems.push_back(ColumnText(st, 0)); });
   // A check that cannot even run (an unknown function in the schema, a newer file format) is a
   // file we cannot use either; refusing to open it would leave the player unable to save for good.
   if ((rc & 0xff) == SQLITE_ERROR) return bad("integrity check: " + Describe(db_, rc));
@@ -331,7 +334,7 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::OpenFile(const std::string& file,
     return bad("unexpected schema");
   }
 
-  // quick_check has already enforced the table's checks; this only guards the load itself.
+  // The integrity check has already enforced the table's checks; this only guards the load itself.
   std::optional<std::string> badRow;
   rc = Query(db_, "SELECT key, kind, value FROM prefs", [&](sqlite3_stmt* st) {
     if (badRow) return;

@@ -432,6 +432,16 @@ TEST_F(SqlitePrefsStoreTest, BadFilesAreMovedAsideAndTheStoreStartsEmpty) {
          RawExec(p, "PRAGMA writable_schema = ON; INSERT INTO sqlite_schema VALUES ('table', 'u', 'u', 0,"
                     "'CREATE TABLE u (x CHECK (nosuchfunction(x)))')");
        }},
+      // Readable, and passes the quick check, but every write to it fails.
+      {"a key edited in place, out of key order",
+       [](const fs::path& p) {
+         MakeValidStore(p, 50);
+         std::string bytes = ReadBytes(p);
+         const size_t at = bytes.find("key 25");
+         ASSERT_NE(at, std::string::npos);
+         bytes[at] = 'z';
+         WriteBytes(p, bytes);
+       }},
       {"file format from a newer program",
        [](const fs::path& p) {
          MakeValidStore(p, 3);
