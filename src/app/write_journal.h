@@ -51,7 +51,8 @@ class JournaledPrefsStore : public engine::PrefsStore {
   bool appendFailed_ = false;
 };
 
-// The encoding of journal values, shared with the programs that read journals.
+// The encoding of journal values. The kill harness reads journals with its own decoder on
+// purpose, so a fault here cannot hide a lost write; these decoders serve the journal's tests.
 // Texts (keys and text values) are JSON strings when they are valid UTF-8, else {"hex": "..."}.
 nlohmann::json EncodeJournalText(const std::string& s);
 // Gives false for a value that is neither form.

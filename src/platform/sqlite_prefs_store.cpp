@@ -1,4 +1,5 @@
 #include "platform/sqlite_prefs_store.h"
+#include "platform/sqlite_error_text.h"
 
 #include <sqlite3.h>
 
@@ -70,11 +71,6 @@ bool SameValue(const engine::PrefsStore::Value& a, const engine::PrefsStore::Val
 bool IsBadFileCode(int rc) {
   int primary = rc & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-}
-
-std::string Describe(sqlite3* db, int rc) {
-  std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-  return msg + " (code " + std::to_string(rc) + ")";
 }
 
 bool Exists(const std::string& p) {
@@ -270,7 +266,7 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::OpenFile(const std::string& file,
   Close();
   const bool inMemory = file == ":memory:";
   auto fail = [&](int rc, const std::string& what) {
-    why = what + ": " + Describe(db_, rc);
+    why = what + ": " + DescribeSqliteError(db_, rc);
     OpenResult r = IsBadFileCode(rc) ? OpenResult::BadFile : OpenResult::Failed;
     Close();
     return r;
@@ -295,7 +291,7 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::OpenFile(const std::string& file,
   rc = Query(db_, "PRAGMA integrity_check", [&](sqlite3_stmt* st) { problems.push_back(ColumnText(st, 0)); });
   // A check that cannot even run (an unknown function in the schema, a newer file format) is a
   // file we cannot use either; refusing to open it would leave the player unable to save for good.
-  if ((rc & 0xff) == SQLITE_ERROR) return bad("integrity check: " + Describe(db_, rc));
+  if ((rc & 0xff) == SQLITE_ERROR) return bad("integrity check: " + DescribeSqliteError(db_, rc));
   if (rc != SQLITE_OK) return fail(rc, "integrity check");
   if (problems.size() != 1 || problems[0] != "ok") {
     return bad("integrity check: " + (problems.empty() ? std::string("no result") : problems[0]));
@@ -418,7 +414,7 @@ bool SqlitePrefsStore::Write(const std::string& key, const Value& v) {
     sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
   }
   int rc = sqlite3_step(upsert_);
-  std::string err = rc == SQLITE_DONE ? std::string() : Describe(db_, rc);
+  std::string err = rc == SQLITE_DONE ? std::string() : DescribeSqliteError(db_, rc);
   sqlite3_reset(upsert_);
   sqlite3_clear_bindings(upsert_);
   if (rc != SQLITE_DONE) {
@@ -473,7 +469,7 @@ void SqlitePrefsStore::DeleteAll() {
     return;
   }
   int rc = sqlite3_step(deleteAll_);
-  std::string err = rc == SQLITE_DONE ? std::string() : Describe(db_, rc);
+  std::string err = rc == SQLITE_DONE ? std::string() : DescribeSqliteError(db_, rc);
   sqlite3_reset(deleteAll_);
   if (rc != SQLITE_DONE) {
     Log("prefs: cannot delete preferences in " + path_ + ": " + err);

@@ -1,4 +1,5 @@
 #include "platform/store_sync_worker.h"
+#include "platform/sqlite_error_text.h"
 
 #include <sqlite3.h>
 
@@ -10,11 +11,6 @@ namespace {
 
 // Past this many log pages (4 MB at 4 kB) the log is let go back to its start; see Checkpoint.
 constexpr int kRestartFrames = 1000;
-
-std::string Describe(sqlite3* db, int rc) {
-  std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-  return msg + " (code " + std::to_string(rc) + ")";
-}
 
 // Opened here, used only by the worker thread from then on: no SQLite mutex needed. The read
 // makes the connection look at the file (and its log) now rather than at the first use.
@@ -31,7 +27,7 @@ sqlite3* OpenConnection(const std::string& file, const std::string& vfs, std::st
                       nullptr);
   }
   if (rc == SQLITE_OK) return db;
-  if (why) *why = step + ": " + Describe(db, rc);
+  if (why) *why = step + ": " + DescribeSqliteError(db, rc);
   sqlite3_close(db);
   return nullptr;
 }
@@ -163,7 +159,7 @@ StoreSyncWorker::Outcome StoreSyncWorker::Checkpoint(int targetFrames, bool last
   const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &doneFrames);
   if ((rc & 0xff) == SQLITE_BUSY) return Outcome::Partial;  // another checkpoint is under way
   if (rc != SQLITE_OK) {
-    why = Describe(db_, rc);
+    why = DescribeSqliteError(db_, rc);
     return Outcome::Failed;
   }
   logFrames_ = logFrames;
