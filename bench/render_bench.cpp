@@ -14,14 +14,14 @@
 #include <string>
 
 #include "app/runtime.h"
-#include "app/world_view.h"
+#include "window/world_view.h"
 #include "engine/engine.h"
 #include "kit/control.h"
 #include "kit/kit_world.h"
 #include "kit/player.h"
 #include "kit/spawner.h"
-#include "platform/render_capture.h"
-#include "platform/render_window.h"
+#include "window/render_capture.h"
+#include "window/render_window.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include "app/window_loader.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <iostream>
@@ -11,37 +10,55 @@ namespace app {
 namespace {
 
 // The module lies beside the executable.
-void* OpenModule() {
+std::string ModulePath() {
   std::error_code ec;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  const std::string path = (ec ? std::filesystem::path(".") : exe.parent_path()) / "ravelmoor-window.so";
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle) std::cerr << "ravelmoor: cannot load the window module: " << dlerror() << "\n";
-  return handle;
+  return (ec ? std::filesystem::path(".") : exe.parent_path()) / "ravelmoor-window.so";
 }
 
-template <class Fn>
-Fn Lookup(void* module, const char* name) {
-  void* sym = dlsym(module, name);
-  if (!sym) std::cerr << "ravelmoor: the window module has no " << name << "\n";
-  return reinterpret_cast<Fn>(sym);
+const window::Entry* OpenBesideExecutable() {
+  std::string error;
+  const window::Entry* entry = OpenWindowModule(ModulePath(), error);
+  if (!entry) std::cerr << "ravelmoor: " << error << "\n";
+  return entry;
 }
 
 }  // namespace
 
-// The module stays loaded until the process ends: its libraries keep state past the run.
+// A module that is taken stays loaded until the process ends: its libraries keep state past the run.
+const window::Entry* OpenWindowModule(const std::string& path, std::string& error) {
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    const char* why = dlerror();
+    error = "cannot load the window module " + path + ": " + (why ? why : "unknown error");
+    return nullptr;
+  }
+  using EntryFn = const window::Entry* (*)();
+  auto entryFn = reinterpret_cast<EntryFn>(dlsym(handle, window::kEntrySymbol));
+  const window::Entry* entry = entryFn ? entryFn() : nullptr;
+  if (!entry) {
+    error = "the window module " + path + " has no entry " + window::kEntrySymbol;
+  } else if (entry->version != window::kEntryVersion) {
+    error = "the window module " + path + " has entry version " + std::to_string(entry->version) +
+            ", this executable needs version " + std::to_string(window::kEntryVersion) +
+            "; build the two together";
+    entry = nullptr;
+  } else if (!entry->runWindow || !entry->runScriptRendered) {
+    error = "the window module " + path + " has an incomplete entry table";
+    entry = nullptr;
+  }
+  if (!entry) dlclose(handle);
+  return entry;
+}
+
 int LoadAndRunWindow(const RuntimeOptions& opts) {
-  void* module = OpenModule();
-  if (!module) return kNoScreen;
-  auto run = Lookup<int (*)(const RuntimeOptions*)>(module, "ravelmoor_run_window");
-  return run ? run(&opts) : kNoScreen;
+  const window::Entry* entry = OpenBesideExecutable();
+  return entry ? entry->runWindow(opts) : kNoScreen;
 }
 
 int LoadAndRunScriptRendered(const RuntimeOptions& opts, std::istream& script, std::ostream& out) {
-  void* module = OpenModule();
-  if (!module) return kNoScreen;
-  auto run = Lookup<int (*)(const RuntimeOptions*, std::istream*, std::ostream*)>(module, "ravelmoor_run_script_rendered");
-  return run ? run(&opts, &script, &out) : kNoScreen;
+  const window::Entry* entry = OpenBesideExecutable();
+  return entry ? entry->runScriptRendered(opts, script, out) : kNoScreen;
 }
 
 }  // namespace app

@@ -8,8 +8,8 @@
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "platform/ad_simulator.h"
-#include "platform/render_ad_overlay.h"
-#include "platform/render_input.h"
+#include "window/render_ad_overlay.h"
+#include "window/render_input.h"
 #include "render/picture.h"
 #include "support/driver_run.h"
 

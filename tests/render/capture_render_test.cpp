@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/runtime.h"
-#include "app/world_view.h"
+#include "window/world_view.h"
 #include "engine/engine.h"
-#include "platform/render_capture.h"
-#include "platform/render_window.h"
+#include "window/render_capture.h"
+#include "window/render_window.h"
 #include "render/picture.h"
 #include "support/driver_run.h"
 

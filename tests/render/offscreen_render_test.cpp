@@ -11,7 +11,7 @@
 
 #include "engine/engine.h"
 #include "engine/ui.h"
-#include "platform/render_window.h"
+#include "window/render_window.h"
 #include "render/picture.h"
 #include "scenes/widgets.h"
 #include "support/driver_run.h"

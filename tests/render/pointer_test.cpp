@@ -6,8 +6,8 @@
 
 #include "engine/engine.h"
 #include "engine/ui.h"
-#include "platform/render_input.h"
-#include "platform/render_layout.h"
+#include "window/render_input.h"
+#include "window/render_layout.h"
 #include "scenes/widgets.h"
 
 namespace {

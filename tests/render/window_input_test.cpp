@@ -5,7 +5,7 @@
 
 #include "engine/engine.h"
 #include "engine/ui.h"
-#include "platform/render_input.h"
+#include "window/render_input.h"
 
 namespace {
 

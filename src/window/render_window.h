@@ -12,9 +12,9 @@
 #include <glm/glm.hpp>
 
 #include "engine/engine.h"
-#include "platform/render_layout.h"
-#include "platform/render_ui.h"
-#include "platform/render_world.h"
+#include "window/render_layout.h"
+#include "window/render_ui.h"
+#include "window/render_world.h"
 
 struct SDL_Window;
 

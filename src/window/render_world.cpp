@@ -1,4 +1,4 @@
-#include "platform/render_world.h"
+#include "window/render_world.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>

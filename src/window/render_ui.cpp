@@ -1,4 +1,4 @@
-#include "platform/render_ui.h"
+#include "window/render_ui.h"
 
 #include <imgui.h>
 
@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "engine/ui.h"
-#include "platform/render_gl.h"
+#include "window/render_gl.h"
 
 namespace platform {
 namespace {

@@ -9,8 +9,8 @@
 #include <glm/glm.hpp>
 
 #include "engine/engine.h"
-#include "platform/render_layout.h"
-#include "platform/render_ui.h"
+#include "window/render_layout.h"
+#include "window/render_ui.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "app/world_view.h"
+#include "window/world_view.h"
 
 #include <algorithm>
 #include <string>
@@ -11,7 +11,7 @@
 #include "kit/kit_world.h"
 #include "kit/player.h"
 #include "kit/weapons.h"
-#include "platform/render_window.h"
+#include "window/render_window.h"
 #include "scenes/weapon_catalogue.h"
 
 namespace app {

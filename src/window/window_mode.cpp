@@ -8,7 +8,7 @@
 // screen hands it back by itself (see platform::WindowInput). A shown ad covers the screen with
 // its countdown and a SKIP button, and Space saves a capture where the scene has a capture tool.
 #include "app/commands.h"
-#include "app/window_mode.h"
+#include "window/window_mode.h"
 #include "app/window_loader.h"
 
 #include <SDL.h>
@@ -21,13 +21,13 @@
 #include <string>
 
 #include "app/driver.h"
-#include "app/world_view.h"
+#include "window/world_view.h"
 #include "platform/ad_simulator.h"
-#include "platform/render_ad_overlay.h"
-#include "platform/render_capture.h"
-#include "platform/render_input.h"
-#include "platform/render_window.h"
-#include "platform/sdl_audio_backend.h"
+#include "window/render_ad_overlay.h"
+#include "window/render_capture.h"
+#include "window/render_input.h"
+#include "window/render_window.h"
+#include "window/sdl_audio_backend.h"
 
 namespace app {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/render_capture.h"
+#include "window/render_capture.h"
 
 #include "engine/object.h"
 #include "platform/png_writer.h"

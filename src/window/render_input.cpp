@@ -1,10 +1,10 @@
-#include "platform/render_input.h"
+#include "window/render_input.h"
 
 #include <cctype>
 
 #include "engine/ui.h"
-#include "platform/render_ad_overlay.h"
-#include "platform/render_layout.h"
+#include "window/render_ad_overlay.h"
+#include "window/render_layout.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 #include "app/commands.h"
 #include "app/driver.h"
 #include "platform/png_writer.h"
-#include "platform/render_window.h"
+#include "window/render_window.h"
 
 namespace app {
 namespace {

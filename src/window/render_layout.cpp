@@ -1,4 +1,4 @@
-#include "platform/render_layout.h"
+#include "window/render_layout.h"
 
 #include <algorithm>
 #include <cmath>

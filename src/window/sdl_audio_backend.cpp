@@ -1,4 +1,4 @@
-#include "platform/sdl_audio_backend.h"
+#include "window/sdl_audio_backend.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -2,7 +2,7 @@
 // The engine's camera captures, drawn with the screen's renderer and written with the PNG
 // writer. Lives as long as the screen it draws with.
 #include "engine/backends.h"
-#include "platform/render_window.h"
+#include "window/render_window.h"
 
 namespace platform {
 

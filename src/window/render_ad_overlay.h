@@ -4,8 +4,8 @@
 // end is the simulator's own (it reports "finished").
 #include <glm/glm.hpp>
 
-#include "platform/render_layout.h"
-#include "platform/render_ui.h"
+#include "window/render_layout.h"
+#include "window/render_ui.h"
 
 struct ImDrawList;
 

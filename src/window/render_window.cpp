@@ -1,4 +1,4 @@
-#include "platform/render_window.h"
+#include "window/render_window.h"
 
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/render_ad_overlay.h"
-#include "platform/render_gl.h"
+#include "window/render_ad_overlay.h"
+#include "window/render_gl.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>

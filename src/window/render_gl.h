@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render_layout.h"
+#include "window/render_layout.h"
 
 namespace platform {
 

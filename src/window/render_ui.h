@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "platform/render_layout.h"
+#include "window/render_layout.h"
 
 struct ImDrawList;
 struct ImFont;

@@ -1,4 +1,4 @@
-#include "platform/render_gl.h"
+#include "window/render_gl.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>

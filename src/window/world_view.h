@@ -6,7 +6,7 @@
 #include <map>
 
 #include "engine/engine.h"
-#include "platform/render_world.h"
+#include "window/render_world.h"
 
 namespace platform {
 class GameScreen;

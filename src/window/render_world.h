@@ -6,7 +6,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/render_layout.h"
+#include "window/render_layout.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/render_ad_overlay.h"
+#include "window/render_ad_overlay.h"
 
 #include <imgui.h>
 

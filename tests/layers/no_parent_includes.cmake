@@ -1,0 +1,13 @@
+# A path with ".." would reach around the include roots; no source may use one.
+file(GLOB_RECURSE files ${SRC}/*.h ${SRC}/*.cpp)
+set(found "")
+foreach(f IN LISTS files)
+  file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]*\\.\\./")
+  if(lines)
+    list(APPEND found "${f}: ${lines}")
+  endif()
+endforeach()
+if(found)
+  string(REPLACE ";" "\n" found "${found}")
+  message(FATAL_ERROR "includes that climb out of the layer roots:\n${found}")
+endif()
