@@ -216,7 +216,7 @@ void TimeQuery(CommandContext& c) {
   Json j;
   j["frame"] = t.frame;
   j["time"] = t.time;
-  j["timeScale"] = t.timeScale;
+  j["timeScale"] = t.ScaleInForce();
   j["clock"] = engine::FormatDateTime(c.engine.Clock().NowLocalTicks());
   c.answer(j);
 }

@@ -4,6 +4,7 @@
 
 #include "app/commands.h"
 #include "app/driver.h"
+#include "game/data/data_manager.h"
 #include "game/level/game_panel_manager.h"
 #include "game/level/level_manager.h"
 #include "game/level/mini_map.h"
@@ -95,7 +96,12 @@ void KitCommand(CommandContext& c) {
                   {"weapon", s->weapon.empty() ? Json(nullptr) : Json(s->weapon)},
                   {"carried", s->carried},
                   {"zoomed", s->zoomed},
-                  {"hp", s->hitPoints}});
+                  {"hp", s->hitPoints},
+                  {"maxHp", s->maxHitPoints},
+                  {"ammo", s->ammo},
+                  {"reserve", s->reserve},
+                  {"grenades", s->grenades},
+                  {"medkits", game::DataManager::Instance().YiLiaoXiang()}});
   } else if (what == "enemies") {
     expect(0, "kit enemies");
     Json list = Json::array();

@@ -447,7 +447,7 @@ void Engine::RunFirstFrames() {
 
 void Engine::Tick(float dt) {
   time_.unscaledDeltaTime = dt;
-  time_.deltaTime = dt * time_.timeScale;
+  time_.deltaTime = dt * time_.ScaleInForce();
   time_.time += time_.deltaTime;
   time_.unscaledTime += dt;
   time_.frame += 1;

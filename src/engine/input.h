@@ -40,6 +40,9 @@ class PointerHandler {
   virtual void OnBeginDrag(const PointerEvent&) {}
   virtual void OnDrag(const PointerEvent&) {}
   virtual void OnEndDrag(const PointerEvent&) {}
+  // An area that stands for the view itself (touch look, a follow-the-finger pad area): to a
+  // mouse it is the view, not a widget.
+  virtual bool StandsForView() const { return false; }
 };
 
 class Input {

@@ -88,10 +88,17 @@ void PlayerController::SetAim(glm::vec3 point) {
 void PlayerController::TakeDamage(float amount) {
   if (dead_ || !(amount > 0.0f)) return;
   hitPoints -= amount;
+  onHurt.Invoke(amount);
   if (hitPoints > 0.0f) return;
   hitPoints = 0.0f;
   dead_ = true;
   onDeath.Invoke();
+}
+
+bool PlayerController::Heal(float amount) {
+  if (dead_ || !(amount > 0.0f) || !(hitPoints < maxHitPoints)) return false;
+  hitPoints = std::min(hitPoints + amount, maxHitPoints);
+  return true;
 }
 
 void PlayerController::Kill() {
@@ -123,18 +130,32 @@ void PlayerController::FirstFrame() {
   ApplyView();
 }
 
+void PlayerController::SmoothLook(glm::vec2 look, float dt) {
+  if (!std::isfinite(look.x) || !std::isfinite(look.y)) look = glm::vec2(0.0f);
+  lookLeft_ += look;
+  // Each frame turns a share of what is left, the same share per second at any frame rate.
+  const float share = lookSmoothing > 0.0f ? 1.0f - std::exp(-std::max(dt, 0.0f) / lookSmoothing) : 1.0f;
+  glm::vec2 turn = lookLeft_ * share;
+  if (glm::length(lookLeft_ - turn) < 1e-3f) turn = lookLeft_;
+  lookLeft_ -= turn;
+  if (turn != glm::vec2(0.0f)) Look(turn);
+}
+
 void PlayerController::Frame() {
-  if (readInput && !dead_) {
+  const engine::GameTime& t = GetEngine().Time();
+  // Under the pause screen or an ad the player stands as still as the world.
+  if (readInput && !dead_ && !t.Frozen()) {
     const engine::Input& in = GetEngine().GetInput();
-    const glm::vec2 look = in.Look();
-    if (look != glm::vec2(0.0f)) Look(look);
-    glm::vec2 move(0.0f);
+    SmoothLook(in.Look(), t.deltaTime);
+    glm::vec2 move = padMove;
     if (in.KeyHeld(engine::Key::W)) move.y += 1.0f;
     if (in.KeyHeld(engine::Key::S)) move.y -= 1.0f;
     if (in.KeyHeld(engine::Key::D)) move.x += 1.0f;
     if (in.KeyHeld(engine::Key::A)) move.x -= 1.0f;
-    Walk(move, GetEngine().Time().deltaTime);
+    Walk(move, t.deltaTime);
     if (in.KeyDown(engine::Key::Q) || in.MouseDown(engine::MouseButton::Right)) SetZoom(!zoomed);
+  } else {
+    lookLeft_ = glm::vec2(0.0f);
   }
   ApplyView();
 }

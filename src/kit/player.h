@@ -30,6 +30,8 @@ class PlayerController : public engine::Component {
 
   float walkSpeed = 4.0f;   // units per second
   float lookScale = 1.0f;   // view degrees per degree of mouse look
+  // Seconds over which a look movement is spread out; 0 turns at once.
+  float lookSmoothing = 0.0f;
   float eyeHeight = 1.6f;
   float maxPitch = 85.0f;   // degrees up or down
   float radius = 0.4f;
@@ -39,6 +41,9 @@ class PlayerController : public engine::Component {
   float maxHitPoints = 100.0f;
   bool zoomed = false;
   bool readInput = true;  // W/A/S/D walk, mouse look, Q toggles the zoom
+  // Walking asked by the touch controls (x right, y forward, each in [-1, 1]), added to the
+  // keys; it stays until they set it back to zero.
+  glm::vec2 padMove{0.0f};
 
   // Read each frame when set; the offsets are added to the camera and the weapon holder.
   std::function<ViewOffsets()> viewOffsets;
@@ -64,6 +69,11 @@ class PlayerController : public engine::Component {
 
   // Damage from enemies; ignored once dead, and for amounts of 0 or less.
   void TakeDamage(float amount);
+  // Gives back hit points up to the maximum; false (nothing changes) when dead, at full
+  // health or for amounts of 0 or less.
+  bool Heal(float amount);
+  // Raised for every hit that took hit points, with the amount.
+  engine::Signal<float> onHurt;
   void Kill();
   bool Dead() const { return dead_; }
 
@@ -72,8 +82,10 @@ class PlayerController : public engine::Component {
 
  private:
   void ApplyView();
+  void SmoothLook(glm::vec2 look, float dt);
   bool dead_ = false;
   float pitch_ = 0.0f;
+  glm::vec2 lookLeft_{0.0f};  // look still to be turned, while smoothing
 };
 
 // Makes `root` a player: a PlayerController, a "MainCamera" child at eye height tagged

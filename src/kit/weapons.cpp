@@ -27,6 +27,7 @@ const char* ShotOutcomeName(ShotOutcome o) {
     case ShotOutcome::kCooling: return "cooling";
     case ShotOutcome::kEmpty: return "empty";
     case ShotOutcome::kPlayerDead: return "player dead";
+    case ShotOutcome::kFrozen: return "frozen";
   }
   return "?";
 }
@@ -227,7 +228,9 @@ ShotResult WeaponSet::Fire() {
   }
   Weapon* w = Current();
   const double now = GetEngine().Time().time;
-  if (!w)
+  if (GetEngine().Time().Frozen())
+    r.outcome = ShotOutcome::kFrozen;
+  else if (!w)
     r.outcome = ShotOutcome::kNoWeapon;
   else if (switching_)
     r.outcome = ShotOutcome::kSwitching;
@@ -258,9 +261,10 @@ ShotResult WeaponSet::Fire() {
 }
 
 bool WeaponSet::ThrowGrenade() {
-  if (grenades_ <= 0) return false;
+  if (grenades_ <= 0 || GetEngine().Time().Frozen()) return false;
   if (const PlayerController* p = player.get(); p && p->Dead()) return false;
   --grenades_;
+  if (onGrenadeThrown) onGrenadeThrown();
   glm::vec3 origin, dir;
   ViewRay(origin, dir);
   dir = glm::normalize(dir);
@@ -294,6 +298,11 @@ int WeaponSet::Explode(glm::vec3 point) {
 void WeaponSet::Frame() {
   FinishReloadIfDue();
   const PlayerController* p = player.get();
+  const bool frozen = GetEngine().Time().Frozen();
+  if (frozen) {
+    triggerWasHeld_ = false;
+    return;
+  }
   if (readInput && !(p && p->Dead())) {
     const engine::Input& in = GetEngine().GetInput();
     if (in.KeyDown(engine::Key::R)) Reload();
@@ -306,8 +315,11 @@ void WeaponSet::Frame() {
       if (in.KeyDown(kNumbers[n])) SelectCarried(n);
   }
   const Weapon* w = Current();
-  const bool held = triggerHeld || (readInput && GetEngine().GetInput().MouseHeld(engine::MouseButton::Left));
-  if (held && (!triggerWasHeld_ || (w && w->automatic))) Fire();
+  const engine::Input& in = GetEngine().GetInput();
+  const bool held = triggerHeld || (readInput && in.MouseHeld(engine::MouseButton::Left));
+  // A click shorter than a frame is down and up again before the frame runs: it still fires.
+  const bool pressed = (held && !triggerWasHeld_) || (readInput && in.MouseDown(engine::MouseButton::Left));
+  if (pressed || (held && w && w->automatic)) Fire();
   triggerWasHeld_ = held;
 }
 

@@ -2,6 +2,7 @@
 // The player's weapons: one Weapon component per weapon object (named by its weapon name), a
 // WeaponSet that starts them up, switches between them, shoots along the view and throws
 // grenades.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -55,6 +56,7 @@ enum class ShotOutcome {
   kCooling,    // fire interval not over
   kEmpty,      // magazine empty (a reload starts when there is reserve)
   kPlayerDead,
+  kFrozen,     // game time stands still (pause screen, full-screen ad)
 };
 const char* ShotOutcomeName(ShotOutcome o);
 
@@ -93,7 +95,8 @@ class WeaponSet : public engine::Component {
 
   // Keys: R reloads, G throws a grenade, Tab takes the next carried weapon, 1..9 the n-th
   // carried weapon. The trigger (triggerHeld or Fire) comes from the touch controls or the
-  // pointer.
+  // pointer; a press of the left button fires in the frame it came in, even when it was let
+  // go again before that frame ran.
   bool readInput = true;
   bool triggerHeld = false;
 
@@ -103,6 +106,8 @@ class WeaponSet : public engine::Component {
   std::function<void(WeaponSet&)> onStart;
   // Called for every hit on an enemy with its hit points after the hit (not below 0).
   std::function<void(float health, float maxHealth)> onHit;
+  // Called for every grenade thrown, after the count went down.
+  std::function<void()> onGrenadeThrown;
 
   int Count() const { return int(weapons.size()); }
   engine::SceneObject* WeaponObject(int index) const;
@@ -111,6 +116,8 @@ class WeaponSet : public engine::Component {
   int CarriedCount() const { return carriedCount_; }
   std::vector<std::string> CarriedNames() const;
   int Grenades() const { return grenades_; }
+  // Replaces the grenades in hand (from start-up on; before it, set grenadeCount).
+  void SetGrenades(int n) { grenades_ = std::max(n, 0); }
 
   // The weapon in hand. -1 until the first switch reaches its change: that happens at once
   // when nothing is in hand, so after start-up it is the weapon the switch went to.

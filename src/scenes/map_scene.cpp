@@ -89,7 +89,6 @@ constexpr kit::EnemySettings kMonster{.hitPoints = 100,
                                       .legs = 2};
 
 constexpr int kFriends = 2;  // companions that start where the player starts
-constexpr int kGrenades = 3;
 
 // ---------------------------------------------------------------------------------------------
 
@@ -161,7 +160,6 @@ void BuildMap(engine::Scene& s) {
     kit::AddWeapon(weapons, std::string(w.name), ws);
   }
   weapons.firstWeapon = kConfiguredFirstWeapon;
-  weapons.grenadeCount = kGrenades;
   game::AttachWeaponSetHook(weapons);
 
   auto& anims = playerObj.AddComponent<game::CamAndWeapAnims>();
@@ -234,8 +232,14 @@ void BuildMap(engine::Scene& s) {
     if (auto* st = stateRef.get()) st->SuccessEvent();
   });
   weapons.onHit = [stateRef](float health, float maxHealth) {
-    if (auto* st = stateRef.get()) st->UpdateNPCHP(health, maxHealth);
+    if (auto* st = stateRef.get()) {
+      st->UpdateNPCHP(health, maxHealth);
+      st->ShowHitMark();
+    }
   };
+  player.onHurt.Add([stateRef](float) {
+    if (auto* st = stateRef.get()) st->FlashEdge();
+  });
   auto& sniper = s.CreateRoot("SniperZoomLink").AddComponent<SniperZoomLink>();
   sniper.player = &player;
   sniper.weapons = &weapons;

@@ -99,6 +99,16 @@ bool InLevel(engine::Engine& e, const std::string& level) {
   return e.ActiveScene() && e.ActiveScene()->Name() == level;
 }
 
+// A press on the view itself: on no widget, or on an area that stands for the view.
+bool OnView(engine::Engine& e, glm::vec2 at) {
+  engine::SceneObject* owner = PointerOwner(HitTest(e, at));
+  if (!owner) return true;
+  for (auto& c : owner->Components())
+    if (auto* h = dynamic_cast<engine::PointerHandler*>(c.get()); h && c->IsActiveAndEnabled() && h->StandsForView())
+      return true;
+  return false;
+}
+
 // A shown panel that holds the pointer (pause, result, settings...) takes it from the look.
 bool PanelWantsPointer(engine::Engine& e) {
   bool wants = false;
@@ -191,7 +201,7 @@ void WindowInput::Handle(engine::Engine& e, const SDL_Event& ev, const UiView& v
       if (ev.button.button != SDL_BUTTON_LEFT) break;
       const glm::vec2 at = toUi(ev.button.x, ev.button.y);
       // A click on the level's view, away from the widgets, takes the pointer back for look.
-      if (down && lookHandedBack_ && !PointerOwner(HitTest(e, at))) {
+      if (down && lookHandedBack_ && OnView(e, at)) {
         lookHandedBack_ = false;
         break;
       }

@@ -130,14 +130,14 @@ TEST_F(Soak, CheckerFailsOnEachFault) {
       {"a marker left on the mini-map", [](auto& s, auto&, auto&, auto&) { s[5]["markers"] = 1; }, false, "markers"},
       {"markers gone (null) in one sample", [](auto& s, auto&, auto&, auto&) { s[7]["markers"] = nullptr; }, false,
        "markers"},
-      {"a saved key a level: progress",
-       [](auto& s, auto&, auto&, auto&) {
-         for (size_t i = 0; i < s.size(); ++i) s[i]["prefs_keys"] = 10 + int(i);
-       },
-       true, ""},
-      {"two saved keys a level",
+      {"two saved keys a level: progress (the next level's lock, this level's stars)",
        [](auto& s, auto&, auto&, auto&) {
          for (size_t i = 0; i < s.size(); ++i) s[i]["prefs_keys"] = 10 + 2 * int(i);
+       },
+       true, ""},
+      {"three saved keys a level",
+       [](auto& s, auto&, auto&, auto&) {
+         for (size_t i = 0; i < s.size(); ++i) s[i]["prefs_keys"] = 10 + 3 * int(i);
        },
        false, "prefs_keys"},
       {"a held list past its cap", [](auto& s, auto&, auto&, auto&) { s.back()["held_events"] = 1025; }, false,

@@ -118,6 +118,50 @@ TEST_F(KitTest, DeathRaisesTheSignalOnceAndEndsControl) {
   EXPECT_EQ(k.weapons->Fire().outcome, kit::ShotOutcome::kPlayerDead);
 }
 
+TEST_F(KitTest, HealRaisesHitPointsUpToTheMaximumAndNotForTheDead) {
+  StartArena();
+  QuietSpawners();
+  Tick();
+  std::vector<float> hurts;
+  k.player->onHurt.Add([&](float a) { hurts.push_back(a); });
+  k.player->TakeDamage(70);
+  EXPECT_TRUE(k.player->Heal(50));
+  EXPECT_FLOAT_EQ(k.player->hitPoints, 80);
+  EXPECT_TRUE(k.player->Heal(50));
+  EXPECT_FLOAT_EQ(k.player->hitPoints, 100);
+  EXPECT_FALSE(k.player->Heal(50));  // already full
+  EXPECT_FALSE(k.player->Heal(-5));
+  k.player->TakeDamage(0);
+  k.player->Kill();
+  EXPECT_FALSE(k.player->Heal(50));
+  EXPECT_FLOAT_EQ(k.player->hitPoints, 0);
+  EXPECT_EQ(hurts, (std::vector<float>{70, 100}));
+}
+
+TEST_F(KitTest, ThePadWalksLikeTheKeysAndStopsWhenLetGo) {
+  StartArena();
+  QuietSpawners();
+  Tick();
+  k.player->SetYawPitch(0, 0);
+  const glm::vec3 start = k.player->Position();
+  e.GetInput().SetHeld(engine::Key::W, true);
+  Seconds(0.5);
+  e.GetInput().SetHeld(engine::Key::W, false);
+  const glm::vec3 byKeys = k.player->Position() - start;
+  k.player->SetPosition(start);
+  k.player->padMove = {0, 1};
+  Seconds(0.5);
+  EXPECT_NEAR(glm::length(k.player->Position() - start - byKeys), 0, 1e-3);
+  k.player->padMove = {0.5f, 0};  // half speed to the right (+x at yaw 0)
+  const glm::vec3 at = k.player->Position();
+  Seconds(0.5);
+  EXPECT_NEAR(k.player->Position().x - at.x, k.player->walkSpeed * 0.25f, 0.05f);
+  k.player->padMove = {0, 0};
+  const glm::vec3 stopped = k.player->Position();
+  Seconds(0.5);
+  EXPECT_EQ(k.player->Position(), stopped);
+}
+
 TEST_F(KitTest, KillPlayerFromTheDriverRaisesTheSignal) {
   StartArena();
   QuietSpawners();

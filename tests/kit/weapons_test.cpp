@@ -203,6 +203,34 @@ TEST_F(WeaponTest, HeldTriggerRepeatsOnlyForAutomaticWeapons) {
   EXPECT_LE(30 - rifle.ammo, 11);
 }
 
+TEST_F(WeaponTest, APressAndReleaseInsideOneFrameFiresOnceInThatFrame) {
+  StartArmed();
+  auto& in = e.GetInput();
+  const int full = Pistol().ammo;
+  in.SetMouseHeld(engine::MouseButton::Left, true);
+  in.SetMouseHeld(engine::MouseButton::Left, false);
+  Tick();
+  EXPECT_EQ(Pistol().ammo, full - 1);
+  Seconds(0.5);
+  EXPECT_EQ(Pistol().ammo, full - 1);
+  // A press held over frames fires once too (the pistol does not repeat).
+  in.SetMouseHeld(engine::MouseButton::Left, true);
+  Seconds(0.5);
+  in.SetMouseHeld(engine::MouseButton::Left, false);
+  Tick();
+  EXPECT_EQ(Pistol().ammo, full - 2);
+  // Quick clicks, one a frame, as fast as the gun allows: every one that is not cooling fires.
+  Seconds(0.5);
+  int clicks = 0;
+  for (; clicks < 4; ++clicks) {
+    in.SetMouseHeld(engine::MouseButton::Left, true);
+    in.SetMouseHeld(engine::MouseButton::Left, false);
+    Tick();
+    Seconds(Pistol().fireInterval + 0.05);
+  }
+  EXPECT_EQ(Pistol().ammo, full - 2 - clicks);
+}
+
 TEST_F(WeaponTest, ReloadIsDroppedByASwitch) {
   StartArmed();
   Pistol().ammo = 3;

@@ -3,8 +3,10 @@
 #include "engine/datetime.h"
 #include "game/data/data_manager.h"
 #include "game/level/game_panel_manager.h"
+#include "game/level/player_items.h"
 #include "game/level/result_panels.h"
 #include "game/services/manager_sound.h"
+#include "kit/player.h"
 
 namespace game {
 namespace {
@@ -48,9 +50,22 @@ void ControllerPanel::ShowTips(bool on) {
 }
 
 void ControllerPanel::OnPauseClick() {
+  GamePanelManager* root = GamePanelManager::Instance.get();
+  if (root && root->ResultRequested()) return;
   if (auto* sound = ManagerSound::Instance.get()) sound->PlayNormalClick();
-  if (GamePanelManager* root = GamePanelManager::Instance.get())
+  if (root)
     if (auto* pause = root->PausePanel.get()) pause->Object().SetActive(true);
+}
+
+void ControllerPanel::OnYiLiaoXiangClick() {
+  kit::PlayerController* p = player.get();
+  if (!p) return;
+  if (auto* sound = ManagerSound::Instance.get()) sound->PlayNormalClick();
+  UseMedkit(*p);
+}
+
+void ControllerPanel::Frame() {
+  if (GetEngine().GetInput().KeyDown(engine::Key::H)) OnYiLiaoXiangClick();
 }
 
 void ControllerPanel::SetJuJiState(bool state) {

@@ -6,6 +6,10 @@
 #include "engine/engine.h"
 #include "engine/ui.h"
 
+namespace kit {
+class PlayerController;
+}
+
 namespace game {
 
 class ControllerPanel : public engine::Panel {
@@ -14,8 +18,11 @@ class ControllerPanel : public engine::Panel {
   std::vector<engine::Ref<engine::TextLabel>> TipCount;  // the touch tips
   engine::Ref<engine::Image> JJBG;                       // backdrop of the sniper controls
   engine::Ref<engine::Slider> JJHDT;                     // sniper zoom slider
+  engine::Ref<kit::PlayerController> player;              // whom the medical kit heals
 
   void OnPauseClick();
+  // Uses a medical kit (also the H key while the touch controls are up).
+  void OnYiLiaoXiangClick();
   // Shows the sniper controls while a scoped weapon is zoomed in.
   void SetJuJiState(bool state);
 
@@ -24,6 +31,7 @@ class ControllerPanel : public engine::Panel {
 
   void Enabled() override;
   void FirstFrame() override;
+  void Frame() override;
 
  private:
   engine::Routine TipSequence();

@@ -24,13 +24,20 @@ void GamePanelManager::FirstFrame() {
   if (auto* sound = ManagerSound::Instance.get()) sound->PlayGameBlackGroup(kMusicDelay);
 }
 
+void GamePanelManager::OnResultRequested() {
+  resultRequested_ = true;
+  if (auto* p = PausePanel.get()) p->Object().SetActive(false);
+}
+
 void GamePanelManager::OnClickPause() {
+  if (resultRequested_) return;
   if (auto* sound = ManagerSound::Instance.get()) sound->PlayNormalClick();
   if (auto* c = ControllerPanel.get()) c->Object().SetActive(false);
   engine::Ref<GamePanelManager> self(this);
   auto showPause = [self] {
     GamePanelManager* root = self.get();
     if (!root) return;  // the level was left while the ad ran
+    if (root->resultRequested_) return;  // the level ended meanwhile
     if (auto* c = root->ControllerPanel.get()) c->Object().SetActive(true);
     if (auto* p = root->PausePanel.get()) p->Object().SetActive(true);
   };

@@ -30,8 +30,16 @@ class GamePanelManager : public engine::Component {
   // Interstitial first, then the pause screen (the touch controls are away meanwhile).
   void OnClickPause();
 
+  // A won or lost screen was asked for: the level is over, so the pause screen goes and
+  // neither pause button does anything any more.
+  void OnResultRequested();
+  bool ResultRequested() const { return resultRequested_; }
+
   void Created() override;
   void FirstFrame() override;
+
+ private:
+  bool resultRequested_ = false;
 };
 
 }  // namespace game

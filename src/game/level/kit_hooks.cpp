@@ -4,6 +4,7 @@
 #include "game/level/game_panel_manager.h"
 #include "game/level/level_manager.h"
 #include "game/level/mini_map.h"
+#include "game/level/player_items.h"
 #include "kit/spawner.h"
 #include "kit/weapons.h"
 
@@ -51,6 +52,7 @@ void OnWeaponSetStart(kit::WeaponSet& set) {
     carried.push_back(owned);
   }
   set.StartSwitch(ChooseStartWeapon(names, carried, set.firstWeapon, data.WeaponItemSelect()));
+  TieGrenadesToSave(set);
 }
 
 void AttachSpawnerHooks(kit::EnemySpawner& spawner) {

@@ -10,11 +10,13 @@
 #include "game/level/game_panel_manager.h"
 #include "game/level/level_info_panel.h"
 #include "game/level/mission_state_panel.h"
+#include "game/level/player_items.h"
 #include "game/level/result_panels.h"
 #include "game/services/manager_ads.h"
 #include "game/services/manager_sound.h"
 #include "kit/kit_world.h"
 #include "kit/navmesh.h"
+#include "kit/player.h"
 #include "kit/waves.h"
 
 namespace game {
@@ -44,6 +46,8 @@ void LevelManager::SetNavWorld(kit::NavWorld* w) { navWorld_ = w; }
 void LevelManager::Created() {
   Instance = engine::Ref<LevelManager>(this);
   SetPlayerPosition();
+  if (engine::SceneObject* player = playerObj_.get())
+    if (auto* p = player->GetComponent<kit::PlayerController>()) ApplySavedPlayer(*p);
   InitLevel();
 }
 
@@ -161,12 +165,16 @@ engine::Routine LevelManager::ZiDanShiJian() {
 }
 
 void LevelManager::LevelComplete() {
+  // The player died in the completion delay: the lost screen is on its way instead.
+  if (const GamePanelManager* root = GamePanelManager::Instance.get(); root && root->ResultRequested()) return;
   DataManager& data = DataManager::Instance();
   const int next = SaturatingAdd(data.LastSelectSceneLastSelectLevel(), 1);
   data.SetLastSelectSceneLevelLockState(next, false);
   const int scene = data.LastSelectScene();
   if (next > data.GetSelectScenePlayMaxLevel(scene)) data.SetSelectScenePlayMaxLevel(scene, next);
+  AwardStars();
   if (engine::SceneObject* touch = TouchCanvas.get()) touch->SetActive(false);
+  if (GamePanelManager* root = GamePanelManager::Instance.get()) root->OnResultRequested();
 
   if (!winCallback_)
     winCallback_ = [] {
@@ -178,6 +186,15 @@ void LevelManager::LevelComplete() {
     ads->ShowInterstitial(winCallback_);
   else
     winCallback_();  // no ad layer in this run: straight on
+}
+
+void LevelManager::AwardStars() {
+  const engine::SceneObject* player = playerObj_.get();
+  const auto* p = player ? player->GetComponent<kit::PlayerController>() : nullptr;
+  starsEarned_ = p ? StarsForHealth(p->hitPoints, p->maxHitPoints) : 1;
+  DataManager& data = DataManager::Instance();
+  const int level = data.LastSelectSceneLastSelectLevel();
+  if (starsEarned_ > data.GetLastSelectSceneLevelStarCount(level)) data.SetLastSelectSceneLevelStarCount(level, starsEarned_);
 }
 
 }  // namespace game

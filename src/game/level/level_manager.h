@@ -46,6 +46,8 @@ class LevelManager : public engine::Component {
   int32_t StreakIndex() const { return zuiHouLianShaSuoYin_; }
   float StreakTime() const { return zuiHouLianShaShiJian_; }
   bool GameOvering() const { return GameOvering_; }
+  // Stars this win earned (0 until the level is complete).
+  int StarsEarned() const { return starsEarned_; }
 
   void Created() override;
   void FirstFrame() override;
@@ -55,6 +57,7 @@ class LevelManager : public engine::Component {
   void InitLevel();
   engine::Routine ZiDanShiJian();
   void LevelComplete();
+  void AwardStars();
 
   engine::Ref<kit::WaveManager> waveManager_;
   engine::Ref<engine::SceneObject> playerObj_;
@@ -63,6 +66,7 @@ class LevelManager : public engine::Component {
   float zuiHouLianShaShiJian_ = 0;
   int32_t zuiHouLianShaSuoYin_ = -1;
   bool GameOvering_ = false;
+  int starsEarned_ = 0;
   std::function<void()> winCallback_;  // made at first use, then reused
 };
 

@@ -1,5 +1,7 @@
 #include "game/level/mission_state_panel.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "game/data/data_manager.h"
@@ -7,14 +9,31 @@
 #include "game/level/level_manager.h"
 #include "game/level/result_panels.h"
 #include "game/services/manager_ads.h"
+#include "kit/player.h"
+#include "kit/weapons.h"
 
 namespace game {
 namespace {
-constexpr float kHpBarTime = 0.5f;  // seconds the health bar stays after a hit
+constexpr float kHpBarTime = 0.5f;     // seconds the health bar stays after a hit
+constexpr double kHitMarkTime = 0.2;   // seconds the hit mark stays
+constexpr double kEdgeFlashTime = 0.35;
+
+void SetText(const engine::Ref<engine::TextLabel>& label, const std::string& text) {
+  if (auto* t = label.get(); t && t->text != text) t->text = text;
 }
+
+void Show(const engine::Ref<engine::SceneObject>& mark, bool on) {
+  if (auto* o = mark.get(); o && o->ActiveSelf() != on) o->SetActive(on);
+}
+}  // namespace
 
 void MissionStatePanel::FirstFrame() {
   if (auto* t = CoinsText.get()) t->text = std::to_string(DataManager::Instance().Cash());
+  if (auto* bar = HpBar.get()) {
+    hpBarWidth_ = bar->sizeDelta.x;
+    hpBarLeft_ = bar->Object().local.position.x - hpBarWidth_ / 2;
+  }
+  UpdateVitals();
   if (auto* bar = npcHP.get()) {
     engine::SceneObject& o = bar->Object();
     // A tween that stays put: only its completion matters, as a restartable timer.
@@ -38,6 +57,7 @@ void MissionStatePanel::UpdateNPCHP(float health, float maxhealth) {
 }
 
 void MissionStatePanel::SuccessEvent() {
+  if (GamePanelManager* root = GamePanelManager::Instance.get()) root->OnResultRequested();
   if (!loseCallback_)
     loseCallback_ = [] {
       if (LevelManager* level = LevelManager::Instance.get())
@@ -50,5 +70,39 @@ void MissionStatePanel::SuccessEvent() {
   else
     loseCallback_();
 }
+
+void MissionStatePanel::ShowHitMark() {
+  hitMarkUntil_ = GetEngine().Time().time + kHitMarkTime;
+  Show(HitMark, true);
+}
+
+void MissionStatePanel::FlashEdge() {
+  edgeFlashUntil_ = GetEngine().Time().time + kEdgeFlashTime;
+  Show(EdgeFlash, true);
+}
+
+void MissionStatePanel::UpdateVitals() {
+  if (const kit::PlayerController* p = player.get()) {
+    SetText(HpText, std::to_string(static_cast<long long>(std::ceil(std::max(p->hitPoints, 0.0f)))));
+    if (auto* bar = HpBar.get()) {
+      const float share = p->maxHitPoints > 0 ? std::clamp(p->hitPoints / p->maxHitPoints, 0.0f, 1.0f) : 0.0f;
+      bar->sizeDelta.x = hpBarWidth_ * share;
+      bar->Object().local.position.x = hpBarLeft_ + bar->sizeDelta.x / 2;
+    }
+    const GamePanelManager* root = GamePanelManager::Instance.get();
+    Show(Crosshair, !p->zoomed && !p->Dead() && !(root && root->ResultRequested()));
+  }
+  if (const kit::WeaponSet* set = weaponSet.get()) {
+    if (const kit::Weapon* w = set->Current())
+      SetText(AmmoText, std::to_string(w->ammo) + " / " + std::to_string(w->reserve));
+    SetText(GrenadeText, std::to_string(set->Grenades()));
+  }
+  SetText(MedkitText, std::to_string(DataManager::Instance().YiLiaoXiang()));
+  const double now = GetEngine().Time().time;
+  if (now >= hitMarkUntil_) Show(HitMark, false);
+  if (now >= edgeFlashUntil_) Show(EdgeFlash, false);
+}
+
+void MissionStatePanel::Frame() { UpdateVitals(); }
 
 }  // namespace game

@@ -6,11 +6,33 @@
 #include "engine/engine.h"
 #include "engine/ui.h"
 
+namespace kit {
+class PlayerController;
+class WeaponSet;
+}  // namespace kit
+
 namespace game {
 
 class MissionStatePanel : public engine::Panel {
  public:
   MissionStatePanel() { holdsPointer = false; }  // laid over play
+
+  // The player's vitals, written on the frame they change.
+  engine::Ref<kit::PlayerController> player;
+  engine::Ref<kit::WeaponSet> weaponSet;
+  engine::Ref<engine::TextLabel> HpText;       // health, rounded up
+  engine::Ref<engine::TextLabel> AmmoText;     // "magazine / reserve" of the weapon in hand
+  engine::Ref<engine::TextLabel> GrenadeText;  // grenades in hand
+  engine::Ref<engine::TextLabel> MedkitText;   // medical kits in hand
+  // The health bar's fill: its width is the health share of the width it has at the start,
+  // shrinking towards its left end.
+  engine::Ref<engine::UIRect> HpBar;
+  // Marks over the view: the crosshair while not zoomed, a hit mark after a hit on a monster,
+  // the edge flash after a hit on the player.
+  engine::Ref<engine::SceneObject> Crosshair;
+  engine::Ref<engine::SceneObject> HitMark;
+  engine::Ref<engine::SceneObject> EdgeFlash;
+
   engine::Ref<engine::TextLabel> CoinsText;      // the player's whole cash balance
   engine::Ref<engine::TextLabel> HeadShotsText;  // headshots this level
   engine::Ref<engine::TextLabel> KillText;       // "kills / total"
@@ -21,11 +43,18 @@ class MissionStatePanel : public engine::Panel {
   void UpdateNPCHP(float health, float maxhealth);
   // The player is dead: interstitial, then the lost screen.
   void SuccessEvent();
+  void ShowHitMark();
+  void FlashEdge();
+  // Writes the vitals and the marks from the player and the weapon set.
+  void UpdateVitals();
 
   void FirstFrame() override;
+  void Frame() override;
 
  private:
   std::function<void()> loseCallback_;  // one for every call
+  double hitMarkUntil_ = -1, edgeFlashUntil_ = -1;  // game times the marks go
+  float hpBarWidth_ = 0, hpBarLeft_ = 0;              // the full bar
 };
 
 }  // namespace game

@@ -41,6 +41,10 @@ void ResultView::InitView() {
 void MissionWinPanel::Created() {
   LogOpenPanel(MultyPanelEnum::Win);
   InitView();
+  const LevelManager* level = LevelManager::Instance.get();
+  const int stars = level ? level->StarsEarned() : 0;
+  for (size_t i = 0; i < StarList.size(); ++i)
+    if (auto* star = StarList[i].get()) star->Object().SetActive(static_cast<int>(i) < stars);
 }
 
 void MissionWinPanel::OnMenuClick() {
@@ -85,10 +89,30 @@ void MissionPassPanel::OnRestartClick() { GetEngine().ReloadActiveScene(); }
 
 // ---- pause ----
 
-void PausePanel::Enabled() { LogOpenPanel(MultyPanelEnum::Pause); }
+void PausePanel::Enabled() {
+  LogOpenPanel(MultyPanelEnum::Pause);
+  engine::GameTime& t = GetEngine().Time();
+  if (!holding_) {
+    resumeScale_ = t.timeScale;
+    holding_ = true;
+  }
+  t.timeScale = 0;
+}
+
+void PausePanel::Disabled() {
+  if (!holding_) return;
+  holding_ = false;
+  GetEngine().Time().timeScale = resumeScale_;
+}
+
+void PausePanel::Leave() {
+  holding_ = false;
+  GetEngine().Time().timeScale = 1;
+}
 
 void PausePanel::OnMenuClick() {
   Click();
+  Leave();
   GetEngine().LoadScene("Menu");
 }
 
@@ -99,6 +123,7 @@ void PausePanel::OnResume() {
 
 void PausePanel::OnReStart() {
   Click();
+  Leave();
   GetEngine().ReloadActiveScene();
 }
 

@@ -3,6 +3,7 @@
 // result screens fill their view once, when first shown; they grant nothing, the coins shown
 // were paid kill by kill.
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/ui.h"
@@ -23,6 +24,9 @@ class ResultView : public engine::Panel {
 
 class MissionWinPanel : public ResultView {
  public:
+  // The stars this win earned are shown, the rest hidden (the scene draws empty slots below).
+  std::vector<engine::Ref<engine::Image>> StarList;
+
   void OnMenuClick();
   // Moves the selection to the next level and plays it, when it is unlocked.
   void OnNextLevelClick();
@@ -47,14 +51,23 @@ class MissionPassPanel : public ResultView {
   void Created() override;
 };
 
+// While it shows, the level's game time stands still (time scale 0); its own buttons work
+// without game time.
 class PausePanel : public engine::Panel {
  public:
   void OnMenuClick();
-  // Hides the pause screen; the level never stopped behind it.
+  // Hides the pause screen and gives back the time scale the level had.
   void OnResume();
   void OnReStart();
 
   void Enabled() override;
+  void Disabled() override;
+
+ private:
+  // Leaving the level: whatever comes next starts at time scale 1.
+  void Leave();
+  bool holding_ = false;    // this screen set the time scale to 0
+  float resumeScale_ = 1;  // the level's scale before that
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "game/services/manager_ads.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/engine.h"
@@ -40,8 +41,10 @@ void ManagerKestraAds::ShowInterstitial(Action callBackAction) {
   ShowInterstitialCallBack = callBackAction;
   if (net.HasShowableContent(videoId)) {
     engine::Ref<ManagerKestraAds> self(this);
+    CoverGame(+1);
     net.Show(videoId, [self, request, own = std::move(callBackAction)](engine::ShowResult r) {
       if (!self) return;
+      self->CoverGame(-1);  // game time is back before the caller's flow goes on
       if (request == self->interstitialRequest_)
         self->OnShowInterstitialFinish(r);
       else if (own)
@@ -60,8 +63,10 @@ void ManagerKestraAds::ShowRewardedAd(Action callBackAction) {
   ShowRewardedAdCallBack = callBackAction;
   if (net.HasShowableContent(rewardedVideoId)) {
     engine::Ref<ManagerKestraAds> self(this);
+    CoverGame(+1);
     net.Show(rewardedVideoId, [self, request, own = std::move(callBackAction)](engine::ShowResult r) {
       if (!self) return;
+      self->CoverGame(-1);
       if (request == self->rewardedRequest_)
         self->OnShowRewardedAdFinish(r);
       else if (r == engine::ShowResult::Finished && own)
@@ -70,6 +75,15 @@ void ManagerKestraAds::ShowRewardedAd(Action callBackAction) {
     return;
   }
   if (callBackAction) callBackAction();
+}
+
+void ManagerKestraAds::CoverGame(int change) {
+  covering_ = std::max(covering_ + change, 0);
+  GetEngine().Time().suspended = covering_ > 0;
+}
+
+void ManagerKestraAds::Destroyed() {
+  if (covering_ > 0) CoverGame(-covering_);
 }
 
 void ManagerKestraAds::OnShowInterstitialFinish(engine::ShowResult /*finishstate*/) {

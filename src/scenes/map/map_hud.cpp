@@ -10,6 +10,7 @@
 #include "game/level/mini_map.h"
 #include "game/level/mission_state_panel.h"
 #include "game/level/result_panels.h"
+#include "game/level/touch_controls.h"
 #include "game/level/zoom_ui.h"
 #include "kit/player.h"
 #include "kit/weapons.h"
@@ -27,6 +28,17 @@ constexpr glm::vec4 kTouch{1.0f, 1.0f, 1.0f, 0.18f};
 constexpr glm::vec4 kFire{0.85f, 0.25f, 0.20f, 0.55f};
 constexpr glm::vec4 kHudGold{1.0f, 0.84f, 0.25f, 1.0f};
 constexpr glm::vec4 kHudSoft{0.80f, 0.84f, 0.90f, 1.0f};
+
+constexpr glm::vec4 kBarBack{0.05f, 0.05f, 0.07f, 0.85f};
+constexpr glm::vec4 kHealth{0.30f, 0.80f, 0.35f, 1.0f};
+constexpr glm::vec4 kKnob{1.0f, 1.0f, 1.0f, 0.35f};
+constexpr glm::vec4 kMedkit{0.25f, 0.60f, 0.35f, 1.0f};
+constexpr glm::vec4 kMark{1.0f, 1.0f, 1.0f, 0.85f};
+constexpr glm::vec4 kHitMark{1.0f, 0.35f, 0.25f, 0.95f};
+constexpr glm::vec4 kHurt{0.85f, 0.05f, 0.05f, 0.45f};
+constexpr glm::vec4 kStarSlot{0.3f, 0.3f, 0.3f, 0.6f};
+constexpr float kEdgeThickness = 36;
+constexpr int kWinStars = 3;
 
 constexpr float kMiniMapFrame = 300;  // the radar's frame, square
 // The yard is 60 units across, so 1.5 keeps every monster inside the 150-unit radius.
@@ -88,6 +100,26 @@ MapHud BuildMapHud(engine::Scene& s, kit::PlayerController& player, kit::WeaponS
   zoom.weaponSet = &weapons;
   zoom.ZoomUIObj = &overlay;
 
+  // ---- marks over the view, under the touch layer so they never take a touch ----
+  engine::SceneObject& marks = s.CreateRoot("HudMarks");
+  marks.AddComponent<engine::UIRect>().sizeDelta = kCanvas;
+  engine::SceneObject& crosshair = Rect(marks, "Crosshair", {0, 0}, {44, 44});
+  for (glm::vec2 at : {glm::vec2(0, 14), glm::vec2(0, -14), glm::vec2(14, 0), glm::vec2(-14, 0)})
+    Rect(crosshair, "Tick", at, at.x == 0 ? glm::vec2(3, 12) : glm::vec2(12, 3), kMark);
+  engine::SceneObject& hitMark = Rect(marks, "HitMark", {0, 0}, {44, 44});
+  for (float angle : {45.f, -45.f}) {
+    engine::SceneObject& bar = Rect(hitMark, "Stroke", {0, 0}, {4, 30}, kHitMark);
+    bar.local.euler.z = angle;
+  }
+  hitMark.SetActive(false);
+  engine::SceneObject& edge = Rect(marks, "EdgeFlash", {0, 0}, kCanvas);
+  const float w = kCanvas.x, h = kCanvas.y, t = kEdgeThickness;
+  Rect(edge, "Top", {0, (h - t) / 2}, {w, t}, kHurt);
+  Rect(edge, "Bottom", {0, -(h - t) / 2}, {w, t}, kHurt);
+  Rect(edge, "Left", {-(w - t) / 2, 0}, {t, h - 2 * t}, kHurt);
+  Rect(edge, "Right", {(w - t) / 2, 0}, {t, h - 2 * t}, kHurt);
+  edge.SetActive(false);
+
   // ---- the touch-control layer ----
   engine::SceneObject& touch = s.CreateRoot("TouchCanvas");
   touch.AddComponent<engine::UIRect>().sizeDelta = kCanvas;
@@ -96,7 +128,20 @@ MapHud BuildMapHud(engine::Scene& s, kit::PlayerController& player, kit::WeaponS
   auto& controller = controllerObj.AddComponent<game::ControllerPanel>();
   hud.controller = &controller;
 
-  Rect(controllerObj, "MovePad", {-480, -200}, {220, 220}, kTouch).GetComponent<engine::UIRect>()->round = true;
+  controller.player = &player;
+  // Walking and looking by touch, under every button of the layer.
+  Rect(controllerObj, "TouchLookArea", {320, 0}, {640, 720}).AddComponent<game::TouchLookArea>();
+  engine::SceneObject& padArea = Rect(controllerObj, "MovePadArea", {-320, 0}, {640, 720});
+  auto& area = padArea.AddComponent<game::MovePadArea>();
+  engine::SceneObject& padObj = Rect(padArea, "MovePad", {-160, -200}, {220, 220}, kTouch);
+  padObj.GetComponent<engine::UIRect>()->round = true;
+  auto& pad = padObj.AddComponent<game::MovePad>();
+  pad.player = &player;
+  pad.radius = 110;
+  engine::SceneObject& knob = Rect(padObj, "Knob", {0, 0}, {90, 90}, kKnob);
+  knob.GetComponent<engine::UIRect>()->round = true;
+  pad.knob = &knob;
+  area.pad = &pad;
   auto& fire = TextButton(controllerObj, "OnFireClick", {520, -230}, {150, 150}, "Fire", kFire, [weaponsRef] {
     if (auto* w = weaponsRef.get()) w->Fire();
   });
@@ -110,6 +155,8 @@ MapHud BuildMapHud(engine::Scene& s, kit::PlayerController& player, kit::WeaponS
   TextButton(controllerObj, "OnGrenadeClick", {560, -70}, {110, 64}, "Grenade", kButtonQuiet, [weaponsRef] {
     if (auto* w = weaponsRef.get()) w->ThrowGrenade();
   });
+  TextButton(controllerObj, "OnYiLiaoXiangClick", {560, 10}, {110, 64}, "Medkit", kMedkit,
+             Call(&controller, &game::ControllerPanel::OnYiLiaoXiangClick));
   TextButton(controllerObj, "OnSwitchWeaponClick", {420, -70}, {130, 64}, "Weapon", kButtonQuiet, [weaponsRef] {
     if (auto* w = weaponsRef.get()) w->NextCarried();
   });
@@ -151,20 +198,40 @@ MapHud BuildMapHud(engine::Scene& s, kit::PlayerController& player, kit::WeaponS
   hud.state = &state;
   root.MissionStatePanel = &state;
   Rect(stateObj, "StatsBack", {-525, 282}, {210, 136}, kHudBack);
+  // A caption, and its value right-aligned in a box `gap` to the right of the caption's centre.
   struct Stat {
     const char* caption;
     const char* field;
-    float y;
+    glm::vec2 at;
+    float gap;
     engine::Ref<engine::TextLabel> game::MissionStatePanel::*member;
     const char* text;
   };
-  const Stat stats[] = {{"Cash", "CoinsText", 326, &game::MissionStatePanel::CoinsText, "0"},
-                        {"Kills", "KillText", 284, &game::MissionStatePanel::KillText, "0 / 0"},
-                        {"Heads", "HeadShotsText", 242, &game::MissionStatePanel::HeadShotsText, "0"}};
-  for (const Stat& st : stats) {
-    Label(stateObj, std::string(st.field) + "Caption", {-575, st.y}, {100, 36}, st.caption, 20, kHudSoft, Align::Left);
-    state.*(st.member) = &Label(stateObj, st.field, {-480, st.y}, {110, 36}, st.text, 24, kHudGold, Align::Right);
-  }
+  auto addStats = [&](std::initializer_list<Stat> list, glm::vec2 valueSize) {
+    for (const Stat& st : list) {
+      Label(stateObj, std::string(st.field) + "Caption", st.at, {100, 36}, st.caption, 20, kHudSoft, Align::Left);
+      state.*(st.member) = &Label(stateObj, st.field, st.at + glm::vec2(st.gap, 0), valueSize, st.text, 24, kHudGold,
+                                  Align::Right);
+    }
+  };
+  addStats({{"Cash", "CoinsText", {-575, 326}, 95, &game::MissionStatePanel::CoinsText, "0"},
+            {"Kills", "KillText", {-575, 284}, 95, &game::MissionStatePanel::KillText, "0 / 0"},
+            {"Heads", "HeadShotsText", {-575, 242}, 95, &game::MissionStatePanel::HeadShotsText, "0"}},
+           {110, 36});
+  // The player's vitals, bottom centre, between the move pad and the buttons.
+  state.player = &player;
+  state.weaponSet = &weapons;
+  state.Crosshair = &crosshair;
+  state.HitMark = &hitMark;
+  state.EdgeFlash = &edge;
+  Rect(stateObj, "VitalsBack", {-35, -305}, {620, 92}, kHudBack);
+  addStats({{"HP", "HpText", {-290, -282}, 80, &game::MissionStatePanel::HpText, "100"},
+            {"Ammo", "AmmoText", {-290, -328}, 90, &game::MissionStatePanel::AmmoText, "0 / 0"},
+            {"Grenades", "GrenadeText", {-60, -328}, 100, &game::MissionStatePanel::GrenadeText, "0"},
+            {"Medkits", "MedkitText", {150, -328}, 90, &game::MissionStatePanel::MedkitText, "0"}},
+           {80, 36});
+  engine::SceneObject& barBack = Rect(stateObj, "HpBarBack", {45, -282}, {430, 18}, kBarBack);
+  state.HpBar = Rect(barBack, "HpBar", {0, 0}, {430, 18}, kHealth).GetComponent<engine::UIRect>();
   engine::SceneObject& hpObj = Rect(stateObj, "npcHP", {0, 300}, {320, 22});
   auto& hp = hpObj.AddComponent<engine::Slider>();
   hp.minValue = 0;
@@ -218,6 +285,13 @@ MapHud BuildMapHud(engine::Scene& s, kit::PlayerController& player, kit::WeaponS
                                           });
   auto* winPanel = static_cast<game::MissionWinPanel*>(view);
   root.MissionWinPanel = winPanel;
+  for (int i = 0; i < kWinStars; ++i) {
+    const glm::vec2 at{-60.f + 60.f * static_cast<float>(i), -112};
+    Picture(win, "StarSlot-" + std::to_string(i), at, {50, 50}, "star", kStarSlot);
+    auto& star = Picture(win, "Star-" + std::to_string(i), at, {50, 50}, "star");
+    star.Object().SetActive(false);
+    winPanel->StarList.emplace_back(&star);
+  }
   TextButton(win, "OnMenuClick", {-140, -180}, {220, 70}, "Menu", kButtonQuiet,
              Call(winPanel, &game::MissionWinPanel::OnMenuClick));
   TextButton(win, "OnNextLevelClick", {140, -180}, {220, 70}, "Next Level", kButton,

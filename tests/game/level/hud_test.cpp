@@ -63,10 +63,14 @@ TEST_F(LevelTest, TouchTipsShowOncePerDayOfTheMonth) {
 TEST_F(LevelTest, TouchTipsStillEndWhenThePauseAdHidesTheControls) {
   platform_.Clock().Set(testsupport::LocalTicks(2024, 3, 9, 9));
   StartLevel();
-  rig.root->OnClickPause();  // the controls go away while the ad runs over the first second
+  platform_.RunFor(0.5);
+  rig.root->OnClickPause();  // the controls go away while the ad runs
   EXPECT_FALSE(Shown(rig.controller));
-  platform_.RunFor(1.5);
+  platform_.RunFor(5);  // the ad and the pause screen: no game time passes
   ASSERT_TRUE(Shown(rig.controller));
+  EXPECT_TRUE(AllTips(rig, false));
+  rig.pause->OnResume();
+  platform_.RunFor(0.6);
   EXPECT_TRUE(AllTips(rig, true));
   platform_.RunFor(15);
   EXPECT_TRUE(AllTips(rig, false));
@@ -192,7 +196,6 @@ TEST_F(LevelTest, RootPauseWaitsForTheAdWhileTheControllerPauseIsImmediate) {
   EXPECT_TRUE(Shown(rig.pause));
   EXPECT_TRUE(Shown(rig.controller));
   EXPECT_EQ(OpenedPanels(), (std::vector<std::string>{"Pause"}));  // logged at every showing
-  EXPECT_FLOAT_EQ(engine().Time().timeScale, 1);
 }
 
 TEST_F(LevelTest, PlayerDeathShowsTheLostScreenAfterTheAd) {

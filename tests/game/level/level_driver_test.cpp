@@ -1,6 +1,12 @@
 // Whole levels of "Map" played through the headless driver.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+#include <glm/vec3.hpp>
+
 #include "support/driver_run.h"
 
 namespace {
@@ -134,6 +140,70 @@ get TouchCanvas
   EXPECT_EQ(r.answers[5]["enemies"].size(), 2u);
   EXPECT_EQ(r.answers[6]["panels"], HudAnd({"MissionLosePanel"}));
   EXPECT_EQ(r.answers[7]["active"], false);
+}
+
+// The touch layer alone: the pad walks, the medical kit heals, the pause stops the world.
+TEST(LevelDriver, TouchControlsVitalsAndPauseAsAPlayerUsesThem) {
+  TempDir dir;
+  auto r = RunDriver(R"(seconds 1
+kit player
+drag MovePad -480 -200 -480 -90 60
+kit player
+seconds 1
+kit player
+get HpText
+get AmmoText
+get GrenadeText
+get MedkitText
+kit shoot
+frames 1
+get AmmoText
+click OnYiLiaoXiangClick
+key H
+kit player
+seconds 1
+click ControllerPanel/OnPauseClick
+time
+kit enemies
+seconds 3
+kit enemies
+time
+click PausePanel/OnResume
+time
+)",
+                     dir.Path(), kMap);
+  ASSERT_EQ(r.status, 0) << r.stderrText << (r.answers.empty() ? "" : r.answers.back().dump());
+  ASSERT_EQ(r.answers.size(), 14u);
+  const json& start = r.answers[0];
+  EXPECT_EQ(start["hp"], 100);
+  EXPECT_EQ(start["maxHp"], 100);
+  EXPECT_EQ(start["grenades"], 5);  // a fresh store's bombs
+  EXPECT_EQ(start["medkits"], 3);
+  EXPECT_EQ(start["weapon"], "M1911");
+  const int ammo = start["ammo"], reserve = start["reserve"];
+  EXPECT_GT(ammo, 0);
+
+  // Dragged straight up: forward along the heading, by more than a metre.
+  auto at = [](const json& p) { return glm::vec3(p["position"][0], p["position"][1], p["position"][2]); };
+  const float yaw = glm::radians(static_cast<float>(start["yaw"]));
+  const glm::vec3 walked = at(r.answers[1]) - at(start);
+  EXPECT_GT(glm::dot(walked, glm::vec3(std::sin(yaw), 0, std::cos(yaw))), 1.0f);
+  EXPECT_LT(std::abs(glm::dot(walked, glm::vec3(std::cos(yaw), 0, -std::sin(yaw)))), 0.2f);
+  EXPECT_EQ(r.answers[2]["position"], r.answers[1]["position"]);  // let go: stopped
+
+  EXPECT_EQ(r.answers[3]["text"], "100");
+  EXPECT_EQ(r.answers[4]["text"], std::to_string(ammo) + " / " + std::to_string(reserve));
+  EXPECT_EQ(r.answers[5]["text"], "5");
+  EXPECT_EQ(r.answers[6]["text"], "3");
+  EXPECT_EQ(r.answers[7]["text"], std::to_string(ammo - 1) + " / " + std::to_string(reserve));
+  // At full health neither the button nor the key spends a kit.
+  EXPECT_EQ(r.answers[8]["medkits"], 3);
+
+  EXPECT_EQ(r.answers[9]["timeScale"], 0);
+  EXPECT_FALSE(r.answers[10]["enemies"].empty());
+  EXPECT_EQ(r.answers[10], r.answers[11]);
+  EXPECT_EQ(r.answers[12]["time"], r.answers[9]["time"]);
+  EXPECT_EQ(r.answers[13]["timeScale"], 1);
 }
 
 TEST(LevelDriver, BadLevelCommandsStopTheRun) {

@@ -201,3 +201,74 @@ TEST_F(ManagerAdsTest, ASecondFacadeRemovesItself) {
 }
 
 }  // namespace
+
+namespace {
+
+// A full-screen show stands in for the app being suspended: no game time passes under it, the
+// game's own time scale is left alone, and the caller's flow goes on with time running again.
+struct CoverCase {
+  const char* name;
+  bool rewarded;
+  ShowResult outcome;
+  bool skipped;  // the player presses SKIP half-way
+};
+
+class AdCoverTest : public ManagerAdsTest, public ::testing::WithParamInterface<CoverCase> {};
+
+TEST_P(AdCoverTest, GameTimeStandsStillUnderTheAdAndComesBackUnchanged) {
+  const CoverCase& c = GetParam();
+  platform_.Ads().SetDuration(2);
+  platform_.Ads().SetOutcome(c.outcome);
+  engine().Time().timeScale = 0.5f;
+  bool sawTimeRunning = false;
+  auto action = [&] { sawTimeRunning = !engine().Time().Frozen(); runs_.push_back("done"); };
+  if (c.rewarded)
+    ads().ShowRewardedAd(action);
+  else
+    ads().ShowInterstitial(action);
+  const double before = engine().Time().time;
+  platform_.RunFor(1);
+  EXPECT_EQ(engine().Time().time, before);
+  EXPECT_EQ(engine().Time().ScaleInForce(), 0.f);
+  EXPECT_EQ(engine().Time().timeScale, 0.5f);
+  if (c.skipped) platform_.Ads().Skip();
+  FinishShow();
+  EXPECT_FALSE(engine().Time().suspended);
+  EXPECT_EQ(engine().Time().ScaleInForce(), 0.5f);
+  EXPECT_GT(engine().Time().time, before);
+  const bool paid = !c.rewarded || (c.outcome == ShowResult::Finished && !c.skipped);
+  EXPECT_EQ(runs_.size(), paid ? 1u : 0u);
+  if (paid) {
+    EXPECT_TRUE(sawTimeRunning);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shows, AdCoverTest,
+                         ::testing::Values(CoverCase{"InterstitialWatched", false, ShowResult::Finished, false},
+                                           CoverCase{"InterstitialSkipped", false, ShowResult::Finished, true},
+                                           CoverCase{"RewardedWatched", true, ShowResult::Finished, false},
+                                           CoverCase{"RewardedSkipped", true, ShowResult::Finished, true},
+                                           CoverCase{"RewardedFailed", true, ShowResult::Failed, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ManagerAdsTest, ASecondShowReplacingTheFirstKeepsTimeStillUntilItEnds) {
+  platform_.Ads().SetDuration(1);
+  ads().ShowInterstitial(Count("first"));
+  platform_.Frames(10);
+  ads().ShowInterstitial(Count("second"));  // the first ends as skipped
+  platform_.Frames(5);
+  EXPECT_EQ(runs_, (std::vector<std::string>{"first"}));
+  EXPECT_TRUE(engine().Time().suspended);
+  FinishShow();
+  EXPECT_EQ(runs_, (std::vector<std::string>{"first", "second"}));
+  EXPECT_FALSE(engine().Time().suspended);
+}
+
+TEST_F(ManagerAdsTest, NoAdReadyMeansNoStop) {
+  platform_.Ads().SetReady("video", false);
+  ads().ShowInterstitial(Count("done"));
+  EXPECT_FALSE(engine().Time().suspended);
+  EXPECT_EQ(runs_, (std::vector<std::string>{"done"}));
+}
+
+}  // namespace
