@@ -193,4 +193,42 @@ TEST_F(WindowInputTest, LookIsGivenBackForPanelsEscapeAndLostFocus) {
   EXPECT_FALSE(input.WantLook(e));  // menus keep the pointer
 }
 
+// A touch area that stands for the view (look area), and one that does not (a pad).
+struct TouchArea : engine::Component, engine::PointerHandler {
+  bool view = true;
+  int downs = 0;
+  void OnPointerDown(const engine::PointerEvent&) override { ++downs; }
+  bool StandsForView() const override { return view; }
+};
+
+TEST_F(WindowInputTest, AClickOnAnAreaThatStandsForTheViewTakesThePointerAgain) {
+  TouchArea* look = nullptr;
+  TouchArea* pad = nullptr;
+  e.Instantiate(e.ActiveScene()->Find("HudPanel"), "LookArea", [&](engine::SceneObject& o) {
+    o.local.position = {-320, 0, 0};
+    o.AddComponent<engine::UIRect>().sizeDelta = {640, 720};
+    look = &o.AddComponent<TouchArea>();
+    auto& p = o.CreateChild("Pad");
+    p.local.position = {-160, -200, 0};
+    p.AddComponent<engine::UIRect>().sizeDelta = {200, 200};
+    pad = &p.AddComponent<TouchArea>();
+    pad->view = false;
+  });
+  input.SetLookTaken(e, true);
+  Send(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE));
+  input.SetLookTaken(e, false);
+  // On the pad: a press for the pad, the pointer stays free.
+  Send(Button(SDL_MOUSEBUTTONDOWN, 160, 560));
+  Send(Button(SDL_MOUSEBUTTONUP, 160, 560));
+  Frame();
+  EXPECT_EQ(pad->downs, 1);
+  EXPECT_FALSE(input.WantLook(e));
+  // Beside it, on the area: the view, so the look comes back and the area gets nothing.
+  Send(Button(SDL_MOUSEBUTTONDOWN, 400, 200));
+  Send(Button(SDL_MOUSEBUTTONUP, 400, 200));
+  Frame();
+  EXPECT_EQ(look->downs, 0);
+  EXPECT_TRUE(input.WantLook(e));
+}
+
 }  // namespace

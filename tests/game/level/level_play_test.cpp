@@ -298,6 +298,17 @@ TEST_F(LevelPlayTest, LookSpeedFollowsTheSensitivityReadAtLevelStart) {
   }
 }
 
+TEST_F(LevelPlayTest, DraggingTheTouchLookAreaTurnsTheViewAtTheSameSensitivity) {
+  data().SetSensitivity(0.58f);
+  data().SetSmoothSpeed(0);
+  StartMap();
+  engine::SceneObject& area = *engine().ActiveScene()->Find("TouchLookArea");
+  const float yaw = Player().Yaw();
+  engine().GetInput().QueuePointer(area, {engine::PointerEventType::Drag, {300, 0}, {50, 0}});
+  platform_.Frames(2);  // the drag, then the frame that turns
+  EXPECT_NEAR(Player().Yaw() - yaw, 50 * 0.2f * 2, 1e-3);
+}
+
 TEST_F(LevelPlayTest, SmoothingSpreadsTheTurnOverTimeAndArrivesAtTheSameHeading) {
   for (float smooth : {0.f, 0.35f, 1.f}) {
     SCOPED_TRACE(smooth);
