@@ -100,7 +100,8 @@ void EnemySpawner::ReportDeath(EnemyController& enemy) {
 
 void EnemySpawner::Frame() {
   DropDestroyed();
-  if (CanSpawn()) Spawn();
+  // Nothing new appears while game time stands still.
+  if (!GetEngine().Time().Frozen() && CanSpawn()) Spawn();
 }
 
 }  // namespace kit

@@ -62,6 +62,23 @@ TEST_F(KitTest, SpawnHookRunsLastWithTheEnemyListedCountedAndStarted) {
   EXPECT_NEAR(seen[1].position.z, kWaypointB.z, 0.5f);
 }
 
+TEST_F(KitTest, NothingSpawnsWhileGameTimeStandsStill) {
+  StartArena();
+  QuietSpawners();
+  k.spawnerA->SetQuota(2);
+  k.spawnerA->spawnDelay = 0;
+  e.Time().timeScale = 0;
+  Tick(30);
+  EXPECT_EQ(k.spawnerA->spawnedCount, 0);
+  e.Time().timeScale = 1;
+  e.Time().suspended = true;  // under an ad, whatever the scale
+  Tick(30);
+  EXPECT_EQ(k.spawnerA->spawnedCount, 0);
+  e.Time().suspended = false;
+  Tick(3);
+  EXPECT_EQ(k.spawnerA->spawnedCount, 2);
+}
+
 struct RuleCase {
   const char* name;
   int limit, quota;

@@ -65,7 +65,9 @@ void ControllerPanel::OnYiLiaoXiangClick() {
 }
 
 void ControllerPanel::Frame() {
-  if (GetEngine().GetInput().KeyDown(engine::Key::H)) OnYiLiaoXiangClick();
+  // The key does what the button does, without the button's click.
+  if (GetEngine().GetInput().KeyDown(engine::Key::H))
+    if (kit::PlayerController* p = player.get()) UseMedkit(*p);
 }
 
 void ControllerPanel::SetJuJiState(bool state) {

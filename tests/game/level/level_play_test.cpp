@@ -193,6 +193,21 @@ TEST_F(LevelPlayTest, ALostLevelWhilePausedTakesThePauseScreenAway) {
   EXPECT_EQ(engine().Time().ScaleInForce(), 1.f);
 }
 
+TEST_F(LevelPlayTest, DyingInTheCompletionDelayLosesTheLevel) {
+  platform_.Ads().SetDefaultReadiness(false);
+  StartMap();
+  game::LevelManager& level = *game::LevelManager::Instance;
+  level.DeadEnemyNum = level.TotalEnemyNum - 1;
+  level.MonsterDie(false);
+  platform_.RunFor(1);
+  kit::KillPlayer(engine());
+  platform_.RunFor(2);
+  EXPECT_TRUE(Shown("MissionLosePanel"));
+  EXPECT_FALSE(Shown("MissionWinPanel"));
+  EXPECT_TRUE(data().GetLastSelectSceneLevelLockState(1));
+  EXPECT_EQ(data().GetLastSelectSceneLevelStarCount(0), 0);
+}
+
 // ---- items from the save ----
 
 TEST_F(LevelPlayTest, GrenadesAreTheStoredBombsAndEachThrowIsStoredAtOnce) {
