@@ -1,5 +1,7 @@
 // Drawing off screen: driver shots of the sandbox, and turned children on a letterboxed screen.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <png.h>
 
 #include <cstdlib>
@@ -98,6 +100,27 @@ TEST(OffscreenRender, LevelShotsShowTheWorldBehindTheHud) {
     }
   EXPECT_GT(skyAbove, samples / 4);
   EXPECT_GT(groundBelow, samples / 4);
+}
+
+// The HUD's marks reach the screen: the crosshair while playing, the red edge when hurt.
+TEST(OffscreenRender, CrosshairAndTheHurtEdgeAreDrawn) {
+  TempDir dir;
+  auto r = RunDriver("ads interstitial unready\nframes 30\nshot " + dir.Path() + "/play.png\nkit lose\nframes 1\nshot " +
+                         dir.Path() + "/hurt.png\n",
+                     dir.Path(), {"--render", "offscreen", "--scene", "Map", "--seed", "3"});
+  ASSERT_EQ(r.status, 0) << r.stderrText;
+  const Picture play = ReadPng(dir.Path() + "/play.png");
+  const Picture hurt = ReadPng(dir.Path() + "/hurt.png");
+  ASSERT_EQ(play.w, 1280);
+  ASSERT_EQ(hurt.w, 1280);
+  // The crosshair's upper tick, 3x12 at 14 above the centre; gone once the player is dead.
+  const glm::ivec3 tick = play.At(640, 346);
+  EXPECT_GT(std::min({tick.r, tick.g, tick.b}), 200) << tick.r << "," << tick.g << "," << tick.b;
+  EXPECT_NE(hurt.At(640, 346), tick);
+  // The screen's left edge turns red.
+  auto reddish = [](glm::ivec3 c) { return c.r > c.g + 60 && c.r > c.b + 60; };
+  EXPECT_FALSE(reddish(play.At(10, 360)));
+  EXPECT_TRUE(reddish(hurt.At(10, 360)));
 }
 
 TEST(OffscreenRender, ShotFailuresAreDriverErrors) {
