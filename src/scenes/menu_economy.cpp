@@ -120,6 +120,13 @@ game::StorePanel& BuildStorePanel(engine::SceneObject& canvas) {
     Picture(card, "PriceIcon", {-45, -92}, {30, 30}, "coin");
     item.PriceShow = &Label(card, "PriceShow", {35, -92}, {120, 34}, "", 26.f, kGold, engine::TextLabel::Align::Left);
     item.BuyButton = &TextButton(card, "BuyButton", {0, -135}, {200, 50}, "BUY", kButtonFill);  // bound by the store
+    if (i == 3) {
+      // Over the button, so that an owned weapon reads as owned rather than for sale.
+      auto& owned = Rect(item.BuyButton->Object(), "OwnedMark", {0, 0}, {200, 50}, kBackFill);
+      owned.AddComponent<engine::TextLabel>().text = "OWNED";
+      owned.SetActive(false);
+      item.OwnedMark = &owned;
+    }
     store.StoreItemList.push_back(&item);
   }
 

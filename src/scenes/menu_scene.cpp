@@ -35,6 +35,8 @@ void BuildMenu(engine::Scene& s) {
   // Screens no menu button opens; they come last so that the cash bar's names are found first.
   menu::BuildScenePanel(canvas);
   menu::BuildSharePanel(canvas);
+  // The reset key's question goes over whatever shows.
+  manager.ResetPanel = &menu::BuildResetPanel(canvas);
 
   // Space saves a 512x512 cut-out picture of the armoury's weapon from this camera.
   s.CreateRoot("CropPicture").AddComponent<game::CropPicture>();

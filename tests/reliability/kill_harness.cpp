@@ -551,13 +551,15 @@ class Player {
   void Store() {
     Q("click MainPanel/OnStoreClick\nframes 1\nscene");
     const int item = Pick(0, 9) < 8 ? Pick(0, 2) : 3;  // the weapon now and then
-    Q("click StoreItem-" + std::to_string(item) + "/BuyButton\nscene");
+    const std::string buy = "StoreItem-" + std::to_string(item) + "/BuyButton";
+    if (Active(buy)) Q("click " + buy + "\nscene");  // an owned weapon is not for sale
     if (Active("PopMenu/OnSureBuyClick")) {
       const int before = Q("pref Cash").value("value", 0);
       const int after = Q("click PopMenu/OnSureBuyClick\npref Cash").value("value", 0);
       if (after < before) ++fig_.purchases;
-      Q("click PopMenu/OnPopMenuClose\nscene");
-    } else if (Active("PopPurchase/OnPopPurchaseClose")) {
+      if (Active("PopMenu/OnPopMenuClose")) Q("click PopMenu/OnPopMenuClose\nscene");
+    }
+    if (Active("PopPurchase/OnPopPurchaseClose")) {
       Q("click PopPurchase/OnPopPurchaseClose\nscene");
     }
     BackToHub("StorePanel/PanelReturnClick", "hub after the store");
@@ -614,7 +616,7 @@ class Player {
 
   // The developer's reset, once the check-in days are used up, so they can come round again.
   void Reset() {
-    if (Q("key C\npref LastQianDaoDay").value("absent", false)) ++fig_.resets;
+    if (Q("key C\nclick ResetPanel/OnSureResetClick\npref LastQianDaoDay").value("absent", false)) ++fig_.resets;
   }
 
   Game& game_;

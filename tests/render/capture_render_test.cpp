@@ -1,10 +1,12 @@
 // The capture tools drawn for real: Space in the level and in the menu writes PNG files of the
-// tools' sizes, the cut-out on its blue clear colour, and a missing folder is a logged failure
-// that the next press, once the folder is there, gets past.
+// tools' sizes into the data folder, the cut-out on its blue clear colour, the level photo's
+// folder made when missing, and a folder that cannot be made is a logged failure that the next
+// press, once the way is clear, gets past.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -43,7 +45,7 @@ std::vector<std::string> ErrorLines(const testsupport::DriverResult& r) {
   return out;
 }
 
-// The data folder sits inside the temp folder, so the cut-out that lands beside it is cleaned up.
+// The data folder sits inside the temp folder, so anything landing beside it would be seen.
 struct Folders {
   TempDir tmp;
   std::string data = tmp.Path() + "/data";
@@ -55,7 +57,8 @@ TEST(CaptureRender, TheArmouryCutOutIs512SquareOnClearBlueWithTheWeaponOnIt) {
   auto r = RunDriver("frames 2\nkey Space\nlog\n", f.data, {"--render", "offscreen", "--seed", "2"});
   ASSERT_EQ(r.status, 0) << r.stderrText;
   EXPECT_TRUE(ErrorLines(r).empty()) << r.answers.back();
-  const auto files = PngsIn(f.tmp.Path(), "data");
+  EXPECT_TRUE(PngsIn(f.tmp.Path()).empty()) << "nothing beside the data folder";
+  const auto files = PngsIn(f.data);
   ASSERT_EQ(files.size(), 1u);
   const Picture p = ReadPicture(files[0]);
   ASSERT_EQ(p.w, 512);
@@ -68,7 +71,7 @@ TEST(CaptureRender, TheArmouryCutOutIs512SquareOnClearBlueWithTheWeaponOnIt) {
   EXPECT_GT(solid, 100);  // the weapon, drawn opaque over the cut-out colour
 }
 
-TEST(CaptureRender, TheLevelPhotoNeedsThePicFolderAndIs800By480) {
+TEST(CaptureRender, TheLevelPhotoIs800By480InThePicFolderMadeWhenMissing) {
   struct Case {
     const char* name;
     bool picFolder;
@@ -80,15 +83,8 @@ TEST(CaptureRender, TheLevelPhotoNeedsThePicFolderAndIs800By480) {
     auto r = RunDriver("frames 30\nkey Space\nlog\n", f.data, {"--render", "offscreen", "--scene", "Map", "--seed", "2"});
     ASSERT_EQ(r.status, 0) << r.stderrText;
     const auto errors = ErrorLines(r);
-    if (!c.picFolder) {
-      ASSERT_EQ(errors.size(), 1u);
-      EXPECT_NE(errors[0].find("PhotoToPng"), std::string::npos) << errors[0];
-      EXPECT_NE(errors[0].find("No such file or directory"), std::string::npos) << errors[0];
-      EXPECT_FALSE(fs::exists(f.data + "/pic"));  // the tool makes no folders
-      EXPECT_TRUE(PngsIn(f.data).empty());
-      continue;
-    }
     EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(PngsIn(f.data).empty());
     const auto files = PngsIn(f.data + "/pic");
     ASSERT_EQ(files.size(), 1u);
     const Picture p = ReadPicture(files[0]);
@@ -112,8 +108,8 @@ TEST(CaptureRender, HeadlessPressesLogThatACaptureNeedsARenderer) {
   EXPECT_TRUE(PngsIn(f.data + "/pic").empty());
 }
 
-// In one process, so the folder can appear between two presses.
-TEST(CaptureRender, APressAfterTheFolderIsMadeSaves) {
+// In one process, so the way can be cleared between two presses.
+TEST(CaptureRender, APressAfterTheWayIsClearedSaves) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   Folders f;
   platform::GameScreen screen;
@@ -144,9 +140,10 @@ TEST(CaptureRender, APressAfterTheFolderIsMadeSaves) {
   for (int i = 0; i < 5; ++i) e.Tick(app::Runtime::kHeadlessDelta);
   errors();
 
+  std::ofstream(f.data + "/pic") << "a file where the folder goes";
   press();
   EXPECT_EQ(errors(), 1);
-  fs::create_directories(f.data + "/pic");
+  fs::remove(f.data + "/pic");
   press();
   EXPECT_EQ(errors(), 0);
   const auto files = PngsIn(f.data + "/pic");

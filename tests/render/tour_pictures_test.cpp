@@ -113,7 +113,7 @@ class TourPictures : public ::testing::Test {
     run_ = new Run;
     Run& r = *run_;
     fs::create_directories(r.shots);
-    fs::create_directories(r.data + "/pic");
+    fs::create_directories(r.data);  // the level photo makes its own "pic" folder
     const std::string tour = r.tmp.Path() + "/tour.txt";
     const std::string cmd = std::string("bash ") + RM_SCRIPTS_DIR + "/tour-shots " + r.shots + " > " + tour;
     r.scriptStatus = std::system(cmd.c_str());
@@ -240,7 +240,8 @@ TEST_F(TourPictures, TheCapturesHaveTheirSizesAndTheCutOutItsBlue) {
   EXPECT_EQ(photo.w, 800);
   EXPECT_EQ(photo.h, 480);
 
-  const auto cutOuts = PngsIn(run_->tmp.Path(), "data");
+  EXPECT_TRUE(PngsIn(run_->tmp.Path()).empty()) << "nothing beside the data folder";
+  const auto cutOuts = PngsIn(run_->data);
   ASSERT_EQ(cutOuts.size(), 1u);
   const Picture cut = ReadPicture(cutOuts[0]);
   ASSERT_EQ(cut.w, 512);

@@ -74,15 +74,17 @@ void WriteBool(const std::string& key, bool v) { Store().SetInt(key, v ? 1 : 0);
 
 int64_t NowTicks() { return CurrentEngine().Clock().NowLocalTicks(); }
 
-// Tick text that is not a valid count of ticks reads as the default.
-int64_t ReadTicks(const std::string& key, int64_t def) {
+// The stored time stamp; none when absent or not a valid count of ticks.
+std::optional<int64_t> ReadStoredTicks(const std::string& key) {
   auto v = Stored(key, Kind::Text);
-  if (!v) return def;
+  if (!v) return std::nullopt;
   const std::string& text = std::get<std::string>(*v);
-  if (auto ticks = engine::ParseTickText(text)) return *ticks;
+  if (auto ticks = engine::ParseTickText(text)) return ticks;
   WarnUnreadable(key, "holds \"" + text + "\", not a time stamp");
-  return def;
+  return std::nullopt;
 }
+
+int64_t ReadTicks(const std::string& key, int64_t def) { return ReadStoredTicks(key).value_or(def); }
 
 void WriteTicks(const std::string& key, int64_t ticks) {
   // Such a value could not be read back; keep the old one rather than store it.
@@ -258,6 +260,7 @@ void DataManager::SetTotalWeaponMaxHurt(int v) { WriteInt("TotalWeaponMaxHurt", 
 // ---- reward clocks ----
 
 int64_t DataManager::SpinStarMakeTime() const { return ReadTicks("SpinStarMakeTime", NowTicks()); }
+std::optional<int64_t> DataManager::StoredSpinStarMakeTime() const { return ReadStoredTicks("SpinStarMakeTime"); }
 void DataManager::SetSpinStarMakeTime(int64_t ticks) { WriteTicks("SpinStarMakeTime", ticks); }
 int64_t DataManager::LastQianDaoTime() const {
   return ReadTicks("LastQianDaoTime", NowTicks() - 2 * engine::kTicksPerDay);

@@ -2,6 +2,7 @@
 // The one gateway to the player's saved state. Nothing is cached: every read goes to the
 // preferences store of the running engine and every write goes straight back to it.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace game {
@@ -109,6 +110,8 @@ class DataManager {
   // Time stamps are local date-times as ticks (see engine/datetime.h), stored as tick text.
   // Absent or unreadable text reads as the default, computed from the clock at each read.
   int64_t SpinStarMakeTime() const;  // default: now
+  // The stamp as stored: none when absent or unreadable, where the getter above reads "now".
+  std::optional<int64_t> StoredSpinStarMakeTime() const;
   void SetSpinStarMakeTime(int64_t ticks);
   int64_t LastQianDaoTime() const;  // default: now - 2 days
   void SetLastQianDaoTime(int64_t ticks);

@@ -1,5 +1,6 @@
 #include "game/economy/spin_panel.h"
 
+#include <optional>
 #include <string>
 
 #include "engine/datetime.h"
@@ -49,11 +50,16 @@ void SpinPanel::Enabled() {
   MenuPanelManager::PanelEnum = MultyPanelEnum::Spin;
   LogOpenPanel(MultyPanelEnum::Spin);
   OnBuySubPanelClose();
-  OnRewardSubPanelClose();
+  // A prize that came while the player was away waits on screen, with the wheel where it stopped.
+  if (prizeUnseen_)
+    prizeUnseen_ = false;
+  else
+    OnRewardSubPanelClose();
   UpdateStar();
 }
 
 void SpinPanel::OnStartChouJiangClick() {
+  if (PanAnim && PanAnim->IsPlaying()) return;  // one paid turn at a time
   auto& data = DataManager::Instance();
   if (data.Cash() < kSpinCost) {
     Show(PopBuyGoldSubPanel, true);
@@ -80,6 +86,7 @@ void SpinPanel::OnRotationComplete() {
   }
   GrantPrize(i);
   Show(PopRewardSubPanel, true);
+  if (!Object().ActiveInHierarchy()) prizeUnseen_ = true;
 }
 
 void SpinPanel::GrantPrize(int segment) {
@@ -117,14 +124,25 @@ void SpinPanel::OnRewardSubPanelClose() {
 
 void SpinPanel::OnBuySubPanelClose() { Show(PopBuyGoldSubPanel, false); }
 
-void SpinPanel::UpdateStar() {
+void SpinPanel::StartNewStarDay() {
   auto& data = DataManager::Instance();
   const int64_t now = GetEngine().Clock().NowLocalTicks();
-  // Only the day of the year counts, so the same date a year apart is the same day.
-  if (engine::DayOfYear(data.SpinStarMakeTime()) != engine::DayOfYear(now)) {
+  const std::optional<int64_t> made = data.StoredSpinStarMakeTime();
+  if (!made) {
+    // No day to compare with: the stars taken so far count for today, and tomorrow is new.
+    data.SetSpinStarMakeTime(now);
+    return;
+  }
+  // Ticks count local time from year 1, so whole days of ticks are calendar dates.
+  if (*made / engine::kTicksPerDay != now / engine::kTicksPerDay) {
     data.SetSpinStarMakeTime(now);
     data.SetSpinStar(0);
   }
+}
+
+void SpinPanel::UpdateStar() {
+  StartNewStarDay();
+  auto& data = DataManager::Instance();
   const int stars = data.SpinStar();
   if (stars < 0 || stars > 3) return;
   auto star = [this](int k, bool on) {
@@ -139,6 +157,7 @@ void SpinPanel::UpdateStar() {
 }
 
 void SpinPanel::RewardStar() {
+  UpdateStar();  // a panel left open over midnight pays, and shows, the new day's stars
   auto& data = DataManager::Instance();
   if (data.SpinStar() > 2) {
     if (rewardText) rewardText->text = kStarsIssued;

@@ -49,6 +49,10 @@ class SpinPanel : public engine::Panel {
 
  private:
   void GrantPrize(int segment);
+  // Starts the day's star count afresh once the calendar date has moved on.
+  void StartNewStarDay();
+
+  bool prizeUnseen_ = false;  // the wheel stopped while the panel was hidden
 };
 
 }  // namespace game

@@ -17,6 +17,7 @@ class StoreItem : public engine::Component {
   int NeedCash = 0;  // price
   engine::Button* BuyButton = nullptr;
   engine::TextLabel* PriceShow = nullptr;
+  engine::SceneObject* OwnedMark = nullptr;  // shown while a weapon goods is already owned
 
   // Position in the store's list; set by the store.
   int index = 0;

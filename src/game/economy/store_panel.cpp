@@ -13,6 +13,7 @@ namespace game {
 namespace {
 // The weapon sold at the last position of the list.
 constexpr const char* kStoreWeapon = "JTL";
+constexpr int kWeaponPosition = 3;
 
 void Show(engine::SceneObject* o, bool on) {
   if (o) o->SetActive(on);
@@ -38,20 +39,29 @@ void StorePanel::FirstFrame() {
 void StorePanel::Enabled() {
   MenuPanelManager::PanelEnum = MultyPanelEnum::Store;
   LogOpenPanel(MultyPanelEnum::Store);
-  Show(PopMenu, false);
+  OnPopMenuClose();
   Show(PopPurchase, false);
   UpdateInfo();
 }
 
+bool StorePanel::IsOwned(int position) {
+  return position == kWeaponPosition && !DataManager::Instance().GetWeaponLockState(kStoreWeapon);
+}
+
+bool StorePanel::ShowShortfall(const StoreItem& item) {
+  // In 64 bits: a huge price must not wrap round into an affordable one.
+  const long long remaining = static_cast<long long>(DataManager::Instance().Cash()) - item.NeedCash;
+  if (remaining >= 0) return false;
+  if (NeedGold) NeedGold->text = std::to_string(-remaining);
+  Show(PopPurchase, true);
+  return true;
+}
+
 void StorePanel::OnGoodsBuyClick(StoreItem& item) {
   PlayClick();
+  if (IsOwned(item.index)) return;  // a weapon is bought once
   selStoreItem = &item;
-  const long long remaining = static_cast<long long>(DataManager::Instance().Cash()) - item.NeedCash;
-  if (remaining < 0) {
-    if (NeedGold) NeedGold->text = std::to_string(-remaining);
-    Show(PopPurchase, true);
-    return;
-  }
+  if (ShowShortfall(item)) return;
   if (BuySubPanelTitle) BuySubPanelTitle->text = item.Title;
   if (BuySubPanelNum) BuySubPanelNum->text = std::to_string(item.GetNum);
   if (BuySubPanelDetail) BuySubPanelDetail->text = item.Detail;
@@ -62,6 +72,11 @@ void StorePanel::OnSureBuyClick() {
   PlayClick();
   StoreItem* item = selStoreItem;
   if (!item) return;  // nothing chosen yet: nothing to pay for
+  // Settled here whatever happens: a second press finds nothing pending.
+  selStoreItem = nullptr;
+  Show(PopMenu, false);
+  // The cash may have changed since the confirmation opened.
+  if (IsOwned(item->index) || ShowShortfall(*item)) return;
   auto& data = DataManager::Instance();
   SpendCash(item->NeedCash);
   switch (item->index) {
@@ -75,7 +90,7 @@ void StorePanel::OnSureBuyClick() {
       data.SetZhaDan(SaturatingAdd(data.ZhaDan(), item->GetNum));
       data.SetYiLiaoXiang(SaturatingAdd(data.YiLiaoXiang(), item->GetNum));
       break;
-    case 3:
+    case kWeaponPosition:
       data.SetWeaponLockState(kStoreWeapon, false);
       break;
     default:
@@ -85,7 +100,10 @@ void StorePanel::OnSureBuyClick() {
   UpdateInfo();
 }
 
-void StorePanel::OnPopMenuClose() { Show(PopMenu, false); }
+void StorePanel::OnPopMenuClose() {
+  selStoreItem = nullptr;
+  Show(PopMenu, false);
+}
 
 void StorePanel::OnPopPurchaseClose() { Show(PopPurchase, false); }
 
@@ -93,6 +111,14 @@ void StorePanel::UpdateInfo() {
   auto& data = DataManager::Instance();
   if (YiLiaoXiangInfo) YiLiaoXiangInfo->text = std::to_string(data.YiLiaoXiang());
   if (ZhaDanInfo) ZhaDanInfo->text = std::to_string(data.ZhaDan());
+  // By position: on the first showing the entries' indices are not set yet.
+  if (StoreItemList.size() > static_cast<size_t>(kWeaponPosition)) {
+    if (StoreItem* weapon = StoreItemList[kWeaponPosition]) {
+      const bool owned = IsOwned(kWeaponPosition);
+      if (weapon->BuyButton) weapon->BuyButton->interactable = !owned;
+      if (weapon->OwnedMark) weapon->OwnedMark->SetActive(owned);
+    }
+  }
 }
 
 }  // namespace game

@@ -1,5 +1,5 @@
 #pragma once
-// The store: four goods bought with cash after a confirmation.
+// The store: four goods bought with cash after a confirmation; the weapon only once.
 #include <vector>
 
 #include "engine/object.h"
@@ -22,7 +22,7 @@ class StorePanel : public engine::Panel {
   engine::SceneObject* PopMenu = nullptr;      // confirmation
   engine::SceneObject* PopPurchase = nullptr;  // not enough cash
 
-  // The entry whose purchase is pending.
+  // The entry whose purchase is pending: set while its confirmation is open.
   StoreItem* selStoreItem = nullptr;
 
   void OnGoodsBuyClick(StoreItem& item);
@@ -33,6 +33,12 @@ class StorePanel : public engine::Panel {
 
   void Enabled() override;
   void FirstFrame() override;
+
+ private:
+  // The weapon goods once the weapon is owned: shown as owned, never sold again.
+  static bool IsOwned(int position);
+  // Short of the item's price: the not-enough-cash window with the missing amount; true then.
+  bool ShowShortfall(const StoreItem& item);
 };
 
 }  // namespace game

@@ -27,10 +27,9 @@ void TopPanel::OnFreeCoinClick() {
     grant();  // no ad service at all counts as no video ready
 }
 
-void TopPanel::Enabled() { UpdateCash(); }
-
-void TopPanel::FirstFrame() {
-  // Runs as a routine of the bar, so hiding the bar ends it for good.
+void TopPanel::Enabled() {
+  UpdateCash();
+  // A routine of the bar: hiding the bar stops it, so every showing starts it again.
   Repeat(0.0, kLockPollSeconds, [this] { PollLock(); });
 }
 

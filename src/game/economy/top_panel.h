@@ -21,7 +21,6 @@ class TopPanel : public engine::Panel {
   static constexpr double kLockPollSeconds = 3.0;
 
   void Enabled() override;
-  void FirstFrame() override;
 
  private:
   void PollLock();

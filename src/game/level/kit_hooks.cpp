@@ -29,13 +29,19 @@ void OnEnemyDied(engine::SceneObject& monster) {
 
 int ChooseStartWeapon(const std::vector<std::string>& names, const std::vector<bool>& carried,
                       int firstWeapon, const std::string& selection) {
+  auto isCarried = [&](int i) { return i >= 0 && static_cast<size_t>(i) < carried.size() && carried[i]; };
   if (selection.empty()) {
-    const bool firstCarried = firstWeapon >= 0 && static_cast<size_t>(firstWeapon) < carried.size() &&
-                              carried[static_cast<size_t>(firstWeapon)];
-    return firstCarried ? firstWeapon : 0;
+    if (isCarried(firstWeapon)) return firstWeapon;
+  } else {
+    for (size_t i = 0; i < names.size(); ++i)
+      if (names[i] == selection) {
+        // A weapon chosen in the armoury but never bought stays in the armoury.
+        if (isCarried(static_cast<int>(i))) return static_cast<int>(i);
+        break;
+      }
   }
-  for (size_t i = 0; i < names.size(); ++i)
-    if (names[i] == selection) return static_cast<int>(i);
+  for (size_t i = 0; i < carried.size(); ++i)
+    if (carried[i]) return static_cast<int>(i);
   return 0;
 }
 

@@ -20,8 +20,9 @@ void OnEnemyDied(engine::SceneObject& monster);
 // Carried flags from the weapon records, then the switch to the starting weapon.
 void OnWeaponSetStart(kit::WeaponSet& set);
 
-// The starting weapon: with no selection the configured first weapon when carried, else 0;
-// with one, the lowest index of that name (carried or not), else 0.
+// The starting weapon: the selection (the lowest index of that name) when it is carried, with
+// no selection the configured first weapon when carried; else the first carried weapon, and 0
+// when nothing is carried.
 int ChooseStartWeapon(const std::vector<std::string>& names, const std::vector<bool>& carried,
                       int firstWeapon, const std::string& selection);
 

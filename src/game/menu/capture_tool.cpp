@@ -1,6 +1,8 @@
 #include "game/menu/capture_tool.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/engine.h"
 
@@ -42,6 +44,13 @@ bool CaptureTool::SaveCapture() {
     return fail("capture failed: " + err);
   // The file is named when it is written, after the picture is taken.
   const std::string path = FilePath(e.DataPath(), TimeText(e.Clock().NowUnixMillisUtc()));
+  // The folder the tool writes into (the level photo's "pic") is made on the first save.
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return fail("not saved: cannot make the folder " + folder.string() + ": " + ec.message());
+  }
   if (!capture->SavePng(path, texture2D.width, texture2D.height, texture2D.pixels, &err))
     return fail("not saved: " + err);
   lastSaved_ = path;

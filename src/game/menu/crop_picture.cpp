@@ -1,5 +1,7 @@
 #include "game/menu/crop_picture.h"
 
+#include <filesystem>
+
 namespace game {
 
 void CropPicture::SetUpCamera() {
@@ -8,7 +10,7 @@ void CropPicture::SetUpCamera() {
 }
 
 std::string CropPicture::FilePath(const std::string& dataPath, const std::string& time) const {
-  return dataPath + time + ".png";
+  return (std::filesystem::path(dataPath) / (time + ".png")).string();
 }
 
 }  // namespace game

@@ -1,7 +1,6 @@
 #pragma once
 // Saves a 512x512 picture from the camera on its own object on Space, cleared to full blue with
-// no alpha so the subject can be cut out. The file is the data path with the time appended
-// (nothing between them), so it lies beside the data folder, its name starting with the folder's.
+// no alpha so the subject can be cut out. The file goes into the data folder.
 #include "game/menu/capture_tool.h"
 
 namespace game {

@@ -11,6 +11,7 @@
 #include "game/menu/level_panel.h"
 #include "game/menu/loading_panel.h"
 #include "game/menu/main_panel.h"
+#include "game/menu/reset_panel.h"
 #include "game/menu/set_panel.h"
 #include "game/menu/weapon_panel.h"
 #include "game/services/manager_analytics.h"
@@ -61,12 +62,14 @@ void MenuPanelManager::FirstFrame() {
 
 void MenuPanelManager::Frame() {
   const engine::Input& input = GetEngine().GetInput();
-  if (input.KeyDown(engine::Key::C)) {
-    // A developer's reset. The screens keep what they show until they read the store again.
-    GetEngine().GetLog().Error(kDeleteAllLogLine);
-    GetEngine().Prefs().DeleteAll();
+  // The reset key only asks; the confirmation erases.
+  if (input.KeyDown(engine::Key::C)) ShowPanel(ResetPanel.get());
+  if (input.KeyDown(engine::Key::Escape)) {
+    if (auto* reset = ResetPanel.get(); reset && reset->Object().ActiveInHierarchy())
+      reset->OnResetCloseClick();  // Back dismisses the question, nothing more
+    else
+      PanelReturnClick();
   }
-  if (input.KeyDown(engine::Key::Escape)) PanelReturnClick();
 }
 
 void MenuPanelManager::CloseAllPanel() {
@@ -81,6 +84,7 @@ void MenuPanelManager::CloseAllPanel() {
   HidePanel(SetPanel.get());
   HidePanel(ExitPanel.get());
   HidePanel(TopPanel.get());
+  HidePanel(ResetPanel.get());
 }
 
 void MenuPanelManager::PanelPlayClick() {
@@ -88,6 +92,7 @@ void MenuPanelManager::PanelPlayClick() {
   CloseAllPanel();
   switch (PanelEnum) {
     case MultyPanelEnum::Cover:
+    case MultyPanelEnum::CheckIn:  // the check-in lies over the cover: Play there is the cover's
       ShowPanel(TopPanel.get());
       ShowPanel(MainPanel.get());
       break;

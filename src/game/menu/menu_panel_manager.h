@@ -14,6 +14,7 @@ class ExitPanel;
 class LevelPanel;
 class LoadingPanel;
 class MainPanel;
+class ResetPanel;
 class SetPanel;
 class SpinPanel;
 class StorePanel;
@@ -40,6 +41,7 @@ class MenuPanelManager : public engine::Component {
   engine::Ref<game::LevelPanel> LevelPanel;
   engine::Ref<game::LoadingPanel> LoadingPanel;
   engine::Ref<game::MainPanel> MainPanel;
+  engine::Ref<game::ResetPanel> ResetPanel;  // the reset key's confirmation
   engine::Ref<game::SetPanel> SetPanel;
   engine::Ref<game::SpinPanel> SpinPanel;
   engine::Ref<game::StorePanel> StorePanel;
@@ -56,9 +58,6 @@ class MenuPanelManager : public engine::Component {
   void OnMoreGameClick();
   void OnLoginClick();
   void ShowPurchasePage() {}
-
-  // The error line the reset key writes before wiping the store.
-  static constexpr const char* kDeleteAllLogLine = "DeleteAll: every saved value erased (C key)";
 
   void Created() override;
   void FirstFrame() override;

@@ -1,6 +1,6 @@
 #pragma once
-// Saves an 800x480 picture of the scene's camera into the data folder's "pic" folder on Space.
-// The folder is not made: without it the save fails and says so in the log.
+// Saves an 800x480 picture of the scene's camera into the data folder's "pic" folder on Space,
+// making the folder when it is missing.
 #include "game/menu/capture_tool.h"
 
 namespace game {

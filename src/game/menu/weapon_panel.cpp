@@ -22,7 +22,6 @@ void WeaponPanel::InitFirstData() {
   DataManager& data = DataManager::Instance();
   if (!data.FirstInitWeapon()) return;
   if (WeaponItemList_.empty()) return;  // keep the flag: try again at the next menu start
-  data.SetFirstInitWeapon(false);
   for (auto& ref : WeaponItemList_) {
     WeaponItem* item = ref.get();
     if (!item) continue;
@@ -31,6 +30,9 @@ void WeaponPanel::InitFirstData() {
     if (item->defUnLocked) data.SetWeaponEquipedState(name, item->defEquiped);
     if (item->FirstSelectWeapon) data.SetWeaponItemSelect(name);
   }
+  // Last: a run that dies part-way through seeds again at the next start, never leaving the
+  // player without a weapon.
+  data.SetFirstInitWeapon(false);
 }
 
 void WeaponPanel::FirstFrame() {

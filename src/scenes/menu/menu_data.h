@@ -42,5 +42,8 @@ inline constexpr std::string_view kGameTitle = "RAVELMOOR";
 inline constexpr std::string_view kCoverTagline = "Clear the streets, one level at a time.";
 inline constexpr std::string_view kExitQuestion = "Leave Ravelmoor?";
 inline constexpr std::string_view kShareText = "Tell your friends about Ravelmoor!";
+inline constexpr std::string_view kResetQuestion = "Erase all progress?";
+inline constexpr std::string_view kResetDetail =
+    "Cash, items, weapons, levels, rewards and settings\nall go back to those of a new game.";
 
 }  // namespace scenes::menu

@@ -8,6 +8,7 @@
 #include "game/menu/loading_panel.h"
 #include "game/menu/main_panel.h"
 #include "game/menu/menu_panel_manager.h"
+#include "game/menu/reset_panel.h"
 #include "game/menu/scene_panel.h"
 #include "game/menu/set_panel.h"
 #include "game/menu/share_panel.h"
@@ -24,5 +25,6 @@ game::ScenePanel& BuildScenePanel(engine::SceneObject& canvas);
 game::WeaponPanel& BuildWeaponPanel(engine::SceneObject& canvas);
 game::SetPanel& BuildSetPanel(engine::SceneObject& canvas);
 game::SharePanel& BuildSharePanel(engine::SceneObject& canvas);
+game::ResetPanel& BuildResetPanel(engine::SceneObject& canvas);
 
 }  // namespace scenes::menu

@@ -1,4 +1,5 @@
-// The cover, the main hub, the exit confirmation, the loading screen and the share dialog.
+// The cover, the main hub, the exit confirmation, the loading screen, the share dialog and the
+// reset confirmation.
 #include <string>
 
 #include "scenes/menu/menu_data.h"
@@ -114,6 +115,20 @@ game::SharePanel& BuildSharePanel(engine::SceneObject& canvas) {
              28.f);
   o.SetActive(false);
   return share;
+}
+
+game::ResetPanel& BuildResetPanel(engine::SceneObject& canvas) {
+  engine::SceneObject* w = nullptr;
+  auto& o = Overlay(canvas, "ResetPanel", {640, 320}, w);
+  auto& reset = o.AddComponent<game::ResetPanel>();
+  Label(*w, "Question", {0, 95}, {600, 60}, kResetQuestion, 36.f, kGold);
+  Label(*w, "Detail", {0, 20}, {600, 70}, kResetDetail, 22.f, kSoft);
+  TextButton(*w, "OnSureResetClick", {-140, -90}, {220, 70}, "ERASE", {0.75f, 0.2f, 0.18f, 1.f},
+             [&reset] { reset.OnSureResetClick(); }, 28.f);
+  TextButton(*w, "OnResetCloseClick", {140, -90}, {220, 70}, "KEEP", kBackFill, [&reset] { reset.OnResetCloseClick(); },
+             28.f);
+  o.SetActive(false);
+  return reset;
 }
 
 }  // namespace scenes::menu

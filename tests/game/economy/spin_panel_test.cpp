@@ -82,6 +82,8 @@ TEST_F(SpinPanelTest, SegmentsAreDrawnUniformlyFromTheSharedGenerator) {
   for (int n = 0; n < 40; ++n) {
     Spin();
     EXPECT_EQ(spin_->getRewardIndex, reference.Range(0, 8)) << "spin " << n;
+    LetTheWheelStop();
+    Click("SpinPanel/PopRewardSubPanel/OnRewardSubPanelClose");
   }
 }
 
@@ -159,27 +161,77 @@ TEST_F(SpinPanelTest, EachSegmentGrantsItsPrizeWhenTheWheelStops) {
   EXPECT_EQ(seen.size(), 8u) << "the seed should reach every segment";
 }
 
-TEST_F(SpinPanelTest, ASpinWhileTurningPaysAgainAndGrantsOnlyTheLastSegment) {
+TEST_F(SpinPanelTest, TheSpinButtonDoesNothingWhileTheWheelTurns) {
   data().SetCash(400);
   data().SetZhaDan(0);
   data().SetYiLiaoXiang(0);
   data().SetWeaponLockState("AssaultRifle2", true);
   Spin();
+  const int drawn = spin_->getRewardIndex;
   platform_.RunFor(1.0);
+  const float turned = WheelZ();
   Spin();
-  EXPECT_EQ(data().Cash(), 0);
-  EXPECT_EQ(WheelZ(), 0.f) << "the turn restarts from its start";
-  const int last = spin_->getRewardIndex;
-  platform_.RunFor(1.5);
-  EXPECT_FALSE(Active("SpinPanel/PopRewardSubPanel")) << "the first turn never finishes";
-  LetTheWheelStop();
-  const int cash = (last == 0 || last == 4) ? 500 : (last == 2 || last == 6) ? 300 : 0;
+  Spin();
+  EXPECT_EQ(data().Cash(), 200) << "one turn, one charge";
+  EXPECT_EQ(spin_->getRewardIndex, drawn) << "the first draw stands";
+  platform_.RunFor(0.1);
+  EXPECT_LT(WheelZ(), turned) << "the turn goes on";
+  platform_.RunFor(1.0);
+  ASSERT_TRUE(Active("SpinPanel/PopRewardSubPanel"));
+  const int cash = 200 + ((drawn == 0 || drawn == 4) ? 500 : (drawn == 2 || drawn == 6) ? 300 : 0);
   EXPECT_EQ(data().Cash(), cash);
-  EXPECT_EQ(data().ZhaDan(), last == 1 ? 5 : 0);
-  EXPECT_EQ(data().YiLiaoXiang(), (last == 5 || last == 7) ? 3 : 0);
-  EXPECT_EQ(data().GetWeaponLockState("AssaultRifle2"), last != 3);
-  platform_.RunFor(3);
-  EXPECT_EQ(data().Cash(), cash) << "granted once";
+  EXPECT_EQ(data().ZhaDan(), drawn == 1 ? 5 : 0);
+  EXPECT_EQ(data().YiLiaoXiang(), (drawn == 5 || drawn == 7) ? 3 : 0);
+  EXPECT_EQ(data().GetWeaponLockState("AssaultRifle2"), drawn != 3);
+
+  // Once it has stopped, the button works again.
+  Click("SpinPanel/PopRewardSubPanel/OnRewardSubPanelClose");
+  Spin();
+  EXPECT_EQ(data().Cash(), cash - 200);
+  EXPECT_TRUE(spin_->PanAnim->IsPlaying());
+}
+
+TEST_F(SpinPanelTest, APrizeDrawnWhileThePanelWasLeftIsShownWhenItShowsAgain) {
+  data().SetCash(200);
+  data().SetZhaDan(0);
+  data().SetYiLiaoXiang(0);
+  Spin();
+  const int drawn = spin_->getRewardIndex;
+  const std::string text = Text("SpinPanel/SpinItem-" + std::to_string(drawn) + "/Info");
+  platform_.RunFor(0.5);
+  Hide(*spin_);  // Back to the hub while the wheel turns
+  platform_.RunFor(2.0);
+  // The prize is paid when the wheel stops, seen or not.
+  const int cash = (drawn == 0 || drawn == 4) ? 500 : (drawn == 2 || drawn == 6) ? 300 : 0;
+  EXPECT_EQ(data().Cash(), cash);
+  EXPECT_EQ(Text("TopPanel/txtCash"), std::to_string(cash));
+
+  Show(*spin_);
+  EXPECT_TRUE(Active("SpinPanel/PopRewardSubPanel"));
+  EXPECT_EQ(Text("SpinPanel/PopRewardSubPanel/rewardText"), text);
+  EXPECT_FLOAT_EQ(WheelZ(), -720.f - 45.f * static_cast<float>(drawn)) << "the wheel where it stopped";
+  Click("SpinPanel/PopRewardSubPanel/OnRewardSubPanelClose");
+  EXPECT_EQ(WheelZ(), 0.f);
+
+  // Seen once, it does not come back.
+  Hide(*spin_);
+  Show(*spin_);
+  EXPECT_FALSE(Active("SpinPanel/PopRewardSubPanel"));
+  EXPECT_EQ(data().Cash(), cash) << "paid once";
+}
+
+TEST_F(SpinPanelTest, BackAndInAgainDuringTheTurnShowsThePrizeAsUsual) {
+  data().SetCash(200);
+  Spin();
+  platform_.RunFor(0.5);
+  Hide(*spin_);
+  platform_.RunFor(0.5);
+  Show(*spin_);
+  EXPECT_FALSE(Active("SpinPanel/PopRewardSubPanel"));
+  Spin();
+  EXPECT_LE(data().Cash(), 500) << "still turning: no second charge";
+  platform_.RunFor(1.2);
+  EXPECT_TRUE(Active("SpinPanel/PopRewardSubPanel"));
 }
 
 // ---- daily stars ----
@@ -236,15 +288,78 @@ TEST_F(SpinStarTest, ThreeStarsADayGrant21000AndAFourthGrantsNothing) {
   EXPECT_EQ(Stars(), (std::vector<bool>{true, true, true}));
 }
 
-TEST_F(SpinStarTest, TheSameDayOfTheYearAYearEarlierCountsAsToday) {
-  platform_.Clock().Set(testsupport::LocalTicks(2024, 1, 20, 9));
-  data().SetSpinStar(2);
-  data().SetSpinStarMakeTime(testsupport::LocalTicks(2023, 1, 20, 23));
+TEST_F(SpinStarTest, StarsStartAgainWhenTheCalendarDateDiffers) {
+  using testsupport::LocalTicks;
+  struct Case {
+    const char* name;
+    int64_t made, now;
+    bool newDay;
+  };
+  const Case cases[] = {
+      {"same date, earlier", LocalTicks(2024, 1, 20, 0, 0, 0), LocalTicks(2024, 1, 20, 23, 59, 59), false},
+      {"a tick past midnight", LocalTicks(2024, 1, 20, 23, 59, 59, 9999999), LocalTicks(2024, 1, 21), true},
+      // The day of the year alone would call these the same day.
+      {"same date a year later", LocalTicks(2023, 1, 20, 23), LocalTicks(2024, 1, 20, 9), true},
+      {"day 365 of two years", LocalTicks(2023, 12, 31, 12), LocalTicks(2024, 12, 30, 12), true},
+      {"the clock put back a day", LocalTicks(2024, 1, 21, 8), LocalTicks(2024, 1, 20, 8), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Hide(*spin_);
+    platform_.Clock().Set(c.now);
+    data().SetSpinStar(2);
+    data().SetSpinStarMakeTime(c.made);
+    Show(*spin_);
+    EXPECT_EQ(data().SpinStar(), c.newDay ? 0 : 2);
+    EXPECT_EQ(data().StoredSpinStarMakeTime(), c.newDay ? c.now : c.made);
+    EXPECT_EQ(Text("SpinPanel/StarRewardInfo"), c.newDay ? "0" : "7000");
+  }
+}
+
+// The stamp was only ever written on a new day, so a save without one kept its stars for good.
+TEST_F(SpinStarTest, AMissingOrUnreadableStampIsWrittenAtFirstShowingAndTheStarsComeBack) {
+  struct Case {
+    const char* name;
+    const char* stored;  // null: absent
+  };
+  const Case cases[] = {{"absent", nullptr}, {"not digits", "yesterday"}, {"past the calendar", "99999999999999999999"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Hide(*spin_);
+    engine::Engine& e = platform_.Engine();
+    e.Prefs().DeleteAll();
+    if (c.stored) e.Prefs().SetString("SpinStarMakeTime", c.stored);
+    const int64_t shown = testsupport::LocalTicks(2024, 3, 1, 18);
+    platform_.Clock().Set(shown);
+    data().SetSpinStar(3);  // a save stuck at three stars
+    data().SetCash(0);
+    Show(*spin_);
+    EXPECT_EQ(data().StoredSpinStarMakeTime(), shown);
+    EXPECT_EQ(data().SpinStar(), 3) << "today's count stands";
+    CollectStar();
+    EXPECT_EQ(data().Cash(), 0);
+
+    platform_.Clock().Set(testsupport::LocalTicks(2024, 3, 2, 8));
+    Hide(*spin_);
+    Show(*spin_);
+    EXPECT_EQ(data().SpinStar(), 0);
+    CollectStar();
+    EXPECT_EQ(data().Cash(), 5000);
+  }
+}
+
+TEST_F(SpinStarTest, APanelLeftOpenOverMidnightPaysTheNewDaysFirstStar) {
+  platform_.Clock().Set(testsupport::LocalTicks(2024, 3, 1, 23, 59, 50));
+  data().SetCash(0);
   Show(*spin_);
-  EXPECT_EQ(data().SpinStar(), 2);
-  EXPECT_EQ(data().SpinStarMakeTime(), testsupport::LocalTicks(2023, 1, 20, 23));
-  EXPECT_EQ(Stars(), (std::vector<bool>{true, true, false}));
-  EXPECT_EQ(Text("SpinPanel/StarRewardInfo"), "7000");
+  for (int k = 0; k < 3; ++k) CollectStar();
+  ASSERT_EQ(data().Cash(), 21000);
+  platform_.RunFor(11);  // past midnight, the panel still open
+  CollectStar();
+  EXPECT_EQ(data().SpinStar(), 1);
+  EXPECT_EQ(data().Cash(), 26000);
+  EXPECT_EQ(Text("SpinPanel/StarRewardInfo"), "5000");
+  EXPECT_EQ(Stars(), (std::vector<bool>{true, false, false}));
 }
 
 TEST_F(SpinStarTest, AFreshStoreStartsWithNoStars) {

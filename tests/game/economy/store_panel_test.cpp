@@ -20,6 +20,13 @@ class StorePanelTest : public economytest::EconomyScene {
   std::string ItemPath(int i) { return "StorePanel/StoreItem-" + std::to_string(i); }
   void Buy(int i) { Click(ItemPath(i) + "/BuyButton"); }
   void Confirm() { Click("StorePanel/PopMenu/OnSureBuyClick"); }
+  // 2 bombs, 3 medical kits, "JTL" not owned; the cash to pay the entry's price exactly.
+  void StockFor(int position) {
+    data().SetZhaDan(2);
+    data().SetYiLiaoXiang(3);
+    data().SetWeaponLockState("JTL", true);
+    data().SetCash(Item(position).NeedCash);
+  }
 };
 
 TEST_F(StorePanelTest, OpeningRecordsThePanelAndSetsUpTheEntries) {
@@ -49,11 +56,8 @@ TEST_F(StorePanelTest, ExactCashBuysEachGoodsAfterConfirmation) {
   const Case cases[] = {{0, 1, 0, false}, {1, 0, 1, false}, {2, 1, 1, false}, {3, 0, 0, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.position);
-    data().SetZhaDan(2);
-    data().SetYiLiaoXiang(3);
-    data().SetWeaponLockState("JTL", true);
+    StockFor(c.position);
     const game::StoreItem& item = Item(c.position);
-    data().SetCash(item.NeedCash);
 
     Buy(c.position);
     ASSERT_TRUE(Active("StorePanel/PopMenu"));
@@ -71,9 +75,8 @@ TEST_F(StorePanelTest, ExactCashBuysEachGoodsAfterConfirmation) {
     EXPECT_EQ(Text("StorePanel/ZhaDanInfo"), std::to_string(data().ZhaDan()));
     EXPECT_EQ(Text("StorePanel/YiLiaoXiangInfo"), std::to_string(data().YiLiaoXiang()));
     EXPECT_EQ(data().GetWeaponLockState("JTL"), !c.unlocksJtl);
-    EXPECT_TRUE(Active("StorePanel/PopMenu")) << "the confirmation stays open";
-    Click("StorePanel/PopMenu/OnPopMenuClose");
-    EXPECT_FALSE(Active("StorePanel/PopMenu"));
+    EXPECT_FALSE(Active("StorePanel/PopMenu")) << "one confirmation, one purchase";
+    EXPECT_FALSE(Active("StorePanel/PopPurchase"));
   }
   EXPECT_EQ(Item(3).Title, "JTL");
 }
@@ -108,30 +111,106 @@ TEST_F(StorePanelTest, ClosingTheConfirmationKeepsTheCash) {
   EXPECT_EQ(data().YiLiaoXiang(), 3);
 }
 
-TEST_F(StorePanelTest, BuyingTheWeaponAgainTakesThePriceAgain) {
+TEST_F(StorePanelTest, AnOwnedWeaponShowsAsOwnedAndIsNeverSoldAgain) {
   const int price = Item(3).NeedCash;
-  data().SetWeaponLockState("JTL", false);
-  data().SetCash(2 * price);
+  data().SetWeaponLockState("JTL", true);
+  data().SetCash(3 * price);
+  Hide(*store_);
+  Show(*store_);
+  EXPECT_TRUE(Item(3).BuyButton->interactable);
+  EXPECT_FALSE(Active(ItemPath(3) + "/OwnedMark"));
+
   Buy(3);
   Confirm();
-  EXPECT_EQ(data().Cash(), price);
-  Buy(3);
-  Confirm();
-  EXPECT_EQ(data().Cash(), 0);
+  EXPECT_EQ(data().Cash(), 2 * price);
   EXPECT_FALSE(data().GetWeaponLockState("JTL"));
+  // At once, and on every later showing.
+  EXPECT_FALSE(Item(3).BuyButton->interactable);
+  EXPECT_TRUE(Active(ItemPath(3) + "/OwnedMark"));
+  Hide(*store_);
+  Show(*store_);
+  EXPECT_FALSE(Item(3).BuyButton->interactable);
+  EXPECT_TRUE(Active(ItemPath(3) + "/OwnedMark"));
+  EXPECT_TRUE(Item(0).BuyButton->interactable) << "the other goods stay for sale";
+
+  // Buy does nothing: no charge, no confirmation, no shortfall window; nor does a confirmation
+  // still pending from before the weapon was owned.
+  store_->OnGoodsBuyClick(Item(3));
+  EXPECT_FALSE(Active("StorePanel/PopMenu"));
+  EXPECT_FALSE(Active("StorePanel/PopPurchase"));
+  store_->selStoreItem = &Item(3);
+  store_->OnSureBuyClick();
+  EXPECT_EQ(data().Cash(), 2 * price);
+  EXPECT_FALSE(Active("StorePanel/PopPurchase"));
 }
 
-TEST_F(StorePanelTest, ConfirmingTwiceBuysTwiceAndCashStopsAtZero) {
-  const game::StoreItem& bundle = Item(2);
-  data().SetCash(bundle.NeedCash + bundle.NeedCash / 2);
-  Buy(2);
-  Confirm();
-  EXPECT_EQ(data().Cash(), bundle.NeedCash / 2);
-  Confirm();  // not checked again
-  EXPECT_EQ(data().Cash(), 0);
-  EXPECT_EQ(Text("TopPanel/txtCash"), "0");
-  EXPECT_EQ(data().ZhaDan(), 2 + 2 * bundle.GetNum);
-  EXPECT_EQ(data().YiLiaoXiang(), 3 + 2 * bundle.GetNum);
+// A weapon won elsewhere (the spin's weapon is another one, the armoury sells this one too).
+TEST_F(StorePanelTest, AWeaponOwnedBeforeTheStoreOpensShowsAsOwned) {
+  data().SetWeaponLockState("JTL", false);
+  Hide(*store_);
+  Show(*store_);
+  EXPECT_FALSE(Item(3).BuyButton->interactable);
+  EXPECT_TRUE(Active(ItemPath(3) + "/OwnedMark"));
+}
+
+// Three goes at the bombs with cash for two, each a double press of the confirmation.
+TEST_F(StorePanelTest, RepeatedPressesBuyOnlyWhatTheCashPaysFor) {
+  const game::StoreItem& bombs = Item(0);
+  data().SetCash(2 * bombs.NeedCash);
+  const int cash[] = {bombs.NeedCash, 0, 0};
+  const int bought[] = {1, 2, 2};
+  for (int n = 0; n < 3; ++n) {
+    SCOPED_TRACE(n);
+    Buy(0);
+    if (Active("StorePanel/PopMenu")) {
+      Confirm();
+      store_->OnSureBuyClick();  // the second press of a double click
+    }
+    EXPECT_EQ(data().Cash(), cash[n]);
+    EXPECT_EQ(data().ZhaDan(), 2 + bought[n] * bombs.GetNum);
+    EXPECT_EQ(Text("TopPanel/txtCash"), std::to_string(cash[n]));
+  }
+  EXPECT_TRUE(Active("StorePanel/PopPurchase"));
+  EXPECT_EQ(Text("StorePanel/NeedGold"), std::to_string(bombs.NeedCash));
+}
+
+TEST_F(StorePanelTest, TheConfirmationTestsTheCashAgain) {
+  struct Case {
+    const char* name;
+    int position;
+    int cashAtConfirm;  // relative to the price
+    bool buys;
+  };
+  const Case cases[] = {
+      {"bombs, still the price", 0, 0, true},
+      {"bombs, one short by now", 0, -1, false},
+      {"bundle, nothing left", 2, -2500, false},
+      {"weapon, one short by now", 3, -1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StockFor(c.position);
+    const game::StoreItem& item = Item(c.position);
+    Buy(c.position);
+    ASSERT_TRUE(Active("StorePanel/PopMenu"));
+    // The cash went elsewhere while the confirmation was up.
+    const int cash = std::max(0, item.NeedCash + c.cashAtConfirm);
+    data().SetCash(cash);
+    Confirm();
+    EXPECT_FALSE(Active("StorePanel/PopMenu"));
+    EXPECT_EQ(Active("StorePanel/PopPurchase"), !c.buys);
+    if (!c.buys) {
+      EXPECT_EQ(Text("StorePanel/NeedGold"), std::to_string(item.NeedCash - cash));
+      EXPECT_EQ(data().Cash(), cash);
+      EXPECT_EQ(data().ZhaDan(), 2);
+      EXPECT_EQ(data().YiLiaoXiang(), 3);
+      EXPECT_TRUE(data().GetWeaponLockState("JTL"));
+      Click("StorePanel/PopPurchase/OnPopPurchaseClose");
+    } else {
+      EXPECT_EQ(data().Cash(), 0);
+      EXPECT_EQ(data().ZhaDan(), 2 + item.GetNum);
+    }
+  }
 }
 
 TEST_F(StorePanelTest, ReopeningHidesTheSubPanels) {

@@ -96,18 +96,44 @@ TEST_F(TopPanelTest, LockDoesNotBlockTheFreeCoins) {
   EXPECT_EQ(data().Cash(), 8000);
 }
 
-TEST_F(TopPanelTest, PollEndsWhenTheBarIsHiddenAndIsNotRestarted) {
+TEST_F(TopPanelTest, TheLockFollowsReadinessAfterEveryPanelChange) {
   SetVideoReady(true);
   Show(*top_);
   platform_.RunFor(1.0);
   ASSERT_FALSE(LockShown());
-  Hide(*top_);
-  SetVideoReady(false);
-  data().SetCash(4321);
+  for (bool ready : {false, true, false}) {
+    SCOPED_TRACE(ready ? "ready" : "not ready");
+    Hide(*top_);  // the menu switches panels
+    SetVideoReady(ready);
+    data().SetCash(4321);
+    Show(*top_);
+    EXPECT_EQ(Text("TopPanel/txtCash"), "4321");
+    EXPECT_EQ(LockShown(), !ready) << "read again as the bar shows";
+    SetVideoReady(!ready);
+    platform_.RunFor(3.1);
+    EXPECT_EQ(LockShown(), ready) << "and every 3 seconds while it shows";
+  }
+}
+
+TEST_F(TopPanelTest, AHiddenBarDoesNotPoll) {
+  SetVideoReady(true);
   Show(*top_);
-  EXPECT_EQ(Text("TopPanel/txtCash"), "4321") << "enabling still refreshes the cash";
+  platform_.RunFor(0.5);
+  Hide(*top_);
+  platform_.Frames(1);  // stopped routines go at the next step
+  const size_t before = platform_.Engine().GetRoutines().Count();
+  SetVideoReady(false);
   platform_.RunFor(10.0);
-  EXPECT_FALSE(LockShown()) << "the lock keeps the state it had when the poll stopped";
+  EXPECT_FALSE(LockShown()) << "only a shown bar reads readiness";
+  // Showing and hiding again and again piles up no polls.
+  for (int n = 0; n < 5; ++n) {
+    Show(*top_);
+    Hide(*top_);
+  }
+  platform_.Frames(1);
+  EXPECT_EQ(platform_.Engine().GetRoutines().Count(), before);
+  Show(*top_);
+  EXPECT_EQ(platform_.Engine().GetRoutines().Count(), before + 1);
 }
 
 }  // namespace

@@ -136,10 +136,15 @@ INSTANTIATE_TEST_SUITE_P(
     Records, WeaponHookTest,
     ::testing::Values(WeaponCase{"empty, first carried", {"M1911", "JTL"}, "", 2, 2},
                       WeaponCase{"empty, first locked", {"M1911", "JTL"}, "", 1, 0},
+                      WeaponCase{"empty, first and weapon 0 locked", {"JTL"}, "", 1, 2},
                       WeaponCase{"empty, nothing carried", {}, "", 3, 0},
                       WeaponCase{"unknown", {"M1911", "JTL"}, "Crossbow", 2, 0},
+                      WeaponCase{"unknown, weapon 0 locked", {"Shotgun12"}, "Crossbow", 0, 3},
                       WeaponCase{"other case", {"M1911", "JTL"}, "jtl", 2, 0},
-                      WeaponCase{"locked selection", {"M1911"}, "AssaultRifle2", 0, 1},
+                      // Chosen in the armoury, never bought: not taken into the level.
+                      WeaponCase{"locked selection", {"M1911"}, "AssaultRifle2", 0, 0},
+                      WeaponCase{"locked selection, weapon 0 locked", {"JTL"}, "AssaultRifle2", 0, 2},
+                      WeaponCase{"locked selection, nothing carried", {}, "AssaultRifle2", 0, 0},
                       WeaponCase{"unlocked selection", {"M1911", "Shotgun12"}, "Shotgun12", 0, 3}),
     [](const auto& info) {
       std::string n = info.param.what;
@@ -152,8 +157,11 @@ TEST(ChooseStartWeapon, LowestIndexOfADuplicateNameAndAFirstWeaponOutOfRange) {
   const std::vector<std::string> names{"A", "B", "B"};
   const std::vector<bool> carried{false, true, true};
   EXPECT_EQ(game::ChooseStartWeapon(names, carried, 0, "B"), 1);
-  EXPECT_EQ(game::ChooseStartWeapon(names, carried, 7, ""), 0);
-  EXPECT_EQ(game::ChooseStartWeapon(names, carried, -1, ""), 0);
+  // Out of range is not carried: the first carried weapon.
+  EXPECT_EQ(game::ChooseStartWeapon(names, carried, 7, ""), 1);
+  EXPECT_EQ(game::ChooseStartWeapon(names, carried, -1, ""), 1);
+  // The lowest of the name is the selection; locked, it gives way to the first carried weapon.
+  EXPECT_EQ(game::ChooseStartWeapon(names, {true, false, true}, 0, "B"), 0);
   EXPECT_EQ(game::ChooseStartWeapon({}, {}, 0, "A"), 0);
 }
 

@@ -1,7 +1,10 @@
-// The capture tools over a stand-in renderer: what they ask it to draw, where the file goes, the
-// time in its name, and that every failure is logged once a press and leaves the tool ready.
+// The capture tools over a stand-in renderer: what they ask it to draw, where the file goes (its
+// folder made when missing), the time in its name, and that every failure is logged once a press
+// and leaves the tool ready.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +13,7 @@
 #include "engine/engine.h"
 #include "game/menu/crop_picture.h"
 #include "game/menu/photo_to_png.h"
+#include "support/driver_run.h"
 
 namespace {
 
@@ -59,7 +63,7 @@ class CaptureToolTest : public ::testing::Test {
     engine::Platform p;
     p.clock = &clock;
     p.capture = withRenderer ? &capture : nullptr;
-    p.dataPath = "/data/ravelmoor";
+    p.dataPath = dir.Path();
     e = std::make_unique<engine::Engine>(p);
     e->RegisterScene("S", [this](engine::Scene& s) {
       camera = &s.CreateRoot("Camera");
@@ -83,6 +87,7 @@ class CaptureToolTest : public ::testing::Test {
     return out;
   }
 
+  testsupport::TempDir dir;
   FixedClock clock;
   FakeCapture capture;
   std::unique_ptr<engine::Engine> e;
@@ -109,14 +114,31 @@ TEST_F(CaptureToolTest, SpaceDrawsEachToolsCameraAtItsSizeAndSavesWhereItsPathSa
   ASSERT_TRUE(capture.renders[1].clear.has_value());
   EXPECT_EQ(*capture.renders[1].clear, glm::vec4(0, 0, 1, 0));
 
+  // Both inside the data folder; the photo's own folder is made for it.
   ASSERT_EQ(capture.saved.size(), 2u);
-  EXPECT_EQ(capture.saved[0], "/data/ravelmoor//pic//1766476800123.45.png");
-  // No separator: the cut-out lies beside the data folder.
-  EXPECT_EQ(capture.saved[1], "/data/ravelmoor1766476800123.45.png");
+  EXPECT_EQ(capture.saved[0], dir.Path() + "/pic/1766476800123.45.png");
+  EXPECT_EQ(capture.saved[1], dir.Path() + "/1766476800123.45.png");
+  EXPECT_TRUE(std::filesystem::is_directory(dir.Path() + "/pic"));
   EXPECT_EQ(photo->LastSaved(), capture.saved[0]);
   EXPECT_EQ(photo->texture2D.width, 800);
   EXPECT_EQ(crop->renderTexture.depthBits, 32);
   EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(CaptureToolTest, APicFolderThatCannotBeMadeIsALoggedFailureAndTheNextPressWorks) {
+  MakeEngine(true);
+  crop->SetEnabled(false);
+  std::ofstream(dir.Path() + "/pic") << "a file where the folder goes";
+  PressSpace();
+  const auto errors = Errors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("PhotoToPng: not saved: cannot make the folder"), std::string::npos) << errors[0];
+  EXPECT_TRUE(capture.saved.empty());
+
+  std::filesystem::remove(dir.Path() + "/pic");
+  PressSpace();
+  EXPECT_TRUE(Errors().empty());
+  EXPECT_EQ(capture.saved, std::vector<std::string>{dir.Path() + "/pic/1766476800123.45.png"});
 }
 
 TEST(CaptureToolTime, MillisecondsAreWrittenWithFifteenSignificantDigits) {
@@ -169,7 +191,7 @@ TEST_F(CaptureToolTest, AFailedStepIsLoggedAndTheNextPressWorks) {
   PressSpace();
   EXPECT_TRUE(Errors().empty());
   ASSERT_EQ(capture.saved.size(), 1u);
-  EXPECT_EQ(capture.saved[0], "/data/ravelmoor//pic//1766476800139.95.png");
+  EXPECT_EQ(capture.saved[0], dir.Path() + "/pic/1766476800139.95.png");
 
   // A camera gone with its scene object is a logged failure, not a crash.
   e->Destroy(*camera);

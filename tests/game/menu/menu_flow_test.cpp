@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,129 @@ panels
   EXPECT_EQ(prefs[0]->at("value"), 1);  // too dear at first: still locked
   EXPECT_EQ(prefs[1]->at("value"), 0);
   EXPECT_EQ(r.Find("panels")->at("panels"), json({"MainPanel", "TopPanel"}));
+}
+
+constexpr const char* kIntoTheLevel = R"(
+click MainPanel/PanelPlayClick
+click LevelPanel/PanelPlayClick
+until-scene Map 1200
+seconds 1
+kit player
+)";
+
+// Selecting a weapon shows it with its Buy button, but only a bought one goes into the level.
+TEST(MenuFlow, AWeaponSelectedButNotBoughtStaysInTheArmoury) {
+  TempDir dir;
+  const auto chosen = RunDriver(std::string(R"(
+key Escape
+click CoverPanel/PanelPlayClick
+click MainPanel/OnWeaponClick
+click WeaponItems/Minigun
+get WeaponPanel/BuyButton
+get WeaponPanel/txtUnLockPrice
+key Escape
+)") + kIntoTheLevel,
+                                dir.Path());
+  ASSERT_EQ(chosen.status, 0) << chosen.stderrText;
+  ASSERT_EQ(chosen.answers.size(), 3u);
+  EXPECT_EQ(chosen.answers[0]["active"], true);
+  EXPECT_EQ(chosen.answers[1]["text"], "$12000");
+  EXPECT_EQ(chosen.answers[2]["weapon"], "M1911");
+  EXPECT_EQ(chosen.answers[2]["carried"], json({"M1911"}));
+
+  // Bought, the same selection is the weapon in hand.
+  const auto bought = RunDriver(std::string(R"(
+ads rewarded unready
+key Escape
+click CoverPanel/PanelPlayClick
+click TopPanel/OnFreeCoinClick
+click TopPanel/OnFreeCoinClick
+click MainPanel/OnWeaponClick
+click WeaponPanel/BuyButton
+key Escape
+)") + kIntoTheLevel,
+                                dir.Path());
+  ASSERT_EQ(bought.status, 0) << bought.stderrText;
+  ASSERT_EQ(bought.answers.size(), 1u);
+  EXPECT_EQ(bought.answers[0]["weapon"], "Minigun");
+}
+
+TEST(MenuFlow, TheResetKeyAsksAndAnEraseIsANewGameArmedAtOnce) {
+  TempDir dir;
+  const auto r = RunDriver(std::string(R"(
+key Escape
+click CoverPanel/PanelPlayClick
+click MainPanel/OnStoreClick
+click StoreItem-0/BuyButton
+click PopMenu/OnSureBuyClick
+key C
+panels
+pref Cash
+click ResetPanel/OnResetCloseClick
+key C
+key Escape
+panels
+pref Cash
+log
+key C
+click ResetPanel/OnSureResetClick
+log
+panels
+get TopPanel/txtCash
+get StorePanel/ZhaDanInfo
+pref Cash
+pref Weapon-M1911-Lock
+click StorePanel/PanelReturnClick
+)") + kIntoTheLevel,
+                           dir.Path());
+  ASSERT_EQ(r.status, 0) << r.stderrText;
+  ASSERT_EQ(r.answers.size(), 12u);
+  EXPECT_EQ(r.answers[0]["panels"], json({"StorePanel", "TopPanel", "ResetPanel"}));
+  EXPECT_EQ(r.answers[1]["value"], 1000) << "asked, not erased";
+  EXPECT_EQ(r.answers[2]["panels"], json({"StorePanel", "TopPanel"})) << "Back answers the question";
+  EXPECT_EQ(r.answers[3]["value"], 1000);
+  EXPECT_EQ(r.answers[4]["log"], json::array());
+  ASSERT_EQ(r.answers[5]["log"].size(), 1u);
+  EXPECT_EQ(r.answers[5]["log"][0]["level"], "error");
+  EXPECT_EQ(r.answers[5]["log"][0]["text"], "DeleteAll: every saved value erased (reset confirmed)");
+  EXPECT_EQ(r.answers[6]["panels"], json({"StorePanel", "TopPanel"}));
+  EXPECT_EQ(r.answers[7]["text"], "2000");
+  EXPECT_EQ(r.answers[8]["text"], "5");
+  EXPECT_TRUE(r.answers[9].value("absent", false));
+  EXPECT_EQ(r.answers[10]["value"], 0) << "seeded again at once";
+  // Into a level without a restart: armed.
+  EXPECT_EQ(r.answers[11]["weapon"], "M1911");
+}
+
+// The first-run seeding writes every record before it clears its flag, so a run killed in
+// between seeds again at the next start.
+TEST(MenuFlow, TheFirstRunSeedingClearsItsFlagLast) {
+  TempDir dir;
+  const std::string journal = dir.Path() + "/journal.ndjson";
+  const auto r = RunDriver("frames 1\n", dir.Path(), {"--write-journal", journal});
+  ASSERT_EQ(r.status, 0) << r.stderrText;
+  std::ifstream in(journal);
+  std::vector<std::string> keys;
+  for (std::string line; std::getline(in, line);) {
+    const json j = json::parse(line);
+    if (j.at("op") == "done") keys.push_back(j.at("key"));
+  }
+  const auto flag = std::find(keys.begin(), keys.end(), "FirstInitWeapon");
+  ASSERT_NE(flag, keys.end());
+  int records = 0;
+  for (auto k = keys.begin(); k != flag; ++k) records += k->rfind("Weapon", 0) == 0;
+  EXPECT_EQ(records, 8) << "six locks, M1911's mark and the selection first";
+  for (auto k = flag + 1; k != keys.end(); ++k) EXPECT_NE(k->rfind("Weapon", 0), 0u) << *k;
+}
+
+TEST(MenuFlow, PlayOnTheCoverUnderTheCheckInGoesToTheHub) {
+  TempDir dir;
+  const auto r = RunDriver("frames 1\npanels\nclick CoverPanel/PanelPlayClick\npanels\n", dir.Path());
+  ASSERT_EQ(r.status, 0) << r.stderrText;
+  const auto panels = r.All("panels");
+  ASSERT_EQ(panels.size(), 2u);
+  EXPECT_EQ(panels[0]->at("panels"), json({"CoverPanel", "CheckInPanel"}));
+  EXPECT_EQ(panels[1]->at("panels"), json({"MainPanel", "TopPanel"}));
 }
 
 }  // namespace

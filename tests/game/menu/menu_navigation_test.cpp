@@ -6,6 +6,7 @@
 #include "game/menu/cover_panel.h"
 #include "game/menu/set_panel.h"
 #include "game/menu/loading_panel.h"
+#include "game/menu/reset_panel.h"
 #include "game/services/all_ads_id.h"
 #include "game/services/manager_misc_opera.h"
 #include "game/services/manager_sound.h"
@@ -71,12 +72,13 @@ TEST_F(MenuNavigationTest, PlayGoesForwardByThePanelShownLast) {
   const Case cases[] = {
       {MultyPanelEnum::Cover, {"MainPanel", "TopPanel"}},
       {MultyPanelEnum::Main, {"LevelPanel", "TopPanel"}},
+      // The check-in lies over the cover: Play there goes on to the hub too.
+      {MultyPanelEnum::CheckIn, {"MainPanel", "TopPanel"}},
       {MultyPanelEnum::Set, {}},
       {MultyPanelEnum::WeaponPage, {}},
       {MultyPanelEnum::Store, {}},
       {MultyPanelEnum::Purchase, {}},
       {MultyPanelEnum::Spin, {}},
-      {MultyPanelEnum::CheckIn, {}},
       {MultyPanelEnum::Exit, {}},
       {MultyPanelEnum::None, {}},
       {MultyPanelEnum::Level, {"LoadingPanel"}},  // last: it starts loading the level
@@ -196,32 +198,87 @@ TEST_F(MenuNavigationTest, BackDuringLoadingKeepsTheLoadingScreenAndTheLevelComi
   EXPECT_EQ(engine().ActiveScene()->Name(), "Map");
 }
 
-TEST_F(MenuNavigationTest, ResetKeyWipesTheStoreButLeavesTheScreensAlone) {
+TEST_F(MenuNavigationTest, PlayOnTheCoverUnderTheFirstCheckInGoesToTheHub) {
+  StartMenu();
+  ASSERT_EQ(Panels(), (Names{"CoverPanel", "CheckInPanel"}));
+  Click("CoverPanel/PanelPlayClick");
+  EXPECT_EQ(Panels(), (Names{"MainPanel", "TopPanel"}));
+  EXPECT_EQ(MenuPanelManager::PanelEnum, MultyPanelEnum::Main);
+}
+
+TEST_F(MenuNavigationTest, TheResetKeyOnlyAsksAndKeepOrBackLeaveEverything) {
+  StartOnCover();
+  data().SetCash(500);
+  data().SetLastQianDaoDay(3);
+  struct Case {
+    const char* where;
+    Names path;  // buttons from the cover
+    Names under;
+  };
+  const Case cases[] = {
+      {"cover", {}, {"CoverPanel"}},
+      {"hub", {"CoverPanel/PanelPlayClick"}, {"MainPanel", "TopPanel"}},
+      {"store", {"CoverPanel/PanelPlayClick", "MainPanel/OnStoreClick"}, {"StorePanel", "TopPanel"}},
+      {"armoury", {"CoverPanel/PanelPlayClick", "MainPanel/OnWeaponClick"}, {"WeaponPanel", "TopPanel"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    manager().CloseAllPanel();
+    ShowPanel(manager().CoverPanel.get());
+    for (const std::string& button : c.path) Click(button);
+    ASSERT_EQ(Panels(), c.under);
+    const MultyPanelEnum shown = MenuPanelManager::PanelEnum;
+    const auto before = engine().Prefs().All();
+    platform_.TakeLog(engine::LogLevel::Error);
+    Names asked = c.under;
+    asked.push_back("ResetPanel");
+
+    Key(engine::Key::C);
+    EXPECT_EQ(Panels(), asked);
+    EXPECT_EQ(engine().Prefs().All().size(), before.size()) << "nothing erased before the confirmation";
+    Click("ResetPanel/OnResetCloseClick");
+    EXPECT_EQ(Panels(), c.under);
+
+    Key(engine::Key::C);
+    Key(engine::Key::Escape);  // Back answers the question and goes nowhere else
+    EXPECT_EQ(Panels(), c.under);
+    EXPECT_EQ(MenuPanelManager::PanelEnum, shown);
+
+    // Both keys in one frame: asked and answered.
+    engine().GetInput().PressKey(engine::Key::C);
+    engine().GetInput().PressKey(engine::Key::Escape);
+    platform_.Frames(1);
+    EXPECT_EQ(Panels(), c.under);
+
+    EXPECT_EQ(data().Cash(), 500);
+    EXPECT_EQ(data().LastQianDaoDay(), 3);
+    EXPECT_EQ(engine().Prefs().All().size(), before.size());
+    EXPECT_TRUE(platform_.TakeLog(engine::LogLevel::Error).empty());
+  }
+}
+
+TEST_F(MenuNavigationTest, ConfirmingTheResetStartsANewGameAtOnce) {
   StartOnCover();
   Click("CoverPanel/PanelPlayClick");
   data().SetCash(500);
+  data().SetLastQianDaoDay(3);
+  data().SetWeaponLockState("Minigun", false);
+  data().SetWeaponItemSelect("Minigun");
   manager().TopPanel->UpdateCash();
   platform_.TakeLog(engine::LogLevel::Error);
   Key(engine::Key::C);
-  EXPECT_EQ(platform_.TakeLog(engine::LogLevel::Error), Names{MenuPanelManager::kDeleteAllLogLine});
-  EXPECT_TRUE(engine().Prefs().All().empty());
-  EXPECT_EQ(data().Cash(), 2000);
-  EXPECT_EQ(Text("TopPanel/txtCash"), "500");  // nothing on screen is refreshed
+  Click("ResetPanel/OnSureResetClick");
+  EXPECT_EQ(platform_.TakeLog(engine::LogLevel::Error), Names{game::ResetPanel::kDeleteAllLogLine});
   EXPECT_EQ(Panels(), (Names{"MainPanel", "TopPanel"}));
-}
-
-TEST_F(MenuNavigationTest, ResetAndBackInOneFrameWipeFirst) {
-  StartOnCover();
-  Click("CoverPanel/PanelPlayClick");
-  Click("MainPanel/PanelPlayClick");
-  data().SetCash(500);
-  engine().GetInput().PressKey(engine::Key::C);
-  engine().GetInput().PressKey(engine::Key::Escape);
-  platform_.Frames(1);
-  EXPECT_EQ(Panels(), (Names{"MainPanel", "TopPanel"}));
-  // The cash bar shown by Back read the store after the wipe.
-  EXPECT_EQ(Text("TopPanel/txtCash"), "2000");
   EXPECT_FALSE(engine().Prefs().HasKey("Cash"));
+  EXPECT_FALSE(engine().Prefs().HasKey("LastQianDaoDay"));
+  EXPECT_EQ(Text("TopPanel/txtCash"), "2000") << "the cash bar shows the new game's cash";
+  // Armed again without waiting for the next start.
+  EXPECT_FALSE(data().FirstInitWeapon());
+  EXPECT_FALSE(data().GetWeaponLockState("M1911"));
+  EXPECT_TRUE(data().GetWeaponEquipedState("M1911"));
+  EXPECT_EQ(data().WeaponItemSelect(), "M1911");
+  EXPECT_TRUE(data().GetWeaponLockState("Minigun"));
 }
 
 TEST_F(MenuNavigationTest, LinkButtonsOpenTheirPages) {

@@ -1,12 +1,14 @@
 // The armoury: first-run seeding, purchases, equip states and the turning model.
 #include "game/menu/weapon_panel.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/economy/top_panel.h"
 #include "game/menu/weapon_item_rotation.h"
 #include "menu_fixture.h"
+#include "scenes/menu/menu_panels.h"
 #include "scenes/weapon_catalogue.h"
 
 namespace {
@@ -53,16 +55,29 @@ TEST_F(ArmouryTest, FirstRunSeedsOwnershipFromTheCatalogueOnce) {
   EXPECT_EQ(data().WeaponItemSelect(), "JTL");
 }
 
-TEST_F(ArmouryTest, TheResetKeyBringsTheSeedingBackAtTheNextMenuStart) {
-  StartMenu();
+TEST_F(ArmouryTest, ErasingFromTheArmourySeedsAtOnceAndRedrawsIt) {
+  OpenArmoury();
   data().SetWeaponLockState("Minigun", false);
+  data().SetWeaponEquipedState("Minigun", true);
+  Click("WeaponItems/Minigun");
+  ASSERT_EQ(Buttons(), kUnEquip);
   Key(engine::Key::C);
-  EXPECT_TRUE(data().GetWeaponLockState("M1911"));  // wiped, not yet seeded
-  StartMenu();
+  Click("ResetPanel/OnSureResetClick");
+  // The starting weapon is back before any restart, and the armoury shows the new game.
+  EXPECT_FALSE(data().FirstInitWeapon());
   EXPECT_FALSE(data().GetWeaponLockState("M1911"));
   EXPECT_TRUE(data().GetWeaponEquipedState("M1911"));
   EXPECT_TRUE(data().GetWeaponLockState("Minigun"));
-  EXPECT_FALSE(data().FirstInitWeapon());
+  EXPECT_TRUE(Shown("Minigun/Lock"));
+  EXPECT_FALSE(Shown("Minigun/Equiped"));
+  EXPECT_TRUE(Shown("M1911/Select"));
+  EXPECT_EQ(Buttons(), kUnEquip) << "the seeded selection, M1911, owned and equipped";
+  EXPECT_EQ(Text("TopPanel/txtCash"), "2000");
+
+  // The next menu start finds the seeding done and writes nothing.
+  data().SetWeaponEquipedState("M1911", false);
+  StartMenu();
+  EXPECT_FALSE(data().GetWeaponEquipedState("M1911"));
 }
 
 TEST_F(ArmouryTest, BuyingNeedsTheWholePrice) {
@@ -189,6 +204,70 @@ TEST_F(SeedingTest, AnArmouryWithoutItemsWritesNothingAndKeepsTheFlag) {
   panel.InitFirstData();
   EXPECT_TRUE(engine().Prefs().All().empty());
   EXPECT_TRUE(data().FirstInitWeapon());
+}
+
+// A first run that stops part-way through the seeding: killed, or the disk full. Writes after
+// the first `writes` never land.
+class CutShortStore : public engine::PrefsStore {
+ public:
+  CutShortStore(engine::PrefsStore& inner, int writes) : inner_(inner), left_(writes) {}
+  int32_t GetInt(const std::string& key, int32_t def) override { return inner_.GetInt(key, def); }
+  float GetFloat(const std::string& key, float def) override { return inner_.GetFloat(key, def); }
+  std::string GetString(const std::string& key, const std::string& def) override {
+    return inner_.GetString(key, def);
+  }
+  void SetInt(const std::string& key, int32_t v) override {
+    if (Lands()) inner_.SetInt(key, v);
+  }
+  void SetFloat(const std::string& key, float v) override {
+    if (Lands()) inner_.SetFloat(key, v);
+  }
+  void SetString(const std::string& key, const std::string& v) override {
+    if (Lands()) inner_.SetString(key, v);
+  }
+  bool HasKey(const std::string& key) override { return inner_.HasKey(key); }
+  void DeleteAll() override { inner_.DeleteAll(); }
+  std::optional<Entry> Find(const std::string& key) override { return inner_.Find(key); }
+  std::vector<Entry> All() override { return inner_.All(); }
+
+ private:
+  bool Lands() { return left_-- > 0; }
+  engine::PrefsStore& inner_;
+  int left_;
+};
+
+TEST(SeedingCutShort, AFirstRunStoppedAtAnyWriteLeavesTheNextStartArmed) {
+  auto seed = [](engine::Engine& e) {
+    e.RegisterScene("Armoury", [](engine::Scene& s) {
+      auto& canvas = s.CreateRoot("Canvas");
+      canvas.AddComponent<engine::UIRect>();
+      scenes::menu::BuildWeaponPanel(canvas);
+    });
+    e.StartScene("Armoury");
+    e.ActiveScene()->Find("WeaponPanel")->GetComponent<game::WeaponPanel>()->InitFirstData();
+  };
+  // Every lock, M1911's mark and the first choice, then the flag.
+  const int writes = static_cast<int>(scenes::kWeaponCatalogue.size()) + 3;
+  for (int landed = 0; landed <= writes; ++landed) {
+    SCOPED_TRACE(std::to_string(landed) + " writes landed");
+    testsupport::TestPlatform platform;
+    {
+      CutShortStore cut(platform.Prefs(), landed);
+      engine::Platform p;
+      p.prefs = &cut;
+      p.clock = &platform.Clock();
+      engine::Engine first(p);
+      seed(first);
+    }
+    seed(platform.Engine());  // the next start, on the same file
+    game::DataManager& data = game::DataManager::Instance();
+    EXPECT_FALSE(data.FirstInitWeapon());
+    EXPECT_FALSE(data.GetWeaponLockState("M1911"));
+    EXPECT_TRUE(data.GetWeaponEquipedState("M1911"));
+    EXPECT_EQ(data.WeaponItemSelect(), "M1911");
+    for (const auto& w : scenes::kWeaponCatalogue)
+      EXPECT_TRUE(platform.Prefs().HasKey("Weapon-" + std::string(w.name) + "-Lock")) << w.name;
+  }
 }
 
 class TurningModelTest : public testsupport::PlatformTest {
