@@ -46,7 +46,7 @@ void LevelQuery(CommandContext& c) {
 
 constexpr const char* kKitUsage =
     "kit kill N | kit kill-twice | kit lose | kit shoot | kit aim X Y Z | kit zoom on|off | "
-    "kit weapon INDEX | kit player | kit enemies";
+    "kit weapon INDEX | kit player | kit enemies | kit drops";
 
 void KitCommand(CommandContext& c) {
   if (c.args.empty()) throw DriverError(std::string("usage: ") + kKitUsage);
@@ -106,8 +106,18 @@ void KitCommand(CommandContext& c) {
     expect(0, "kit enemies");
     Json list = Json::array();
     for (const kit::EnemyState& en : kit::ListEnemies(e))
-      if (!en.dead) list.push_back(Json{{"name", en.name}, {"position", Vec(en.position)}, {"hp", en.hitPoints}});
+      if (!en.dead)
+        list.push_back(Json{{"name", en.name},
+                            {"position", Vec(en.position)},
+                            {"head", en.head ? Vec(*en.head) : Json(nullptr)},
+                            {"hp", en.hitPoints}});
     c.answer(Json{{"enemies", list}});
+  } else if (what == "drops") {
+    expect(0, "kit drops");
+    Json list = Json::array();
+    for (const kit::PickupState& p : kit::ListPickups(e))
+      list.push_back(Json{{"name", p.name}, {"position", Vec(p.position)}, {"weapon", p.weapon}, {"rounds", p.rounds}});
+    c.answer(Json{{"drops", list}});
   } else {
     throw DriverError(std::string("usage: ") + kKitUsage);
   }

@@ -4,6 +4,7 @@
 
 #include "kit/enemy.h"
 #include "kit/kit_world.h"
+#include "kit/pickups.h"
 #include "kit/player.h"
 
 namespace kit {
@@ -102,7 +103,18 @@ std::vector<EnemyState> ListEnemies(const engine::Engine& e) {
   std::vector<EnemyState> out;
   for (const EnemyHealth* h : ByAge(FindEnemies(e))) {
     if (h->Object().IsDestroyed()) continue;
-    out.push_back({h->Object().name, h->Object().WorldPosition(), h->hitPoints, h->maxHitPoints, h->Dead()});
+    std::optional<glm::vec3> head;
+    if (const HeadZone* z = h->Head()) head = z->Centre();
+    out.push_back({h->Object().name, h->Object().WorldPosition(), head, h->hitPoints, h->maxHitPoints, h->Dead()});
+  }
+  return out;
+}
+
+std::vector<PickupState> ListPickups(const engine::Engine& e) {
+  std::vector<PickupState> out;
+  for (const AmmoPickup* p : FindPickups(e)) {
+    const engine::SceneObject* w = p->weapon.get();
+    out.push_back({p->Object().name, p->Object().WorldPosition(), w ? w->name : std::string(), p->rounds});
   }
   return out;
 }

@@ -51,10 +51,20 @@ std::optional<PlayerState> GetPlayerState(const engine::Engine& e);
 struct EnemyState {
   std::string name;
   glm::vec3 position{0.0f};
+  std::optional<glm::vec3> head;  // centre of the head zone shown
   float hitPoints = 0.0f, maxHitPoints = 0.0f;
   bool dead = false;
 };
 // Every enemy object of the active scene not yet destroyed, oldest first.
 std::vector<EnemyState> ListEnemies(const engine::Engine& e);
+
+struct PickupState {
+  std::string name;
+  glm::vec3 position{0.0f};
+  std::string weapon;  // name of the weapon object it fills
+  int rounds = 0;
+};
+// Ammunition lying in the active scene, oldest first.
+std::vector<PickupState> ListPickups(const engine::Engine& e);
 
 }  // namespace kit

@@ -4,8 +4,12 @@
 #include <cmath>
 
 #include <glm/geometric.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/matrix.hpp>
 
+#include "kit/arena.h"
 #include "kit/kit_world.h"
+#include "kit/pickups.h"
 #include "kit/player.h"
 #include "kit/spawner.h"
 
@@ -28,24 +32,52 @@ float YawOf(glm::vec3 dir) { return glm::degrees(std::atan2(dir.x, dir.z)); }
 
 }  // namespace
 
+// ---- HeadZone ----
+
+std::optional<float> HeadZone::Raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance) const {
+  // Into the part's frame, where the zone is a plain box; back out for the distance, since the
+  // frame may be scaled.
+  const glm::mat4 world = Object().WorldMatrix();
+  const glm::mat4 inv = glm::inverse(world);
+  const glm::vec3 o(inv * glm::vec4(origin, 1.0f));
+  glm::vec3 d(inv * glm::vec4(dir, 0.0f));
+  const float len = glm::length(d);
+  if (!(len > 0.0f) || !std::isfinite(len)) return std::nullopt;
+  d /= len;
+  const auto t = RayBox(o, d, -halfExtents, halfExtents, maxDistance * len + 1.0f);
+  if (!t) return std::nullopt;
+  const glm::vec3 at(world * glm::vec4(o + d * *t, 1.0f));
+  const float distance = glm::length(at - origin);
+  if (distance > maxDistance) return std::nullopt;
+  return distance;
+}
+
 // ---- EnemyHealth ----
 
 void EnemyHealth::Created() { serial_ = ++g_serial; }
+
+const HeadZone* EnemyHealth::Head() const {
+  for (const auto& h : heads)
+    if (const HeadZone* z = h.get(); z && z->Object().ActiveInHierarchy()) return z;
+  return nullptr;
+}
 
 glm::vec3 EnemyHealth::Centre() const {
   return Object().WorldPosition() + glm::vec3(0.0f, height * 0.5f, 0.0f);
 }
 
-bool EnemyHealth::ApplyDamage(float amount) {
+bool EnemyHealth::ApplyDamage(float amount, bool head) {
   if (dead_ || !(amount > 0.0f)) return false;
-  hitPoints -= amount;
+  hitPoints -= head ? amount * headDamageFactor : amount;
   if (hitPoints > 0.0f) return false;
+  headKill_ = head;
   Die();
   if (ragdollOnDeath) DieRagdoll();
   return true;
 }
 
 void EnemyHealth::BecomeDead() {
+  if (!dead_ && dropMagazines > 0.0f) DropAmmo(GetEngine(), Object().WorldPosition(), dropMagazines);
   dead_ = true;
   if (hitPoints > 0.0f) hitPoints = 0.0f;
   if (auto* c = Object().GetComponent<EnemyController>()) c->Stop();
@@ -106,7 +138,8 @@ void EnemyController::Begin() {
   if (!world) world = FindNavWorld(e);
   if (!target) target = FindPlayer(e);
   path_.reserve(64);
-  const NavWorld* w = world.get();
+  NavWorld* w = world.get();
+  if (w) w->Join(*this);
   const NavMesh* mesh = w ? w->Mesh() : nullptr;
   if (mesh)
     if (auto q = mesh->FindNearest(Position(), kSnapDistance, areaMask)) SetPosition(*q);
@@ -208,11 +241,18 @@ MonsterModel BuildEnemy(engine::SceneObject& o, const EnemySettings& s) {
 
   auto& health = o.AddComponent<EnemyHealth>();
   health.hitPoints = health.maxHitPoints = s.hitPoints;
+  health.dropMagazines = s.dropMagazines;
+  for (engine::SceneObject* h : m.heads) {
+    auto& zone = h->AddComponent<HeadZone>();
+    zone.halfExtents = s.headHalfExtents;
+    health.heads.emplace_back(&zone);
+  }
   auto& c = o.AddComponent<EnemyController>();
   c.moveSpeed = s.moveSpeed;
   c.attackRange = s.attackRange;
   c.attackDamage = s.attackDamage;
   c.attackCooldown = s.attackCooldown;
+  c.radius = health.radius;
   return m;
 }
 

@@ -3,6 +3,7 @@
 // player along the navigation mesh and hits it, and helpers that build a monster.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,21 +18,37 @@ class EnemySpawner;
 class NavWorld;
 class PlayerController;
 
+// The head of a monster model: a box in its part's own frame (so it turns and falls with the
+// model). Shots through it are head hits.
+class HeadZone : public engine::Component {
+ public:
+  glm::vec3 halfExtents{0.17f};  // the drawn head is a 0.34 cube
+
+  // Where a ray from origin along dir (of length 1) enters the box, within maxDistance.
+  std::optional<float> Raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance) const;
+  glm::vec3 Centre() const { return Object().WorldPosition(); }
+};
+
 // Hit points and death. Also the body that shots test against: an upright capsule standing on
-// the object's position.
+// the object's position, and the head zone of the head variant shown.
 class EnemyHealth : public engine::Component {
  public:
   float hitPoints = 100.0f;
   float maxHitPoints = 100.0f;
   float radius = 0.4f;
   float height = 1.8f;
+  float headDamageFactor = 2.0f;  // a head hit takes this many times the damage
   // A killing hit goes limp after the plain death (and so reports twice).
   bool ragdollOnDeath = true;
   float removeDelay = 2.0f;  // seconds a body lies before it is destroyed
+  // Ammunition left where it dies, in magazines of the weapon in the player's hand; 0: none.
+  float dropMagazines = 0.0f;
+  // The head variants' zones; the first one shown is the head.
+  std::vector<engine::Ref<HeadZone>> heads;
 
   // Takes hit points off a living enemy; true when this hit killed it. Amounts of 0 or less,
-  // and hits on the dead, change nothing.
-  bool ApplyDamage(float amount);
+  // and hits on the dead, change nothing. A head hit does headDamageFactor times the amount.
+  bool ApplyDamage(float amount, bool head = false);
   // Plain death: stops the enemy, reports it to its spawner, removes the body later.
   // Each call reports again; the spawner counts a death once.
   void Die();
@@ -40,6 +57,10 @@ class EnemyHealth : public engine::Component {
 
   bool Dead() const { return dead_; }
   bool Ragdoll() const { return ragdoll_; }
+  // The killing blow was a head hit (false for deaths that no hit caused).
+  bool KilledByHead() const { return headKill_; }
+  // The head zone shown now; null when no head variant is shown.
+  const HeadZone* Head() const;
   // Creation order across the process: lower is older.
   uint64_t Serial() const { return serial_; }
   glm::vec3 Centre() const;
@@ -51,6 +72,7 @@ class EnemyHealth : public engine::Component {
   void ScheduleRemoval();
   bool dead_ = false;
   bool ragdoll_ = false;
+  bool headKill_ = false;
   bool removalScheduled_ = false;
   uint64_t serial_ = 0;
 };
@@ -65,6 +87,7 @@ class EnemyController : public engine::Component {
   float attackCooldown = 1.0f;  // seconds between blows
   float repathInterval = 0.5f;  // seconds between path re-plans
   float repathDistance = 0.5f;  // a re-plan is skipped while the player has moved less
+  float radius = 0.4f;          // how far other walkers keep from its centre
   uint32_t areaMask = kMaskAll;
 
   // Set by the spawner through Configure; found in the scene at first frame when unset.
@@ -117,6 +140,8 @@ struct EnemySettings {
   float attackDamage = 10.0f;
   float attackCooldown = 1.0f;
   int heads = 2, bodies = 2, legs = 2;  // model variants, at least one each
+  glm::vec3 headHalfExtents{0.17f};
+  float dropMagazines = 0.0f;
 };
 
 // The model's variant objects, for whoever picks the look of each copy.
@@ -125,8 +150,8 @@ struct MonsterModel {
   std::vector<engine::SceneObject*> heads, bodies, legs;
 };
 
-// Builds a monster on `o`: a "Model" child holding "Head<i>", "Body<i>" and "Leg<i>" variant
-// children, an EnemyHealth and an EnemyController.
+// Builds a monster on `o`: a "Model" child holding "Head<i>" (each with its HeadZone),
+// "Body<i>" and "Leg<i>" variant children, an EnemyHealth and an EnemyController.
 MonsterModel BuildEnemy(engine::SceneObject& o, const EnemySettings& s = {});
 
 // An inactive root object of the scene whose copies are monsters; `extra` runs on every copy

@@ -24,6 +24,9 @@ class NavWorld : public engine::Component {
   NavBuildSettings settings;
   // Path re-plans all enemies together may make in one physics step; the rest wait a step.
   int replansPerStep = 24;
+  // Walking enemies keep apart: at every physics step, bodies that overlap are pushed out of
+  // each other along the mesh, so a pack spreads around whoever it chases.
+  bool keepApart = true;
 
   // Builds the mesh from the arena. Call it while the scene is built, after the arena is
   // complete; `reachableFrom` are points walkers start from (player start, spawn points).
@@ -35,12 +38,29 @@ class NavWorld : public engine::Component {
   // (switched off) there is no budget to keep.
   bool TakeReplan();
 
+  // An enemy that walks this world; it leaves when it stops or goes.
+  void Join(EnemyController& walker);
+  size_t Walkers() const { return walkers_.size(); }
+
   void Enabled() override { replansLeft_ = replansPerStep; }
-  void PhysicsStep() override { replansLeft_ = replansPerStep; }
+  void PhysicsStep() override;
 
  private:
+  void KeepApart();
+
   std::unique_ptr<NavMesh> mesh_;
   int replansLeft_ = 0;
+  std::vector<engine::Ref<EnemyController>> walkers_;
+  // Scratch of KeepApart, kept between steps so a step does not allocate.
+  struct Body {
+    EnemyController* walker;
+    glm::vec3 position;
+    glm::vec3 push;
+    float radius;
+    int cell;
+  };
+  std::vector<Body> bodies_;
+  std::vector<int> cellStart_, cellBodies_;
 };
 
 // Lookups over the active scene, in hierarchy order. They walk the scene, so call them per

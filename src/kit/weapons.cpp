@@ -41,16 +41,22 @@ RayResult CastAtEnemies(const engine::Engine& e, const Arena* arena, glm::vec3 o
   float best = std::numeric_limits<float>::infinity();
   for (EnemyHealth* h : FindEnemies(e)) {
     if (h->Dead() || !h->Object().ActiveInHierarchy()) continue;
-    if (auto t = RayCapsule(origin, dir, h->Object().WorldPosition(), h->height, h->radius, range))
-      if (*t < best) {
-        best = *t;
-        r.enemy = h;
-      }
+    // The head may stand out of the body's capsule; either one takes the hit.
+    auto t = RayCapsule(origin, dir, h->Object().WorldPosition(), h->height, h->radius, range);
+    const HeadZone* zone = h->Head();
+    const auto th = zone ? zone->Raycast(origin, dir, range) : std::nullopt;
+    if (th && (!t || *th < *t)) t = th;
+    if (t && *t < best) {
+      best = *t;
+      r.enemy = h;
+      r.head = th.has_value();
+    }
   }
   const float reach = r.enemy ? best : range;
   if (arena)
     if (auto wall = arena->Raycast(origin, dir, reach); wall && (!r.enemy || wall->distance < best)) {
       r.enemy = nullptr;
+      r.head = false;
       r.blocked = true;
       r.distance = wall->distance;
       return r;
@@ -253,7 +259,7 @@ ShotResult WeaponSet::Fire() {
   if (EnemyHealth* h = r.ray.enemy) {
     // The hit may kill and so destroy things later this frame; the health object lives on
     // until the end of the frame.
-    r.killed = h->ApplyDamage(w->damage);
+    r.killed = h->ApplyDamage(w->damage, r.ray.head);
     ReportHit(*h);
   }
   if (w->ammo == 0) Reload();

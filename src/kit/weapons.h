@@ -65,8 +65,10 @@ struct RayResult {
   EnemyHealth* enemy = nullptr;  // null: no enemy, or a box came first
   float distance = 0.0f;         // to the enemy, or to the box that stopped the ray
   bool blocked = false;          // a box of the arena came first
+  bool head = false;             // the ray goes through the enemy's head zone
 };
-// Living enemies of the active scene as capsules; `arena` (may be null) blocks the ray.
+// Living enemies of the active scene as capsules and head zones; `arena` (may be null) blocks
+// the ray.
 RayResult CastAtEnemies(const engine::Engine& e, const Arena* arena, glm::vec3 origin,
                         glm::vec3 dir, float range);
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "game/data/data_manager.h"
 #include "game/level/controller_panel.h"
 #include "game/level/game_panel_manager.h"
 #include "game/level/kit_hooks.h"
@@ -20,6 +21,7 @@
 #include "kit/weapons.h"
 #include "scenes/map/map_hud.h"
 #include "scenes/map/map_props.h"
+#include "scenes/map/map_waves.h"
 #include "scenes/scenes.h"
 #include "scenes/services_objects.h"
 #include "scenes/weapon_catalogue.h"
@@ -68,25 +70,14 @@ constexpr Point kPlayerPoints[] = {
 struct SpawnerData {
   const char* name;
   glm::vec3 position;
-  int limit;
   float spawnDelay;
 };
 constexpr SpawnerData kSpawners[] = {
-    {"EnemySpawner-0", {-18, 0, 22}, 4, 1.0f},
-    {"EnemySpawner-1", {18, 0, 22}, 4, 1.0f},
+    {"EnemySpawner-0", {-18, 0, 22}, 1.0f},
+    {"EnemySpawner-1", {18, 0, 22}, 1.0f},
 };
-// Monsters per spawner in each wave (the level's total enemy count is their sum).
-const std::vector<std::vector<int32_t>> kWaves = {{2, 1}, {2, 2}, {3, 2}};
+// The waves and the monsters come from the selected level (scenes/map/map_waves.h).
 constexpr float kWaveBreak = 3.0f;
-
-constexpr kit::EnemySettings kMonster{.hitPoints = 100,
-                                      .moveSpeed = 2.5f,
-                                      .attackRange = 1.6f,
-                                      .attackDamage = 8,
-                                      .attackCooldown = 1.2f,
-                                      .heads = 3,
-                                      .bodies = 2,
-                                      .legs = 2};
 
 constexpr int kFriends = 2;  // companions that start where the player starts
 
@@ -187,8 +178,9 @@ void BuildMap(engine::Scene& s) {
   }
 
   // ---- monsters, spawners, waves ----
+  const MapLevel plan = MapLevelFor(game::DataManager::Instance().LastSelectSceneLastSelectLevel());
   engine::SceneObject& monster = kit::MakeEnemyTemplate(
-      s, "Monster", kMonster, [](engine::SceneObject& o, const kit::MonsterModel& m) {
+      s, "Monster", plan.monster, [](engine::SceneObject& o, const kit::MonsterModel& m) {
         auto& skin = o.AddComponent<game::ChangeSkin>();
         for (auto* h : m.heads) skin.Heads.emplace_back(h);
         for (auto* b : m.bodies) skin.Bodys.emplace_back(b);
@@ -196,7 +188,7 @@ void BuildMap(engine::Scene& s) {
       });
   engine::SceneObject& wavesObj = s.CreateRoot("WaveManager");
   auto& waves = wavesObj.AddComponent<kit::WaveManager>();
-  waves.waves = kWaves;
+  waves.waves = plan.waves;
   waves.waveBreak = kWaveBreak;
   for (const SpawnerData& sd : kSpawners) {
     engine::SceneObject& o = Marker(s, sd.name, sd.position, 180);
@@ -204,7 +196,7 @@ void BuildMap(engine::Scene& s) {
     sp.enemyTemplate = &monster;
     sp.world = &world;
     sp.target = &player;
-    sp.limit = sd.limit;
+    sp.limit = plan.spawnerLimit;
     sp.spawnDelay = sd.spawnDelay;
     sp.paused = true;  // until the waves give it a quota
     sp.waveManager = &waves;

@@ -270,6 +270,73 @@ TEST_F(WeaponTest, AShotHitsTheNearestEnemyOnTheRayAndReportsItsHealth) {
   EXPECT_EQ(hits.size(), 1u);
 }
 
+struct HeadCase {
+  const char* name;
+  float aimHeight;     // above the enemy's feet
+  float headHeight;    // where the head variant sits in the model
+  bool headShown;
+  bool head;           // a head hit
+  float hitPointsAfter;  // of 100, the pistol doing 25
+};
+std::ostream& operator<<(std::ostream& os, const HeadCase& c) { return os << c.name; }
+
+class WeaponHeadTest : public WeaponTest, public ::testing::WithParamInterface<HeadCase> {};
+
+TEST_P(WeaponHeadTest, AShotThroughTheHeadZoneDoesDoubleDamage) {
+  const HeadCase& c = GetParam();
+  StartArmed();
+  kit::EnemyHealth& target = Dummy(k.player->Position() + glm::vec3(0, 0, 6));
+  engine::SceneObject& model = *target.Object().Child("Model");
+  for (auto& part : model.Children())
+    if (part->name.rfind("Head", 0) == 0) {
+      part->local.position.y = c.headHeight;
+      part->SetActive(c.headShown);
+    }
+  k.player->SetAim(target.Object().WorldPosition() + glm::vec3(0, c.aimHeight, 0));
+  const kit::ShotResult r = k.weapons->Fire();
+  ASSERT_EQ(r.outcome, ShotOutcome::kFired);
+  EXPECT_EQ(r.ray.head, c.head);
+  EXPECT_EQ(r.ray.enemy != nullptr, c.hitPointsAfter < 100.0f);
+  EXPECT_FLOAT_EQ(target.hitPoints, c.hitPointsAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hits, WeaponHeadTest,
+    ::testing::Values(HeadCase{"Head", 1.6f, 1.6f, true, true, 50},
+                      HeadCase{"Body", 0.9f, 1.6f, true, false, 75},
+                      // No head shown: the top of the body takes the shot as a body hit.
+                      HeadCase{"HiddenHead", 1.6f, 1.6f, false, false, 75},
+                      // A head above the body's capsule is still hit, and only there.
+                      HeadCase{"HeadAboveTheBody", 2.1f, 2.1f, true, true, 50},
+                      HeadCase{"AboveAHiddenHead", 2.1f, 2.1f, false, false, 100}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WeaponTest, TheKillingHitSaysWhetherItWasTheHead) {
+  StartArmed();
+  std::vector<bool> reported;
+  k.spawnerA->onDied = [&](engine::SceneObject& o) { reported.push_back(o.GetComponent<kit::EnemyHealth>()->KilledByHead()); };
+  kit::EnemyHealth& byHead = Dummy(k.player->Position() + glm::vec3(-2, 0, 6));
+  kit::EnemyHealth& byBody = Dummy(k.player->Position() + glm::vec3(2, 0, 6));
+  int shots = 0;
+  for (; !byHead.Dead() && shots < 10; ++shots) {
+    k.player->SetAim(byHead.Head()->Centre());
+    k.weapons->Fire();
+    Seconds(0.3);
+  }
+  EXPECT_EQ(shots, 2);  // 25 doubled, twice
+  // Head hits, then a body hit that kills: not a headshot.
+  k.player->SetAim(byBody.Head()->Centre());
+  k.weapons->Fire();
+  Seconds(0.3);
+  for (shots = 0; !byBody.Dead() && shots < 10; ++shots) {
+    k.player->SetAim(byBody.Centre());
+    k.weapons->Fire();
+    Seconds(0.3);
+  }
+  EXPECT_EQ(shots, 2);
+  EXPECT_EQ(reported, (std::vector<bool>{true, false}));
+}
+
 TEST_F(WeaponTest, AWallStopsTheShot) {
   StartArmed();
   int hits = 0;

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -89,6 +90,78 @@ DriverResult RunDriver(const std::string& script, const std::string& dataDir,
   std::ifstream e(errPath);
   r.stderrText.assign(std::istreambuf_iterator<char>(e), {});
   return r;
+}
+
+DriverSession::DriverSession(const std::string& dataDir, const std::vector<std::string>& extraArgs) {
+  std::vector<std::string> args = {RM_BINARY, "--headless", "--data-dir", dataDir};
+  args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+  const std::string errPath = dataDir + "/stderr.txt";
+  int toChild[2], fromChild[2];
+  if (pipe(toChild) != 0 || pipe(fromChild) != 0) throw std::runtime_error("pipe failed");
+  pid_ = fork();
+  if (pid_ == 0) {
+    dup2(toChild[0], 0);
+    dup2(fromChild[1], 1);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (err >= 0) dup2(err, 2);
+    close(toChild[1]);
+    close(fromChild[0]);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(toChild[0]);
+  close(fromChild[1]);
+  in_ = toChild[1];
+  out_ = fromChild[0];
+  signal(SIGPIPE, SIG_IGN);  // a driver that stopped shows as an error, not a dead test
+}
+
+DriverSession::~DriverSession() { Finish(); }
+
+void DriverSession::Do(const std::string& line) {
+  const std::string text = line + "\n";
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = write(in_, text.data() + done, text.size() - done);
+    if (n <= 0) throw std::runtime_error("the driver stopped reading at: " + line);
+    done += static_cast<size_t>(n);
+  }
+}
+
+nlohmann::json DriverSession::Ask(const std::string& line) {
+  Do(line);
+  for (;;) {
+    if (const size_t end = buffer_.find('\n'); end != std::string::npos) {
+      const std::string answer = buffer_.substr(0, end);
+      buffer_.erase(0, end + 1);
+      if (!answer.empty()) return nlohmann::json::parse(answer, nullptr, false);
+      continue;
+    }
+    char buf[4096];
+    const ssize_t n = read(out_, buf, sizeof buf);
+    if (n <= 0) throw std::runtime_error("the driver ended before answering: " + line);
+    buffer_.append(buf, static_cast<size_t>(n));
+  }
+}
+
+int DriverSession::Finish() {
+  if (pid_ < 0) return status_;
+  if (in_ >= 0) {
+    const char quit[] = "quit\n";
+    [[maybe_unused]] const ssize_t n = write(in_, quit, sizeof quit - 1);
+    close(in_);
+    in_ = -1;
+  }
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  close(out_);
+  out_ = -1;
+  pid_ = -1;
+  status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return status_;
 }
 
 }  // namespace testsupport

@@ -5,6 +5,7 @@
 #include "game/level/level_manager.h"
 #include "game/level/mini_map.h"
 #include "game/level/player_items.h"
+#include "kit/enemy.h"
 #include "kit/spawner.h"
 #include "kit/weapons.h"
 
@@ -24,7 +25,8 @@ void OnEnemySpawned(engine::SceneObject& monster) {
 
 void OnEnemyDied(engine::SceneObject& monster) {
   if (MiniMapPanel* map = MiniMap()) map->UnRegisterEnemy(monster);
-  if (LevelManager* level = LevelManager::Instance.get()) level->MonsterDie(false);
+  const kit::EnemyHealth* health = monster.GetComponent<kit::EnemyHealth>();
+  if (LevelManager* level = LevelManager::Instance.get()) level->MonsterDie(health && health->KilledByHead());
 }
 
 int ChooseStartWeapon(const std::vector<std::string>& names, const std::vector<bool>& carried,

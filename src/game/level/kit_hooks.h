@@ -15,7 +15,7 @@ namespace game {
 
 // Registers the new enemy on the mini-map.
 void OnEnemySpawned(engine::SceneObject& monster);
-// Removes the enemy's marker, then reports the kill (never as a headshot).
+// Removes the enemy's marker, then reports the kill, as a headshot when a head hit killed it.
 void OnEnemyDied(engine::SceneObject& monster);
 // Carried flags from the weapon records, then the switch to the starting weapon.
 void OnWeaponSetStart(kit::WeaponSet& set);

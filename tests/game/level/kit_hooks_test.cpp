@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "kit/enemy.h"
 #include "kit/player.h"
 #include "kit/spawner.h"
@@ -56,7 +60,27 @@ TEST_F(SpawnerHooksTest, SpawnAddsAMarkerAndTheEarlierDeathRemovesOnlyItsOwn) {
   first.Die();
   EXPECT_EQ(MarkedEnemies(), (std::vector<engine::SceneObject*>{&second.Object()}));
   EXPECT_EQ(rig.level->DeadEnemyNum, 1);
-  EXPECT_EQ(rig.level->currHeadNum, 0);  // the kit never reports a headshot
+  EXPECT_EQ(rig.level->currHeadNum, 0);  // no hit killed it, so no headshot
+}
+
+TEST_F(SpawnerHooksTest, AKillByAHeadHitIsAHeadshotWithBothPayments) {
+  StartWithSpawner();
+  kit::EnemyHealth& body = Spawn();
+  kit::EnemyHealth& head = Spawn();
+  const int cash = data().Cash();
+  engine().TakeOneShots();
+  body.ApplyDamage(40, true);  // a head hit that does not kill
+  body.ApplyDamage(1000);      // the body hit that does
+  EXPECT_EQ(rig.level->currHeadNum, 0);
+  EXPECT_EQ(data().Cash(), cash + 100);
+
+  head.ApplyDamage(1000, true);
+  EXPECT_EQ(rig.level->DeadEnemyNum, 2);
+  EXPECT_EQ(rig.level->currHeadNum, 1);
+  EXPECT_EQ(data().Cash(), cash + 100 + 100 + 50);
+  std::vector<std::string> clips;
+  for (const auto& shot : engine().TakeOneShots()) clips.push_back(shot.clip);
+  EXPECT_EQ(std::count(clips.begin(), clips.end(), "BaoTou"), 1);
 }
 
 TEST_F(SpawnerHooksTest, DeathReportedOnBothPathsCountsOnce) {
