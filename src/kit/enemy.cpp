@@ -154,6 +154,7 @@ void EnemyController::FirstFrame() { Begin(); }
 
 void EnemyController::ReportDeath() {
   Stop();
+  heading_ = glm::vec3(0.0f);
   if (EnemySpawner* s = spawner.get()) s->ReportDeath(*this);
 }
 
@@ -161,7 +162,8 @@ void EnemyController::Plan(glm::vec3 goal) {
   const NavMesh* mesh = world ? world->Mesh() : nullptr;
   if (!mesh) return;
   mesh->FindPath(Position(), goal, path_, areaMask);
-  corner_ = 0;
+  // The first corner is where it stands; heading back to it after a push would hold it there.
+  corner_ = path_.size() > 1 ? 1 : 0;
   planned_ = true;
   plannedGoal_ = goal;
   ++replans_;
@@ -184,6 +186,9 @@ void EnemyController::Follow(glm::vec3 pos, float distance) {
   }
   SetPosition(pos);
   Face(heading);
+  heading.y = 0.0f;
+  const float flat = glm::length(heading);
+  heading_ = flat > 1e-6f ? heading / flat : glm::vec3(0.0f);
 }
 
 void EnemyController::PhysicsStep() {
@@ -199,6 +204,7 @@ void EnemyController::PhysicsStep() {
 
   // In reach: stand and hit, as often as the cooldown lets.
   if (to.x * to.x + to.z * to.z <= attackRange * attackRange && std::abs(to.y) < player->height) {
+    heading_ = glm::vec3(0.0f);
     Face(to);
     if (t.time + 1e-9 >= nextAttack_ &&
         w->arena.LineOfSight(pos + glm::vec3(0, kChest, 0), goal + glm::vec3(0, kChest, 0))) {

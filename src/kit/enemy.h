@@ -109,6 +109,8 @@ class EnemyController : public engine::Component {
   glm::vec3 Position() const;
   void SetPosition(glm::vec3 p);
   const std::vector<glm::vec3>& Path() const { return path_; }
+  // Where its last step went, flat and of length 1; zero while it stands.
+  glm::vec3 Heading() const { return heading_; }
   int Replans() const { return replans_; }
   int Attacks() const { return attacks_; }
 
@@ -121,6 +123,7 @@ class EnemyController : public engine::Component {
   void Face(glm::vec3 dir);
 
   std::vector<glm::vec3> path_;
+  glm::vec3 heading_{0.0f};
   size_t corner_ = 0;
   glm::vec3 plannedGoal_{0.0f};
   bool planned_ = false;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/geometric.hpp>
+
 #include "kit/enemy.h"
 #include "kit/player.h"
 #include "kit/spawner.h"
@@ -44,7 +46,8 @@ void NavWorld::KeepApart() {
   for (const auto& r : walkers_) {
     EnemyController* c = r.get();
     if (!c->IsActiveAndEnabled() || !c->Begun()) continue;
-    bodies_.push_back({c, c->Position(), glm::vec3(0.0f), std::max(c->radius, 0.0f), 0});
+    const float step = std::max(c->moveSpeed, 0.0f) * GetEngine().Time().fixedDeltaTime;
+    bodies_.push_back({c, c->Position(), glm::vec3(0.0f), c->Heading(), step, std::max(c->radius, 0.0f), 0});
     widest = std::max(widest, c->radius);
   }
   if (bodies_.size() < 2 || !(widest > 0.0f)) return;
@@ -103,6 +106,16 @@ void NavWorld::KeepApart() {
           const float half = (reach - dist) * 0.5f;
           a.push -= away * half;
           b.push += away * half;
+          // Walking into the other: step round it, to the side it is not on.
+          auto sidestep = [&](Body& self, glm::vec3 toOther, int tie) {
+            if (glm::dot(self.heading, toOther) <= 0.0f) return;
+            glm::vec3 side(-self.heading.z, 0.0f, self.heading.x);
+            float s = glm::dot(side, toOther);
+            if (std::abs(s) < 1e-3f) s = (tie & 1) ? 1.0f : -1.0f;
+            self.push -= side * (s > 0.0f ? 1.0f : -1.0f) * self.step;
+          };
+          sidestep(a, away, i);
+          sidestep(b, -away, j);
         }
       }
   }

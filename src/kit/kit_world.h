@@ -25,7 +25,8 @@ class NavWorld : public engine::Component {
   // Path re-plans all enemies together may make in one physics step; the rest wait a step.
   int replansPerStep = 24;
   // Walking enemies keep apart: at every physics step, bodies that overlap are pushed out of
-  // each other along the mesh, so a pack spreads around whoever it chases.
+  // each other along the mesh, and one that walks into another steps round it, so a pack
+  // spreads around whoever it chases instead of queueing behind the first.
   bool keepApart = true;
 
   // Builds the mesh from the arena. Call it while the scene is built, after the arena is
@@ -56,6 +57,8 @@ class NavWorld : public engine::Component {
     EnemyController* walker;
     glm::vec3 position;
     glm::vec3 push;
+    glm::vec3 heading;
+    float step;  // how far it walks in one physics step
     float radius;
     int cell;
   };

@@ -9,6 +9,7 @@
 #include "game/menu/weapon_panel.h"
 #include "kit/enemy.h"
 #include "kit/kit_world.h"
+#include "kit/pickups.h"
 #include "kit/player.h"
 #include "kit/weapons.h"
 #include "window/render_window.h"
@@ -146,6 +147,14 @@ bool WorldView::DescribeFrom(engine::Engine& e, const engine::SceneObject& cam, 
     AddMonster(*h, s, f);
   }
   seen_ = std::move(kept);
+
+  // Ammunition on the ground: a green box with brass on top, turning so it catches the eye.
+  for (const kit::AmmoPickup* p : kit::FindPickups(e)) {
+    const glm::mat4 at = glm::rotate(glm::translate(glm::mat4(1.f), p->Object().WorldPosition()),
+                                     static_cast<float>(now_) * 1.5f, {0, 1, 0});
+    f.boxes.push_back(Box(at, {0, 0.12f, 0}, {0.36f, 0.24f, 0.24f}, {0.3f, 0.38f, 0.2f}));
+    f.boxes.push_back(Box(at, {0, 0.27f, 0}, {0.3f, 0.06f, 0.18f}, {0.8f, 0.62f, 0.25f}));
+  }
 
   if (mainCamera && weapons && !scoped && !player->Dead()) AddWeaponInHand(*weapons, cam, f);
   if (!mainCamera && AddWeaponOnShow(e, cam, f)) seen = true;

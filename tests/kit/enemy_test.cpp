@@ -100,6 +100,47 @@ TEST_F(EnemyTest, ReplansShareABudgetPerStep) {
   EXPECT_GT(grew, 150);  // the budget is used, step after step
 }
 
+class EnemyPackTest : public EnemyTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EnemyPackTest, SpreadsAroundThePlayerNeverTwoOnOneSpot) {
+  const bool apart = GetParam();
+  {
+    StartArena();
+    QuietSpawners();
+    k.world->keepApart = apart;
+    k.player->hitPoints = k.player->maxHitPoints = 1e6f;
+    k.spawnerA->limit = 100;
+    Tick();
+    // Eight monsters made on the very same spot, south of the wall with the player.
+    std::vector<kit::EnemyController*> pack;
+    for (int i = 0; i < 8; ++i) pack.push_back(&SpawnAt({-12, 0, -12}));
+    Seconds(8.0);
+    float closest = 1e9f;
+    for (size_t i = 0; i < pack.size(); ++i)
+      for (size_t j = i + 1; j < pack.size(); ++j) closest = std::min(closest, Flat(pack[i]->Position(), pack[j]->Position()));
+    // Around the player: from one side they fan out over more than a quarter circle.
+    std::vector<float> angles;
+    for (auto* c : pack) {
+      const glm::vec3 d = c->Position() - k.player->Position();
+      angles.push_back(std::atan2(d.z, d.x));
+      EXPECT_FALSE(InWallFootprint(c->Position()));
+    }
+    std::sort(angles.begin(), angles.end());
+    float gap = angles.front() + 2.0f * 3.14159265f - angles.back();
+    for (size_t i = 1; i < angles.size(); ++i) gap = std::max(gap, angles[i] - angles[i - 1]);
+    if (apart) {
+      EXPECT_GE(closest, 2.0f * pack[0]->radius * 0.9f);
+      EXPECT_LT(gap, 1.5f * 3.14159265f);
+      for (auto* c : pack) EXPECT_GT(c->Attacks(), 0) << "none waits in a queue behind another";
+    } else {
+      EXPECT_LT(closest, 0.05f) << "the fault this guards against";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Separation, EnemyPackTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? std::string("KeptApart") : std::string("Unseparated"); });
+
 TEST_F(EnemyTest, AStoppedOrDeadEnemyStandsStill) {
   StartArena();
   QuietSpawners();

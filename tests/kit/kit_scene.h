@@ -13,6 +13,7 @@
 #include "kit/control.h"
 #include "kit/enemy.h"
 #include "kit/kit_world.h"
+#include "kit/pickups.h"
 #include "kit/player.h"
 #include "kit/spawner.h"
 #include "kit/waves.h"

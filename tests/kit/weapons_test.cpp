@@ -367,6 +367,56 @@ TEST_F(WeaponTest, KillingShotsReachTheSpawnersDeathHookOnce) {
   EXPECT_TRUE(k.spawnerA->liveEnemies.empty());
 }
 
+// ---- ammunition left by the dead ----
+
+TEST_F(WeaponTest, TheDeadLeaveAmmunitionForTheGunInHandThatWalkingOverTakes) {
+  StartArmed();
+  kit::EnemyHealth& first = Dummy(k.player->Position() + glm::vec3(6, 0, 0));
+  kit::EnemyHealth& second = Dummy(k.player->Position() + glm::vec3(-6, 0, 0));
+  first.dropMagazines = second.dropMagazines = 1.5f;
+  first.Die();
+  first.DieRagdoll();  // one death, one drop
+  ASSERT_EQ(kit::FindPickups(e).size(), 1u);
+  kit::AmmoPickup& pistolAmmo = *kit::FindPickups(e)[0];
+  EXPECT_EQ(pistolAmmo.rounds, 11);  // one and a half magazines of 7, rounded up
+  EXPECT_EQ(pistolAmmo.weapon.get(), k.weapons->WeaponObject(0));
+
+  k.weapons->StartSwitch(1);
+  Seconds(1.0);
+  second.ApplyDamage(1000);
+  ASSERT_EQ(kit::FindPickups(e).size(), 2u);
+  EXPECT_EQ(kit::FindPickups(e)[1]->weapon.get(), k.weapons->WeaponObject(1));
+
+  // Standing here takes nothing; walking over the pistol's drop fills the pistol, whatever
+  // is in hand.
+  Seconds(0.5);
+  EXPECT_EQ(kit::FindPickups(e).size(), 2u);
+  const int pistolReserve = Pistol().reserve, rifleReserve = k.weapons->WeaponAt(1)->reserve;
+  k.player->SetPosition(first.Object().WorldPosition() + glm::vec3(0.5f, 0, 0));
+  Tick(2);
+  EXPECT_EQ(Pistol().reserve, pistolReserve + 11);
+  EXPECT_EQ(k.weapons->WeaponAt(1)->reserve, rifleReserve);
+  ASSERT_EQ(kit::FindPickups(e).size(), 1u);
+
+  // A dead player picks nothing up.
+  k.player->Kill();
+  k.player->SetPosition(second.Object().WorldPosition());
+  Tick(2);
+  EXPECT_EQ(kit::FindPickups(e).size(), 1u);
+  EXPECT_EQ(k.weapons->WeaponAt(1)->reserve, rifleReserve);
+}
+
+TEST_F(WeaponTest, NothingIsLeftWithoutAGunInHandOrWithoutDrops) {
+  StartArmed();
+  kit::EnemyHealth& plain = Dummy(k.player->Position() + glm::vec3(6, 0, 0));
+  plain.Die();  // dropMagazines 0
+  EXPECT_TRUE(kit::FindPickups(e).empty());
+  EXPECT_EQ(kit::DropAmmo(e, {0, 0, 0}, 0.0f), nullptr);
+  k.weapons->Object().SetActive(false);
+  k.weapons->weapons.clear();
+  EXPECT_EQ(kit::DropAmmo(e, {0, 0, 0}, 1.0f), nullptr);
+}
+
 TEST_F(WeaponTest, GrenadeHurtsWhatIsInReachAndNotShieldedThenRunsOut) {
   StartArmed();
   const glm::vec3 blast{0, 0, -3};  // south of the middle wall

@@ -48,6 +48,41 @@ std::string ReadAll(int fd) {
   }
   return out;
 }
+
+int StatusOf(int waitStatus) {
+  return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
+}
+
+// Starts the game with these arguments, its standard output into a pipe (and its standard input
+// from one when `withInput`), its standard error into errPath. fds: [0] the child's output to
+// read, [1] its input to write (-1 without).
+pid_t StartGame(const std::vector<std::string>& args, const std::string& errPath, bool withInput, int fds[2]) {
+  int out[2], in[2] = {-1, -1};
+  if (pipe(out) != 0 || (withInput && pipe(in) != 0)) throw std::runtime_error("pipe failed");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (withInput) {
+      dup2(in[0], 0);
+      close(in[1]);
+    }
+    dup2(out[1], 1);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (err >= 0) dup2(err, 2);
+    close(out[0]);
+    std::vector<std::string> copy = args;
+    std::vector<char*> argv;
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  if (withInput) close(in[0]);
+  fds[0] = out[0];
+  fds[1] = in[1];
+  return pid;
+}
+
 }  // namespace
 
 DriverResult RunDriver(const std::string& script, const std::string& dataDir,
@@ -59,28 +94,15 @@ DriverResult RunDriver(const std::string& script, const std::string& dataDir,
   std::vector<std::string> args = {RM_BINARY, "--headless", "--data-dir", dataDir, "--script", scriptPath};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
 
-  int out[2];
-  if (pipe(out) != 0) throw std::runtime_error("pipe failed");
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], 1);
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (err >= 0) dup2(err, 2);
-    close(out[0]);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(out[1]);
-  const std::string text = ReadAll(out[0]);
-  close(out[0]);
+  int fds[2];
+  const pid_t pid = StartGame(args, errPath, false, fds);
+  const std::string text = ReadAll(fds[0]);
+  close(fds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
 
   DriverResult r;
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.status = StatusOf(status);
   std::istringstream lines(text);
   std::string line;
   while (std::getline(lines, line)) {
@@ -96,26 +118,10 @@ DriverSession::DriverSession(const std::string& dataDir, const std::vector<std::
   std::vector<std::string> args = {RM_BINARY, "--headless", "--data-dir", dataDir};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   const std::string errPath = dataDir + "/stderr.txt";
-  int toChild[2], fromChild[2];
-  if (pipe(toChild) != 0 || pipe(fromChild) != 0) throw std::runtime_error("pipe failed");
-  pid_ = fork();
-  if (pid_ == 0) {
-    dup2(toChild[0], 0);
-    dup2(fromChild[1], 1);
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (err >= 0) dup2(err, 2);
-    close(toChild[1]);
-    close(fromChild[0]);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(toChild[0]);
-  close(fromChild[1]);
-  in_ = toChild[1];
-  out_ = fromChild[0];
+  int fds[2];
+  pid_ = StartGame(args, errPath, true, fds);
+  out_ = fds[0];
+  in_ = fds[1];
   signal(SIGPIPE, SIG_IGN);  // a driver that stopped shows as an error, not a dead test
 }
 
@@ -160,7 +166,7 @@ int DriverSession::Finish() {
   close(out_);
   out_ = -1;
   pid_ = -1;
-  status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  status_ = StatusOf(status);
   return status_;
 }
 

@@ -216,6 +216,7 @@ TEST(LevelDriver, BadLevelCommandsStopTheRun) {
       {"kit aim 1 two 3\n", kMap},
       {"kit zoom maybe\n", kMap},
       {"kit dance\n", kMap},
+      {"kit drops all\n", kMap},
   };
   for (const auto& [script, args] : cases) {
     TempDir dir;
