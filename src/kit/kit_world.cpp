@@ -47,49 +47,54 @@ void NavWorld::KeepApart() {
     EnemyController* c = r.get();
     if (!c->IsActiveAndEnabled() || !c->Begun()) continue;
     const float step = std::max(c->moveSpeed, 0.0f) * GetEngine().Time().fixedDeltaTime;
-    bodies_.push_back({c, c->Position(), glm::vec3(0.0f), c->Heading(), step, std::max(c->radius, 0.0f), 0});
+    bodies_.push_back({c, c->Position(), glm::vec3(0.0f), c->Heading(), step, std::max(c->radius, 0.0f)});
     widest = std::max(widest, c->radius);
   }
   if (bodies_.size() < 2 || !(widest > 0.0f)) return;
 
-  // Bodies sorted into a grid over the mesh, cells at least one body across, so overlapping
-  // pairs are found among neighbouring cells only.
-  constexpr int kMaxCellsPerSide = 256;
-  const glm::vec3 lo = mesh->BoundsMin(), hi = mesh->BoundsMax();
-  const float cell = std::max({2.0f * widest, (hi.x - lo.x) / kMaxCellsPerSide, (hi.z - lo.z) / kMaxCellsPerSide});
-  const int nx = std::clamp(int(std::ceil((hi.x - lo.x) / cell)), 1, kMaxCellsPerSide);
-  const int nz = std::clamp(int(std::ceil((hi.z - lo.z) / cell)), 1, kMaxCellsPerSide);
-  auto cellOf = [&](glm::vec3 p, int& ix, int& iz) {
-    ix = std::clamp(int(std::floor((p.x - lo.x) / cell)), 0, nx - 1);
-    iz = std::clamp(int(std::floor((p.z - lo.z) / cell)), 0, nz - 1);
+  // Bodies sorted into cells one body across, hashed into buckets as many as the bodies (or
+  // a few more), so overlapping pairs are found among neighbouring cells only and a step costs
+  // in proportion to the bodies, whatever the size of the arena.
+  const float cell = 2.0f * widest;
+  size_t buckets = 16;
+  while (buckets < bodies_.size() * 2) buckets *= 2;
+  auto cellOf = [cell](glm::vec3 p, int& ix, int& iz) {
+    ix = int(std::floor(p.x / cell));
+    iz = int(std::floor(p.z / cell));
   };
-  cellStart_.assign(size_t(nx) * nz + 1, 0);
+  auto bucketOf = [buckets](int ix, int iz) {
+    const uint32_t h = uint32_t(ix) * 73856093u ^ uint32_t(iz) * 19349663u;
+    return int(h & uint32_t(buckets - 1));
+  };
+  cellStart_.assign(buckets + 1, 0);
   for (Body& b : bodies_) {
-    int ix, iz;
-    cellOf(b.position, ix, iz);
-    b.cell = iz * nx + ix;
+    cellOf(b.position, b.cellX, b.cellZ);
+    b.cell = bucketOf(b.cellX, b.cellZ);
     ++cellStart_[size_t(b.cell) + 1];
   }
   for (size_t i = 1; i < cellStart_.size(); ++i) cellStart_[i] += cellStart_[i - 1];
-  cellBodies_.resize(bodies_.size());
+  // The bodies laid out bucket by bucket, so neighbours are read from memory side by side.
+  sorted_.resize(bodies_.size());
   {
     std::vector<int>& next = cellStart_;  // filled from the front, then shifted back
-    for (int i = 0; i < int(bodies_.size()); ++i) cellBodies_[size_t(next[size_t(bodies_[size_t(i)].cell)]++)] = i;
+    for (const Body& b : bodies_) sorted_[size_t(next[size_t(b.cell)]++)] = b;
     for (size_t i = next.size() - 1; i > 0; --i) next[i] = next[i - 1];
     next[0] = 0;
   }
+  std::swap(bodies_, sorted_);
 
   constexpr float kSameFloor = 1.0f;  // bodies farther apart in height stand on different floors
   for (int i = 0; i < int(bodies_.size()); ++i) {
     Body& a = bodies_[size_t(i)];
-    const int ax = a.cell % nx, az = a.cell / nx;
-    for (int z = std::max(az - 1, 0); z <= std::min(az + 1, nz - 1); ++z)
-      for (int x = std::max(ax - 1, 0); x <= std::min(ax + 1, nx - 1); ++x) {
-        const int c = z * nx + x;
-        for (int k = cellStart_[size_t(c)]; k < cellStart_[size_t(c) + 1]; ++k) {
-          const int j = cellBodies_[size_t(k)];
-          if (j <= i) continue;
+    int seen[9], nseen = 0;  // buckets already looked in: two cells may share one
+    for (int z = a.cellZ - 1; z <= a.cellZ + 1; ++z)
+      for (int x = a.cellX - 1; x <= a.cellX + 1; ++x) {
+        const int c = bucketOf(x, z);
+        if (std::find(seen, seen + nseen, c) != seen + nseen) continue;
+        seen[nseen++] = c;
+        for (int j = std::max(cellStart_[size_t(c)], i + 1); j < cellStart_[size_t(c) + 1]; ++j) {
           Body& b = bodies_[size_t(j)];
+          if (std::abs(b.cellX - a.cellX) > 1 || std::abs(b.cellZ - a.cellZ) > 1) continue;  // another cell's
           const glm::vec3 d = b.position - a.position;
           const float reach = a.radius + b.radius;
           const float d2 = d.x * d.x + d.z * d.z;
@@ -121,7 +126,7 @@ void NavWorld::KeepApart() {
   }
   for (Body& b : bodies_) {
     if (b.push.x * b.push.x + b.push.z * b.push.z < 1e-10f) continue;
-    b.walker->SetPosition(mesh->MoveAlong(b.position, b.position + b.push, b.walker->areaMask));
+    b.walker->SetPosition(mesh->Nudge(b.position, b.position + b.push, b.walker->areaMask));
   }
 }
 

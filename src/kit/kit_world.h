@@ -60,10 +60,11 @@ class NavWorld : public engine::Component {
     glm::vec3 heading;
     float step;  // how far it walks in one physics step
     float radius;
-    int cell;
+    int cellX = 0, cellZ = 0;  // its cell
+    int cell = 0;              // the bucket of that cell
   };
-  std::vector<Body> bodies_;
-  std::vector<int> cellStart_, cellBodies_;
+  std::vector<Body> bodies_, sorted_;
+  std::vector<int> cellStart_;
 };
 
 // Lookups over the active scene, in hierarchy order. They walk the scene, so call them per

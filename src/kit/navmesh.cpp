@@ -170,20 +170,74 @@ struct NavMesh::State {
   // Scratch for queries, sized once at build.
   std::vector<dtPolyRef> path;
   std::vector<float> corners;
+  // Open ground for Nudge, cell by cell: 0 not known yet, 1 open, 2 not; with the height of
+  // each open cell. Empty when the mesh is too wide for it.
+  static constexpr float kOpenCell = 0.5f;
+  static constexpr int kMostOpenCells = 1024;  // per side
+  int openW = 0, openH = 0;
+  std::vector<uint8_t> open;
+  std::vector<float> openHeight;
+
+  // Whether the cell holding p (at about p's height) is open: its centre, corners and edge
+  // middles all on one flat stretch of mesh, reached from the centre in straight lines.
+  bool OpenAt(glm::vec3 p, float* height) {
+    const float fx = (p.x - bmin.x) / kOpenCell, fz = (p.z - bmin.z) / kOpenCell;
+    if (!(fx >= 0.0f && fz >= 0.0f && fx < float(openW) && fz < float(openH))) return false;
+    const size_t i = size_t(int(fz)) * size_t(openW) + size_t(int(fx));
+    if (open[i] == 0) open[i] = Learn(int(fx), int(fz), p.y, &openHeight[i]) ? 1 : 2;
+    *height = openHeight[i];
+    return open[i] == 1 && std::abs(p.y - *height) < 0.3f;
+  }
+
+  bool Learn(int ix, int iz, float y, float* height) const {
+    const dtQueryFilter filter = MaskFilter(kMaskAll);
+    const glm::vec3 centre(bmin.x + (float(ix) + 0.5f) * kOpenCell, y, bmin.z + (float(iz) + 0.5f) * kOpenCell);
+    dtPolyRef ref = 0;
+    float at[3];
+    if (!SnapWalker(centre, filter, &ref, at) || std::abs(at[0] - centre.x) > 1e-3f || std::abs(at[2] - centre.z) > 1e-3f)
+      return false;
+    const float half = kOpenCell * 0.5f;
+    for (int dz = -1; dz <= 1; ++dz)
+      for (int dx = -1; dx <= 1; ++dx) {
+        if (dx == 0 && dz == 0) continue;
+        const glm::vec3 target(centre.x + float(dx) * half, at[1], centre.z + float(dz) * half);
+        float result[3];
+        dtPolyRef visited[kMaxMoveVisited];
+        int nvisited = 0;
+        if (dtStatusFailed(query->moveAlongSurface(ref, at, &target.x, &filter, result, visited, &nvisited,
+                                                   kMaxMoveVisited)) ||
+            nvisited == 0 || std::abs(result[0] - target.x) > 1e-3f || std::abs(result[2] - target.z) > 1e-3f)
+          return false;
+        float h = 0.0f;
+        if (dtStatusFailed(query->getPolyHeight(visited[nvisited - 1], result, &h)) || std::abs(h - at[1]) > 0.05f)
+          return false;
+      }
+    *height = at[1];
+    return true;
+  }
 
   // Snaps a position onto the mesh the way a walker stands: a polygon under it wins.
   bool Snap(glm::vec3 p, const dtQueryFilter& filter, dtPolyRef* ref, float* out) const {
+    return SnapWithin(p, extents, filter, ref, out);
+  }
+  // The same for a walker that stands on the mesh already: a small search box is enough, and
+  // far cheaper than the full one, which it falls back to.
+  bool SnapWalker(glm::vec3 p, const dtQueryFilter& filter, dtPolyRef* ref, float* out) const {
+    const glm::vec3 near = glm::min(extents, glm::vec3(0.5f, 1.0f, 0.5f));
+    return SnapWithin(p, near, filter, ref, out) || Snap(p, filter, ref, out);
+  }
+  bool SnapWithin(glm::vec3 p, glm::vec3 box, const dtQueryFilter& filter, dtPolyRef* ref, float* out) const {
     if (!Finite(p)) return false;
     // Detour turns positions into tile coordinates with int casts; keep far points away.
-    if (glm::any(glm::lessThan(p, bmin - extents)) || glm::any(glm::greaterThan(p, bmax + extents)))
+    if (glm::any(glm::lessThan(p, bmin - box)) || glm::any(glm::greaterThan(p, bmax + box)))
       return false;
     *ref = 0;
-    if (dtStatusFailed(query->findNearestPoly(&p.x, &extents.x, &filter, ref, out)) || *ref == 0)
+    if (dtStatusFailed(query->findNearestPoly(&p.x, &box.x, &filter, ref, out)) || *ref == 0)
       return false;
     // A polygon counts when its box touches the search box, so its nearest point can lie
     // well outside; such a polygon is not "around" the position.
     glm::vec3 off = glm::abs(glm::vec3(out[0], out[1], out[2]) - p);
-    return glm::all(glm::lessThanEqual(off, extents));
+    return glm::all(glm::lessThanEqual(off, box));
   }
 
   // Flood from the seeds over polygon links; what stays dry gets flags 0, which no filter
@@ -541,6 +595,13 @@ std::unique_ptr<NavMesh> NavMesh::Load(const BuiltTile& tile, const NavGeometry&
     if (std::string why = state->DropUnreachable(geo.reachableFrom); !why.empty()) return fail(why);
     if (state->polygons == 0) return fail("nothing walkable");
   }
+  const glm::vec3 span = (tile.bmax - tile.bmin) / State::kOpenCell;
+  if (span.x < float(State::kMostOpenCells) && span.z < float(State::kMostOpenCells)) {
+    state->openW = int(span.x) + 1;
+    state->openH = int(span.z) + 1;
+    state->open.assign(size_t(state->openW) * size_t(state->openH), 0);
+    state->openHeight.assign(state->open.size(), 0.0f);
+  }
   state->path.resize(size_t(s.maxPathPolys));
   state->corners.resize(size_t(s.maxPathCorners) * 3);
   return std::unique_ptr<NavMesh>(new NavMesh(std::move(state)));
@@ -616,7 +677,7 @@ glm::vec3 NavMesh::MoveAlong(glm::vec3 from, glm::vec3 to, uint32_t areaMask) co
   dtQueryFilter filter = MaskFilter(areaMask);
   dtPolyRef start = 0;
   float start_pt[3];
-  if (!s_->Snap(from, filter, &start, start_pt)) return from;
+  if (!s_->SnapWalker(from, filter, &start, start_pt)) return from;
   glm::vec3 snapped(start_pt[0], start_pt[1], start_pt[2]);
   if (!Finite(to)) return snapped;
   // No step can leave the mesh's box, so a longer one only feeds Detour huge numbers.
@@ -647,6 +708,14 @@ glm::vec3 NavMesh::MoveAlong(glm::vec3 from, glm::vec3 to, uint32_t areaMask) co
       result[1] = on_poly[1];
   }
   return glm::vec3(result[0], result[1], result[2]);
+}
+
+glm::vec3 NavMesh::Nudge(glm::vec3 from, glm::vec3 to, uint32_t areaMask) const {
+  float hFrom = 0.0f, hTo = 0.0f;
+  if ((areaMask & kMaskAll) == kMaskAll && Finite(from) && Finite(to) && s_->OpenAt(from, &hFrom) &&
+      s_->OpenAt({to.x, from.y, to.z}, &hTo) && std::abs(hFrom - hTo) < 0.05f)
+    return {to.x, hTo, to.z};
+  return MoveAlong(from, to, areaMask);
 }
 
 glm::vec3 NavMesh::BoundsMin() const { return s_->bmin; }

@@ -100,6 +100,10 @@ class NavMesh {
   // at the surface height. Meant for per-frame steps. Returns `from` unchanged when it is not
   // near the mesh, so nothing walks off into the void.
   glm::vec3 MoveAlong(glm::vec3 from, glm::vec3 to, uint32_t areaMask = kMaskAll) const;
+  // The same for a short move of a walker that stands on the mesh (a push of a few
+  // centimetres): where both ends lie on open, flat ground it needs no search of the mesh. The
+  // mesh learns its open ground cell by cell, as moves ask.
+  glm::vec3 Nudge(glm::vec3 from, glm::vec3 to, uint32_t areaMask = kMaskAll) const;
 
   glm::vec3 BoundsMin() const;
   glm::vec3 BoundsMax() const;

@@ -336,6 +336,32 @@ TEST_P(NavMeshMove, StaysOnTheWalkableSurface) {
   glm::vec3 got = Mesh().MoveAlong(c.from, c.to);
   ExpectNear(got, c.want, 0.4f, c.name);
   EXPECT_FALSE(InsideCrate(got));
+  // A nudge ends where a move does, open ground or not (and twice, once the ground is known).
+  for (int pass = 0; pass < 2; ++pass) {
+    got = Mesh().Nudge(c.from, c.to);
+    ExpectNear(got, c.want, 0.4f, c.name);
+    EXPECT_FALSE(InsideCrate(got));
+  }
+}
+
+TEST(NavMeshMove, SmallNudgesNeverCarryAWalkerPastTheEdges) {
+  struct Walk {
+    glm::vec3 from, step;
+    glm::vec3 want;
+  };
+  const Walk walks[] = {
+      {{-8, 0, 0.3f}, {0.05f, 0, 0}, {-3.6f, 0, 0.3f}},     // into the crate's side
+      {{15, 0, 5}, {0.05f, 0, 0.01f}, {19.5f, 0, 6.2f}},   // off the floor's edge
+      {{12, 0, -9}, {0, 0, -0.05f}, {12, 1.2f, -14}},      // up the ramp, 100 steps
+  };
+  for (const Walk& w : walks) {
+    glm::vec3 p = w.from;
+    for (int i = 0; i < 100; ++i) p = Mesh().Nudge(p, p + w.step);
+    EXPECT_NEAR(p.x, w.want.x, 0.4f);
+    EXPECT_NEAR(p.z, w.want.z, 0.4f);
+    EXPECT_NEAR(p.y, w.want.y, 0.45f);
+    EXPECT_FALSE(InsideCrate(p));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
