@@ -26,7 +26,9 @@ int FuzzDriverLine(const uint8_t* data, size_t size);
 // A whole script through a fresh headless runtime. An input whose first line is
 // "# scene: NAME" starts in that scene (the driver reads the line as a comment).
 int FuzzDriverScript(const uint8_t* data, size_t size);
-// The input as the save file: open, read all, write, reopen.
+// The input as the save file: open, read all, write, reopen. Bytes after kLogMarker are the
+// file's log (its -wal), written beside it.
 int FuzzPrefsStore(const uint8_t* data, size_t size);
+inline const std::string kLogMarker = std::string("\0RMWAL\0\n", 8);
 
 }  // namespace fuzz

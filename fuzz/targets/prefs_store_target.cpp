@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,7 @@ std::string ReadFile(const std::filesystem::path& p) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// The files the store moved aside, without their sidecars.
+// The files the store moved aside, without the files beside them.
 std::vector<std::filesystem::path> BadCopies(const std::string& dir) {
   std::vector<std::filesystem::path> out;
   for (const auto& e : std::filesystem::directory_iterator(dir)) {
@@ -66,9 +67,14 @@ std::vector<std::filesystem::path> BadCopies(const std::string& dir) {
       const size_t n = std::strlen(s);
       return name.size() >= n && name.compare(name.size() - n, n, s) == 0;
     };
-    if (name.rfind("prefs.sqlite3.bad-", 0) == 0 && !ends("-wal") && !ends("-journal")) out.push_back(e.path());
+    if (name.rfind("prefs.sqlite3.bad-", 0) == 0 && !ends("-wal") && !ends("-journal") && !ends("-shm"))
+      out.push_back(e.path());
   }
   return out;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace
@@ -77,8 +83,15 @@ int FuzzPrefsStore(const uint8_t* data, size_t size) {
   const std::string& dir = ScratchDir("store");
   ClearScratch(dir);
   const std::string path = dir + "/prefs.sqlite3";
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  // The store file, then optionally the marker and the log beside it.
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  std::optional<std::string> wal;
+  if (const size_t at = bytes.find(kLogMarker); at != std::string::npos) {
+    wal = bytes.substr(at + kLogMarker.size());
+    bytes.resize(at);
+  }
+  WriteFile(path, bytes);
+  if (wal) WriteFile(path + "-wal", *wal);
 
   std::vector<std::string> errors;
   auto log = [&](const std::string& e) { errors.push_back(e); };
@@ -90,8 +103,14 @@ int FuzzPrefsStore(const uint8_t* data, size_t size) {
     Check(bad.size() <= 1, "moved aside more than once");
     if (!bad.empty()) {
       Check(ReadFile(bad[0]) == bytes, "the moved-aside file is not the file that was there");
+      if (wal) {
+        Check(std::filesystem::exists(bad[0].string() + "-wal"), "the log was not moved with the file");
+        Check(ReadFile(bad[0].string() + "-wal") == *wal, "the moved-aside log is not the log that was there");
+      }
       Check(!errors.empty(), "moved the file aside without saying so");
-      Check(store.All().empty(), "a refused file left values behind");
+      // Only rows that passed the checks may come across, and only from a file that was sound.
+      const bool carried = errors.back().find("carried the other") != std::string::npos;
+      Check(carried || store.All().empty(), "a refused file left values behind");
     }
     kept = store.All();
     CheckReads(store, kept);

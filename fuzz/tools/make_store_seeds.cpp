@@ -9,6 +9,9 @@
 #include <limits>
 #include <string>
 
+#include <sqlite3.h>
+
+#include "fuzz_targets.h"
 #include "platform/sqlite_prefs_store.h"
 
 namespace fs = std::filesystem;
@@ -36,6 +39,21 @@ std::string MakeStore(const fs::path& scratch, Fill fill) {
     fill(store);
   }
   return Read(scratch / "prefs.sqlite3");
+}
+
+// A file and its log as a program killed before closing leaves them: the SQL's changes are
+// only in the log. Returns the file, the marker and the log, as the target reads them.
+std::string WithLog(const fs::path& scratch, const std::string& file, const std::string& sql) {
+  fs::remove_all(scratch);
+  fs::create_directories(scratch);
+  const fs::path p = scratch / "prefs.sqlite3";
+  Write(p, file);
+  sqlite3* db = nullptr;
+  sqlite3_open(p.c_str(), &db);
+  sqlite3_exec(db, ("PRAGMA journal_mode = WAL; " + sql).c_str(), nullptr, nullptr, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_close(db);
+  return Read(p) + fuzz::kLogMarker + Read(p.string() + "-wal");
 }
 
 }  // namespace
@@ -79,6 +97,12 @@ int main(int argc, char** argv) {
   if (row != std::string::npos) flipped[row + 4] ^= 0x7f;  // the value after the key
   Write(out / "flip-row", flipped);
   Write(out / "not-sqlite", "this is not a database\n");
+
+  // With a log beside the file: the game's writes not yet copied in, a newer version only in
+  // the log, another program's rows in its log.
+  Write(out / "log-game-writes", WithLog(scratch, game, "UPDATE prefs SET value = 9000 WHERE key = 'Cash'"));
+  Write(out / "log-newer-version", WithLog(scratch, game, "PRAGMA user_version = 2"));
+  Write(out / "log-other-program", WithLog(scratch, "", "CREATE TABLE scores (p TEXT); INSERT INTO scores VALUES ('x')"));
 
   fs::remove_all(scratch);
   return 0;

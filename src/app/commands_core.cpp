@@ -7,6 +7,7 @@
 #include "engine/datetime.h"
 #include "engine/ui.h"
 #include "platform/clocks.h"
+#include "platform/sqlite_prefs_store.h"
 
 namespace app {
 namespace {
@@ -181,10 +182,24 @@ void Get(CommandContext& c) {
 
 void Prefs(CommandContext& c) {
   ExpectArgs(c, 0, 0, "prefs");
-  Json all = Json::object();
-  for (auto& e : c.engine.Prefs().All()) all[e.key] = Json::array({engine::KindName(e.kind), PrefValue(e)});
   Json j;
-  j["prefs"] = all;
+  auto& all = (j["prefs"] = Json::object()).get_ref<Json::object_t&>();
+  const auto entries = c.engine.Prefs().All();
+  all.reserve(entries.size());
+  // All() has every key once, so the entries go straight in: the object's own insert looks
+  // for the key first, a linear search that made the answer quadratic in the keys.
+  for (const auto& e : entries) {
+    all.Container::emplace_back(e.key, Json::array({engine::KindName(e.kind), PrefValue(e)}));
+  }
+  c.answer(j);
+}
+
+void Storage(CommandContext& c) {
+  ExpectArgs(c, 0, 0, "storage");
+  const platform::SqlitePrefsStore& store = c.rt.Prefs();
+  Json j;
+  j["saving"] = store.Saving();
+  j["reason"] = store.NotSavingReason();
   c.answer(j);
 }
 
@@ -242,6 +257,7 @@ void RegisterCoreCommands() {
   m["get"] = Get;
   m["prefs"] = Prefs;
   m["pref"] = Pref;
+  m["storage"] = Storage;
   m["log"] = LogQuery;
   m["time"] = TimeQuery;
   m.emplace("shot", ShotWithoutRenderer);  // unless a renderer registered the real one

@@ -5,6 +5,7 @@
 
 #include "app/commands.h"
 #include "app/runtime.h"
+#include "app/stop_signals.h"
 
 namespace app {
 
@@ -159,6 +160,11 @@ void ExpectArgs(const CommandContext& c, size_t min, size_t max, const char* usa
   if (c.args.size() < min || c.args.size() > max) throw DriverError(std::string("usage: ") + usage);
 }
 
+namespace {
+// Thrown past every command when a stop signal came in the middle of its frames.
+struct Stopped {};
+}  // namespace
+
 void Driver::RunFrames(int n) {
   if (n < 0 || n > kMaxFramesPerCommand)
     throw DriverError("at most " + std::to_string(kMaxFramesPerCommand) + " frames a command");
@@ -167,11 +173,14 @@ void Driver::RunFrames(int n) {
       throw DriverError("the run's budget of " + std::to_string(frameBudget_) + " frames is spent");
     ++framesRun_;
     rt_.Engine().Tick(Runtime::kHeadlessDelta);
+    // Between frames nothing is half done; a long run of them is not waited for.
+    if (StopRequested() && i + 1 < n) throw Stopped{};
   }
 }
 
 int Driver::Run(std::istream& in) {
   EnsureCommands();
+  ReceiveStopSignals();
   std::string raw;
   bool tooLong = false;
   int lineNo = 0;
@@ -179,7 +188,9 @@ int Driver::Run(std::istream& in) {
     out_ << ErrorLine(message, lineNo) << "\n" << std::flush;
     return 2;
   };
-  while (ReadScriptLine(in, raw, tooLong)) {
+  while (!StopRequested() && ReadScriptLine(in, raw, tooLong)) {
+    // A stop signal cuts the read short, perhaps in the middle of a line: that line is not run.
+    if (StopRequested()) break;
     ++lineNo;
     if (tooLong) return fail("line longer than " + std::to_string(kMaxLineBytes) + " bytes");
     auto words = SplitLine(raw);
@@ -193,6 +204,8 @@ int Driver::Run(std::istream& in) {
       CommandContext ctx{rt_, rt_.Engine(), args, lineNo, [this](int n) { RunFrames(n); },
                          [this](const Json& j) { out_ << JsonLine(j) << "\n" << std::flush; }};
       it->second(ctx);
+    } catch (const Stopped&) {
+      return 0;
     } catch (const DriverError& err) {
       return fail(err.what());
     } catch (const std::exception& err) {

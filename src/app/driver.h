@@ -72,7 +72,8 @@ void ExpectArgs(const CommandContext& c, size_t min, size_t max, const char* usa
 class Driver {
  public:
   Driver(Runtime& rt, std::ostream& out) : rt_(rt), out_(out) {}
-  // Runs the script; returns the process exit status (0, or 2 after an error).
+  // Runs the script; returns the process exit status (0, or 2 after an error). A stop signal
+  // (see stop_signals.h) ends it with 0 once the command under way is done.
   int Run(std::istream& in);
   // Throws DriverError for more than kMaxFramesPerCommand frames or past the frame budget.
   void RunFrames(int n);

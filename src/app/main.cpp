@@ -6,6 +6,7 @@
 
 #include "app/driver.h"
 #include "app/runtime.h"
+#include "app/stop_signals.h"
 #include "app/window_loader.h"
 
 namespace {
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
   opts.echoLog = verbose;
 
   if (!headless && render.empty()) return app::LoadAndRunWindow(opts);
+  // Before any thread starts: the driver alone takes SIGTERM and SIGINT.
+  app::HoldStopSignals();
 
   std::ifstream file;
   std::istream* in = &std::cin;
@@ -82,16 +85,21 @@ int main(int argc, char** argv) {
   }
   if (!render.empty()) return app::LoadAndRunScriptRendered(opts, *in, std::cout);
 
-  app::Runtime rt(opts);
-  if (!rt.JournalError().empty()) {
-    std::cerr << "ravelmoor: cannot open the write journal " << rt.JournalError() << "\n";
-    return 2;
+  try {
+    app::Runtime rt(opts);
+    if (!rt.JournalError().empty()) {
+      std::cerr << "ravelmoor: cannot open the write journal " << rt.JournalError() << "\n";
+      return 2;
+    }
+    if (!rt.Engine().HasScene(opts.firstScene)) {
+      std::cerr << "ravelmoor: no scene named " << opts.firstScene << "\n";
+      return 2;
+    }
+    rt.Start();
+    app::Driver driver(rt, std::cout);
+    return driver.Run(*in);
+  } catch (const app::DataFolderInUse& busy) {
+    std::cerr << "ravelmoor: " << busy.what() << "\n";
+    return app::kDataFolderInUse;
   }
-  if (!rt.Engine().HasScene(opts.firstScene)) {
-    std::cerr << "ravelmoor: no scene named " << opts.firstScene << "\n";
-    return 2;
-  }
-  rt.Start();
-  app::Driver driver(rt, std::cout);
-  return driver.Run(*in);
 }

@@ -10,6 +10,7 @@
 #include "platform/address_openers.h"
 #include "platform/analytics_sink.h"
 #include "platform/clocks.h"
+#include "platform/data_folder_lock.h"
 #include "platform/private_folder.h"
 #include "platform/recording_audio.h"
 #include "platform/sqlite_prefs_store.h"
@@ -26,8 +27,13 @@ std::string DefaultDataDir() {
 Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
   dataDir_ = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
   // The save and the analytics log are the player's own: nobody else on the machine reads them.
-  // A folder that cannot be made is reported by the store, which needs it first.
-  platform::CreatePrivateFolders(dataDir_, nullptr);
+  // Without the folder's lock the save is only read: this session's progress stays in memory.
+  std::string unlocked;
+  if (platform::CreatePrivateFolders(dataDir_, &unlocked)) {
+    lock_ = std::make_unique<platform::DataFolderLock>(dataDir_);
+    if (lock_->GetState() == platform::DataFolderLock::State::InUse) throw DataFolderInUse(lock_->Problem());
+    unlocked = lock_->Problem();
+  }
 
   // Back ends start before the engine; their early errors are kept and passed on to its log.
   auto early = std::make_shared<std::vector<std::string>>();
@@ -38,7 +44,8 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
       early->push_back(text);
   };
 
-  prefs_ = std::make_unique<platform::SqlitePrefsStore>(dataDir_ + "/prefs.sqlite3", logError);
+  prefs_ = std::make_unique<platform::SqlitePrefsStore>(dataDir_ + "/prefs.sqlite3", logError,
+                                                        platform::StoreSyncOptions{}, unlocked);
   analytics_ = std::make_unique<platform::AnalyticsSink>(dataDir_ + "/analytics.ndjson", logError);
   ads_ = std::make_unique<platform::AdSimulator>();
 
@@ -96,6 +103,11 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
 }
 
 Runtime::~Runtime() { engine_.reset(); }
+
+std::string Runtime::StorageNotice() {
+  if (prefs_->Saving()) return {};
+  return "Progress is not being saved: " + prefs_->NotSavingReason();
+}
 
 void Runtime::Start() { engine_->StartScene(options_.firstScene); }
 

@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "engine/engine.h"
 
 namespace platform {
+class DataFolderLock;
 class SqlitePrefsStore;
 class AnalyticsSink;
 class AdSimulator;
@@ -41,8 +43,16 @@ struct RuntimeOptions {
 // The user's data folder: $XDG_DATA_HOME/ravelmoor, else ~/.local/share/ravelmoor.
 std::string DefaultDataDir();
 
+// Another copy of the game owns the data folder; what() is the one sentence to show.
+struct DataFolderInUse : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+// The exit status of a copy that finds its data folder in use.
+constexpr int kDataFolderInUse = 4;
+
 class Runtime {
  public:
+  // Takes the data folder first; throws DataFolderInUse when another copy has it.
   explicit Runtime(RuntimeOptions options);
   ~Runtime();
 
@@ -57,6 +67,9 @@ class Runtime {
   // Why the write journal could not be opened; empty when it is open or not asked for.
   const std::string& JournalError() const { return journalError_; }
 
+  // "Progress is not being saved: <why>" while the save store cannot write; empty while it can.
+  std::string StorageNotice();
+
   // Builds and starts the first scene.
   void Start();
   static constexpr float kHeadlessDelta = 1.f / 60.f;
@@ -64,6 +77,7 @@ class Runtime {
  private:
   RuntimeOptions options_;
   std::string dataDir_;
+  std::unique_ptr<platform::DataFolderLock> lock_;  // first in, last out: held while the store is open
   std::unique_ptr<platform::SqlitePrefsStore> prefs_;
   std::unique_ptr<JournaledPrefsStore> journal_;
   std::string journalError_;

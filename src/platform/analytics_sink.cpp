@@ -1,5 +1,9 @@
 #include "platform/analytics_sink.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -17,20 +21,62 @@ AnalyticsSink::AnalyticsSink(std::string ndjsonPath, ErrorLog logError)
   std::error_code ec;
   const auto parent = std::filesystem::path(path_).parent_path();
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-  errno = 0;
-  out_.open(path_, std::ios::out | std::ios::app | std::ios::binary);
-  if (!out_) {
-    ReportFileError(std::string("cannot open ") + (errno ? std::strerror(errno) : "file"));
+  // Non-blocking, so that a FIFO or a device in its place never holds up the open.
+  const int fd = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
+  if (fd < 0) {
+    ReportFileError(std::string("cannot open ") + std::strerror(errno));
     return;
   }
-  fileUsable_ = true;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    ReportFileError("not a regular file");
+    return;
+  }
+  ::fcntl(fd, F_SETFL, O_APPEND);  // a regular file: plain writes from here on
+  fd_ = fd;
+  size_ = st.st_size;
+  if (size_ == 0) return;
+  char last = '\n';
+  if (::pread(fd_, &last, 1, size_ - 1) != 1) last = '\n';
+  // A torn line from a session cut short: end it, so the next event is a line of its own.
+  if (last != '\n' && !Append("\n")) {
+    ReportFileError(std::string("cannot end the torn last line (") + std::strerror(errno) + ")");
+  }
+}
+
+AnalyticsSink::~AnalyticsSink() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
 void AnalyticsSink::ReportFileError(const std::string& what) {
-  fileUsable_ = false;
   if (errorReported_) return;
   errorReported_ = true;
   if (logError_) logError_("analytics: " + what + ": " + path_ + " (events kept in memory only)");
+}
+
+bool AnalyticsSink::Append(const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    // Back to the last whole line, so that nothing ever runs on from a torn one; the rest of
+    // the session's events stay in memory.
+    const int err = n < 0 ? errno : ENOSPC;
+    if (::ftruncate(fd_, size_) != 0) {
+      // Nothing more to do: the next session's open ends the torn line.
+    }
+    ::close(fd_);
+    fd_ = -1;
+    errno = err;
+    return false;
+  }
+  size_ += static_cast<off_t>(bytes.size());
+  return true;
 }
 
 AnalyticsSink::Result AnalyticsSink::SendEvent(const std::string& name,
@@ -38,7 +84,7 @@ AnalyticsSink::Result AnalyticsSink::SendEvent(const std::string& name,
   if (!enabled_) return Result::Disabled;
   if (recent_.size() == kKeptEvents) recent_.pop_front();
   recent_.push_back({name, params});
-  if (!fileUsable_) return Result::Ok;
+  if (fd_ < 0) return Result::Ok;
 
   nlohmann::ordered_json line;
   line["name"] = name;
@@ -47,9 +93,9 @@ AnalyticsSink::Result AnalyticsSink::SendEvent(const std::string& name,
     std::visit([&](const auto& v) { obj[param.first] = v; }, param.second);
   }
   // Text comes from game data and player input; bad UTF-8 must not cost the event.
-  out_ << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
-  out_.flush();
-  if (!out_) ReportFileError("write failed");
+  if (!Append(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n')) {
+    ReportFileError(std::string("write failed (") + std::strerror(errno) + ")");
+  }
   return Result::Ok;
 }
 

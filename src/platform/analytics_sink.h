@@ -1,8 +1,9 @@
 #pragma once
 // Analytics back end: appends accepted events to a newline-delimited JSON file and keeps them
 // in memory for the driver and tests.
+#include <sys/types.h>
+
 #include <deque>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,9 +16,14 @@ class AnalyticsSink : public engine::AnalyticsService {
  public:
   using ErrorLog = std::function<void(const std::string&)>;
 
-  // An empty path keeps events in memory only. A file that cannot be opened is reported once
-  // through logError; events are still accepted and kept in memory.
+  // An empty path keeps events in memory only. A file that cannot be opened, or a path that
+  // is not a regular file (a FIFO would block the start for good), is reported once through
+  // logError; events are still accepted and kept in memory. A file left with a torn last line
+  // gets its newline first, so the next event starts a line of its own.
   AnalyticsSink(std::string ndjsonPath, ErrorLog logError);
+  ~AnalyticsSink() override;
+  AnalyticsSink(const AnalyticsSink&) = delete;
+  AnalyticsSink& operator=(const AnalyticsSink&) = delete;
 
   bool Enabled() const override { return enabled_; }
   void SetEnabled(bool on) override { enabled_ = on; }
@@ -30,7 +36,8 @@ class AnalyticsSink : public engine::AnalyticsService {
   bool InitializeOnStartup() const { return initializeOnStartup_; }
 
   // One line per event: {"name": ..., "params": {...}} with parameters in the order given.
-  // A repeated parameter key keeps its first position and takes the last value.
+  // A repeated parameter key keeps its first position and takes the last value. A line that
+  // cannot be written whole (a full disk) is cut off again, so the file ends on a whole line.
   Result SendEvent(const std::string& name, const engine::EventParams& params) override;
   // The events accepted since the previous call, oldest first: at most the latest kKeptEvents,
   // since in a session that never asks (a player's) they must not pile up.
@@ -40,11 +47,12 @@ class AnalyticsSink : public engine::AnalyticsService {
 
  private:
   void ReportFileError(const std::string& what);
+  bool Append(const std::string& bytes);  // all of it or none
 
   std::string path_;
   ErrorLog logError_;
-  std::ofstream out_;
-  bool fileUsable_ = false;
+  int fd_ = -1;
+  off_t size_ = 0;  // the file's length up to its last whole line
   bool errorReported_ = false;
 
   bool enabled_ = true;

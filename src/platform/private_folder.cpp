@@ -23,7 +23,11 @@ bool CreatePrivateFolders(const std::string& path, std::string* error) {
     const int err = errno;
     struct stat st {};
     if (err == EEXIST && ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
-    return fail(p, err == EEXIST ? ENOTDIR : err);
+    if (err == EEXIST || err == ENOTDIR) {
+      if (error) *error = (p == path ? "" : "cannot create folder " + path + ": ") + p + " is a file, not a folder";
+      return false;
+    }
+    return fail(p, err);
   }
   return true;
 }

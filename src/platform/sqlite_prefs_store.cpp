@@ -1,4 +1,5 @@
 #include "platform/sqlite_prefs_store.h"
+#include "platform/private_folder.h"
 #include "platform/sqlite_error_text.h"
 
 #include <sqlite3.h>
@@ -87,45 +88,90 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
   return true;
 }
 
-// Moves the bad file (and its journal files, which belong to it) to an unused
-// <path>.bad-<UTC time>[-n] name. The shared-memory index is only a cache and is dropped.
-bool MoveAside(const std::string& path, std::string& movedTo, std::string& why) {
+// The files SQLite keeps beside a database: its log or journal, and the log's index.
+constexpr const char* kSidecars[] = {"-wal", "-journal", "-shm"};
+
+// Moves the bad file and every file beside it that belongs to it to an unused
+// <path>.bad-<UTC time>[-n] name, so the copy opens in the sqlite3 shell as it was found and
+// nothing of it is replayed into the new store. movedFiles gets every file moved.
+bool MoveAside(const std::string& path, std::vector<std::string>& movedFiles, std::string& why) {
   std::time_t now = std::time(nullptr);
   std::tm utc{};
   gmtime_r(&now, &utc);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
   const std::string base = path + ".bad-" + stamp;
-  const char* sidecars[] = {"-wal", "-journal"};
 
   for (int n = 0; n < 1000; ++n) {
     std::string candidate = n == 0 ? base : base + "-" + std::to_string(n);
     bool taken = false;
-    for (const char* s : sidecars) taken = taken || Exists(candidate + s);
+    for (const char* s : kSidecars) taken = taken || Exists(candidate + s);
     if (taken) continue;
     if (!RenameNoReplace(path, candidate)) {
       if (errno == EEXIST) continue;
       why = "cannot rename it to " + candidate + ": " + std::strerror(errno);
       return false;
     }
-    movedTo = candidate;
-    for (const char* s : sidecars) {
+    movedFiles = {candidate};
+    for (const char* s : kSidecars) {
       std::string side = path + s;
       if (!Exists(side)) continue;
       if (!RenameNoReplace(side, candidate + s)) {
         why = "moved it to " + candidate + " but cannot move " + side + ": " + std::strerror(errno);
         return false;
       }
-    }
-    std::string shm = path + "-shm";
-    if (::unlink(shm.c_str()) != 0 && errno != ENOENT) {
-      why = "moved it to " + candidate + " but cannot remove " + shm + ": " + std::strerror(errno);
-      return false;
+      movedFiles.push_back(candidate + s);
     }
     return true;
   }
   why = "no free name like " + base;
   return false;
+}
+
+std::string Join(const std::vector<std::string>& parts, const char* sep) {
+  std::string out;
+  for (const std::string& p : parts) out += (out.empty() ? "" : sep) + p;
+  return out;
+}
+
+// The dropped keys for the error line: all of them up to a point, then how many more.
+std::string QuotedKeys(const std::vector<std::string>& keys) {
+  constexpr size_t kShown = 20;
+  std::vector<std::string> shown;
+  for (size_t i = 0; i < keys.size() && i < kShown; ++i) shown.push_back("'" + keys[i] + "'");
+  std::string out = Join(shown, ", ");
+  if (keys.size() > kShown) out += " and " + std::to_string(keys.size() - kShown) + " more";
+  return out;
+}
+
+// What a failed statement means for the player's progress, in a few plain words.
+std::string NotSavedBecause(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_FULL: return "the disk is full";
+    case SQLITE_READONLY: return "the save file is read-only";
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return "the save file may not be written";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return "another program is holding the save file";
+    case SQLITE_CANTOPEN: return "the save file cannot be opened";
+    case SQLITE_IOERR: return "the disk reported an error";
+    default: return "the save file cannot be written";
+  }
+}
+
+// SQLite reads a file given as a URI; these are the bytes a path must not show as they are.
+std::string FileUri(const std::string& path, const char* query) {
+  std::string out = "file:";
+  for (const char ch : path) {
+    if (ch == '%' || ch == '?' || ch == '#') {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(ch));
+      out += hex;
+    } else {
+      out += ch;
+    }
+  }
+  return out + "?" + query;
 }
 
 // Runs one statement and hands each result row to onRow. Returns the SQLite code.
@@ -148,49 +194,119 @@ std::string ColumnText(sqlite3_stmt* st, int col) {
 }  // namespace
 
 SqlitePrefsStore::SqlitePrefsStore(std::string path, std::function<void(const std::string&)> logError,
-                                   StoreSyncOptions sync)
+                                   StoreSyncOptions sync, std::string readOnlyBecause)
     : path_(std::move(path)), logError_(std::move(logError)) {
-  std::error_code ec;
-  std::filesystem::path parent = std::filesystem::path(path_).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-  if (ec) {
-    Log("prefs: cannot create folder " + parent.string() + " (" + ec.message() +
-        "); preferences will not be saved this session");
-    OpenInMemory();
+  const std::string folder = std::filesystem::path(path_).parent_path().string();
+  if (readOnlyBecause.empty() && !folder.empty()) {
+    std::string why;
+    if (!CreatePrivateFolders(folder, &why)) {
+      SessionOnly(why, why, {});
+      return;
+    }
+    // A folder we may not write to still lets us read the save (SQLite alone would refuse
+    // even that, being unable to make its log beside it).
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+      readOnlyBecause = "the data folder " + folder + " cannot be written (" + std::strerror(errno) + ")";
+    }
+  }
+  if (!readOnlyBecause.empty()) {
+    OpenReadOnly(readOnlyBecause);
     return;
   }
 
   std::string why;
-  OpenResult r = OpenFile(path_, why);
+  Rows salvaged;
+  std::vector<std::string> dropped;
+  OpenResult r = OpenFile(path_, false, why, &salvaged, &dropped);
   if (r == OpenResult::Ok) {
     persistent_ = true;
     StartSyncWorker(sync);
     return;
   }
   if (r == OpenResult::Failed) {
-    Log("prefs: cannot open " + path_ + " (" + why + "); preferences will not be saved this session");
-    OpenInMemory();
+    SessionOnly(NotSavedBecause(openRc_), "cannot open " + path_ + " (" + why + ")", {});
     return;
   }
 
-  std::string movedTo, moveWhy;
-  if (!MoveAside(path_, movedTo, moveWhy)) {
-    Log("prefs: " + path_ + " is not a valid preferences file (" + why + ") and " + moveWhy +
-        "; preferences will not be saved this session");
-    OpenInMemory();
+  // A bad file, or one whose rows do not all pass the checks: it is kept aside as found, and
+  // whatever rows pass go into a new store.
+  const std::string found = r == OpenResult::BadRows
+                                ? path_ + " holds values that break the table's checks, dropped: " + QuotedKeys(dropped)
+                                : path_ + " is not a valid preferences file (" + why + ")";
+  std::vector<std::string> moved;
+  std::string moveWhy;
+  if (!MoveAside(path_, moved, moveWhy)) {
+    SessionOnly("the damaged save file cannot be moved aside", found + " and " + moveWhy, std::move(salvaged));
     return;
   }
+  const std::string kept = "; kept " + Join(moved, ", ");
   std::string retryWhy;
-  if (OpenFile(path_, retryWhy) != OpenResult::Ok) {
-    Log("prefs: " + path_ + " is not a valid preferences file (" + why + "); moved it to " + movedTo +
-        " but cannot start a new one (" + retryWhy + "); preferences will not be saved this session");
-    OpenInMemory();
+  if (OpenFile(path_, false, retryWhy, nullptr, nullptr) != OpenResult::Ok) {
+    SessionOnly(NotSavedBecause(openRc_), found + kept + " but cannot start a new one (" + retryWhy + ")",
+                std::move(salvaged));
+    return;
+  }
+  const size_t carried = salvaged.size();
+  if (!salvaged.empty() && !CarryOver(salvaged, retryWhy)) {
+    Close();
+    SessionOnly(NotSavedBecause(openRc_), found + kept + " but cannot carry the other values over (" + retryWhy + ")",
+                std::move(salvaged));
     return;
   }
   persistent_ = true;
-  Log("prefs: " + path_ + " is not a valid preferences file (" + why + "); moved it to " + movedTo +
-      " and started with empty preferences");
+  Log("prefs: " + found + kept +
+      (r == OpenResult::BadRows ? " and carried the other " + std::to_string(carried) + " values into a new store"
+                                : " and started with empty preferences"));
   StartSyncWorker(sync);
+}
+
+void SqlitePrefsStore::SessionOnly(const std::string& reason, const std::string& detail, Rows values) {
+  persistent_ = false;
+  saving_ = false;
+  notSaving_ = reason;
+  cache_ = std::move(values);
+  Log("prefs: " + detail + "; preferences will not be saved this session");
+}
+
+void SqlitePrefsStore::OpenReadOnly(const std::string& why) {
+  Rows values;
+  if (Exists(path_)) {
+    std::string readWhy;
+    std::vector<std::string> dropped;
+    switch (OpenFile(path_, true, readWhy, &values, &dropped)) {
+      case OpenResult::Ok:
+        values = std::move(cache_);
+        break;
+      case OpenResult::BadRows:
+        Log("prefs: " + path_ + " holds values that break the table's checks, read without them: " +
+            QuotedKeys(dropped));
+        break;
+      default:
+        Log("prefs: cannot read " + path_ + " (" + readWhy + "); this session starts from defaults");
+        break;
+    }
+    Close();
+  }
+  SessionOnly(why, why, std::move(values));
+}
+
+bool SqlitePrefsStore::CarryOver(const Rows& rows, std::string& why) {
+  std::vector<const Rows::value_type*> sorted;
+  for (const auto& row : rows) sorted.push_back(&row);
+  std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->first < b->first; });
+  int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  for (size_t i = 0; rc == SQLITE_OK && i < sorted.size(); ++i) {
+    rc = Upsert(sorted[i]->first, sorted[i]->second);
+  }
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    why = DescribeSqliteError(db_, rc);
+    openRc_ = rc;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+  }
+  cache_ = rows;
+  return true;
 }
 
 void SqlitePrefsStore::StartSyncWorker(const StoreSyncOptions& options) {
@@ -218,7 +334,7 @@ void SqlitePrefsStore::StartSyncWorker(const StoreSyncOptions& options) {
 
 SqlitePrefsStore::~SqlitePrefsStore() { Close(); }
 
-void SqlitePrefsStore::Close() {
+void SqlitePrefsStore::Close(bool checkpoint) {
   if (syncWorker_) {
     // The worker's last checkpoint puts everything on the disk before the connection goes.
     syncWorker_->Stop();
@@ -228,6 +344,9 @@ void SqlitePrefsStore::Close() {
   sqlite3_finalize(upsert_);
   sqlite3_finalize(deleteAll_);
   upsert_ = deleteAll_ = nullptr;
+  // A file we did not take must stay as it was: closing the last connection would otherwise
+  // copy its log into it and delete the log.
+  if (db_ && !checkpoint) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   sqlite3_close(db_);
   db_ = nullptr;
   cache_.clear();
@@ -262,26 +381,43 @@ bool SqlitePrefsStore::WaitUntilSynced(std::chrono::milliseconds limit) {
   return synced;
 }
 
-SqlitePrefsStore::OpenResult SqlitePrefsStore::OpenFile(const std::string& file, std::string& why) {
+SqlitePrefsStore::OpenResult SqlitePrefsStore::OpenFile(const std::string& file, bool readOnly, std::string& why,
+                                                         Rows* salvaged, std::vector<std::string>* dropped) {
   Close();
-  const bool inMemory = file == ":memory:";
   auto fail = [&](int rc, const std::string& what) {
     why = what + ": " + DescribeSqliteError(db_, rc);
+    openRc_ = rc;
     OpenResult r = IsBadFileCode(rc) ? OpenResult::BadFile : OpenResult::Failed;
-    Close();
+    Close(false);
     return r;
   };
   auto bad = [&](const std::string& what) {
     why = what;
-    Close();
+    Close(false);
     return OpenResult::BadFile;
   };
 
-  int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  int rc;
+  if (readOnly) {
+    // Without its log beside it the file holds everything, and in a folder we cannot write
+    // SQLite could not make the log's index to read it the usual way.
+    const bool logBeside = Exists(file + "-wal") || Exists(file + "-journal");
+    rc = sqlite3_open_v2(logBeside ? file.c_str() : FileUri(file, "immutable=1").c_str(), &db_,
+                         SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
+  } else {
+    rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                         nullptr);
+  }
   if (rc != SQLITE_OK) return fail(rc, "open");
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  // The table's checks are there for hand edits in other programs, and the rows are checked
+  // one by one below, so that one bad row costs only itself. Our own writes are typed and
+  // always pass them; on this connection they would cost every write a temporary index for
+  // the kind list: an 87 kB allocation that often goes back to the system and returns,
+  // tripling the time of a write.
+  rc = Query(db_, "PRAGMA ignore_check_constraints = ON");
+  if (rc != SQLITE_OK) return fail(rc, "check constraints");
 
   // Nothing below writes to the file until it is known to be ours: a bad file is kept as found.
   std::vector<std::string> problems;
@@ -311,6 +447,10 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::OpenFile(const std::string& file,
   if (rc != SQLITE_OK) return fail(rc, "reading the schema");
 
   if (objects.empty() && appId == 0 && version == 0) {
+    if (readOnly) {
+      Close(false);
+      return OpenResult::Ok;  // nothing stored yet
+    }
     // A new (or blank) database: lay out the table.
     std::string sql = std::string("BEGIN IMMEDIATE; ") + kCreateTable + "; PRAGMA application_id = " +
                       std::to_string(kApplicationId) + "; PRAGMA user_version = " +
@@ -320,7 +460,10 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::OpenFile(const std::string& file,
     if (rc != SQLITE_OK) {
       std::string msg = err ? err : sqlite3_errstr(rc);
       sqlite3_free(err);
-      return fail(rc, "creating the table (" + msg + ")");
+      why = "creating the table: " + msg + " (code " + std::to_string(rc) + ")";
+      openRc_ = rc;
+      Close(false);
+      return OpenResult::Failed;
     }
   } else if (appId != kApplicationId) {
     return bad("not a preferences database (application id " + std::to_string(appId) + ")");
@@ -330,52 +473,61 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::OpenFile(const std::string& file,
     return bad("unexpected schema");
   }
 
-  // The integrity check has already enforced the table's checks; this only guards the load itself.
-  std::optional<std::string> badRow;
+  // Each row must pass the table's checks; one that does not (a hand edit with them off, a
+  // float written as 1 instead of 1.0) is dropped on its own.
+  Rows rows;
+  std::vector<std::string> badKeys;
   rc = Query(db_, "SELECT key, kind, value FROM prefs", [&](sqlite3_stmt* st) {
-    if (badRow) return;
+    // Types first: reading a value as text converts it.
+    const int keyType = sqlite3_column_type(st, 0);
+    const int type = sqlite3_column_type(st, 2);
     std::string key = ColumnText(st, 0);
     std::string kind = ColumnText(st, 1);
-    int type = sqlite3_column_type(st, 2);
-    if (kind == "int" && type == SQLITE_INTEGER) {
+    if (keyType != SQLITE_TEXT) {
+      // not a key our getters could ask for
+    } else if (kind == "int" && type == SQLITE_INTEGER) {
       int64_t v = sqlite3_column_int64(st, 2);
       if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max()) {
-        cache_[key] = static_cast<int32_t>(v);
+        rows[key] = static_cast<int32_t>(v);
         return;
       }
     } else if (kind == "float" && type == SQLITE_FLOAT) {
       // We only ever store doubles made from floats, so this narrowing is exact.
-      cache_[key] = static_cast<float>(sqlite3_column_double(st, 2));
+      rows[key] = static_cast<float>(sqlite3_column_double(st, 2));
       return;
     } else if (kind == "text" && type == SQLITE_TEXT) {
-      cache_[key] = ColumnText(st, 2);
+      rows[key] = ColumnText(st, 2);
       return;
     }
-    badRow = key;
+    badKeys.push_back(std::move(key));
   });
   if (rc != SQLITE_OK) return fail(rc, "reading the values");
-  if (badRow) return bad("value of key '" + *badRow + "' does not match its kind");
+  if (!badKeys.empty()) {
+    // Kept in the order of the file, which is the keys' order.
+    if (salvaged) *salvaged = std::move(rows);
+    if (dropped) *dropped = std::move(badKeys);
+    Close(false);
+    return OpenResult::BadRows;
+  }
+  if (readOnly) {
+    Close(false);
+    cache_ = std::move(rows);
+    return OpenResult::Ok;
+  }
+  cache_ = std::move(rows);
 
-  if (!inMemory) {
-    std::string mode;
-    rc = Query(db_, "PRAGMA journal_mode = WAL", [&](sqlite3_stmt* st) { mode = ColumnText(st, 0); });
-    if (rc != SQLITE_OK) return fail(rc, "journal mode");
-    wal_ = mode == "wal";
-    if (!wal_) {
-      // A rollback journal still commits every write before it returns, only slower.
-      Log("prefs: " + file + " cannot use write-ahead logging (journal mode is " + mode + ")");
-    }
+  std::string mode;
+  rc = Query(db_, "PRAGMA journal_mode = WAL", [&](sqlite3_stmt* st) { mode = ColumnText(st, 0); });
+  if (rc != SQLITE_OK) return fail(rc, "journal mode");
+  wal_ = mode == "wal";
+  if (!wal_) {
+    // A rollback journal still commits every write before it returns, only slower.
+    Log("prefs: " + file + " cannot use write-ahead logging (journal mode is " + mode + ")");
   }
   // Each commit reaches the operating system before the call returns, so it survives the
   // process dying; the disk flush waits for the sync worker's checkpoint.
   rc = Query(db_, "PRAGMA synchronous = NORMAL");
   if (rc != SQLITE_OK) return fail(rc, "synchronous");
-  // The table's checks are there for hand edits in other programs. Our writes are typed and
-  // always pass them, and on this connection they would cost every write a temporary index
-  // for the kind list: an 87 kB allocation that often goes back to the system and returns,
-  // tripling the time of a write. Rows are still checked when the file is opened.
-  rc = Query(db_, "PRAGMA ignore_check_constraints = ON");
-  if (rc != SQLITE_OK) return fail(rc, "check constraints");
 
   rc = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
   if (rc == SQLITE_OK) {
@@ -385,24 +537,7 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::OpenFile(const std::string& file,
   return OpenResult::Ok;
 }
 
-void SqlitePrefsStore::OpenInMemory() {
-  persistent_ = false;
-  std::string why;
-  if (OpenFile(":memory:", why) != OpenResult::Ok) {
-    // Leaves the store without a database: reads give defaults, writes are logged and dropped.
-    Log("prefs: cannot even keep preferences in memory (" + why + ")");
-  }
-}
-
-bool SqlitePrefsStore::Write(const std::string& key, const Value& v) {
-  LogWorkerMessages();
-  auto it = cache_.find(key);
-  if (it != cache_.end() && SameValue(it->second, v)) return true;  // the file already holds it
-  if (!upsert_) {
-    Log("prefs: cannot store '" + key + "': no database");
-    return false;
-  }
-
+int SqlitePrefsStore::Upsert(const std::string& key, const Value& v) {
   sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   sqlite3_bind_text(upsert_, 2, KindText(v.index()), -1, SQLITE_STATIC);
   if (const int32_t* i = std::get_if<int32_t>(&v)) {
@@ -414,15 +549,39 @@ bool SqlitePrefsStore::Write(const std::string& key, const Value& v) {
     sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
   }
   int rc = sqlite3_step(upsert_);
-  std::string err = rc == SQLITE_DONE ? std::string() : DescribeSqliteError(db_, rc);
   sqlite3_reset(upsert_);
   sqlite3_clear_bindings(upsert_);
-  if (rc != SQLITE_DONE) {
-    Log("prefs: cannot store '" + key + "' in " + path_ + ": " + err);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+void SqlitePrefsStore::WriteFailed(const std::string& what, int rc) {
+  Log("prefs: cannot " + what + " in " + path_ + ": " + DescribeSqliteError(db_, rc));
+  saving_ = false;
+  notSaving_ = NotSavedBecause(rc);
+}
+
+void SqlitePrefsStore::Written() {
+  saving_ = true;
+  notSaving_.clear();
+  Committed();
+}
+
+bool SqlitePrefsStore::Write(const std::string& key, const Value& v) {
+  LogWorkerMessages();
+  auto it = cache_.find(key);
+  if (it != cache_.end() && SameValue(it->second, v)) return true;  // the file already holds it
+  if (!persistent_) {
+    cache_.insert_or_assign(key, v);
+    ++committed_;
+    return true;
+  }
+  const int rc = Upsert(key, v);
+  if (rc != SQLITE_OK) {
+    WriteFailed("store '" + key + "'", rc);
     return false;
   }
   cache_.insert_or_assign(key, v);
-  Committed();
+  Written();
   return true;
 }
 
@@ -464,19 +623,19 @@ bool SqlitePrefsStore::HasKey(const std::string& key) { return cache_.count(key)
 
 void SqlitePrefsStore::DeleteAll() {
   LogWorkerMessages();
-  if (!deleteAll_) {
-    Log("prefs: cannot delete preferences: no database");
+  if (!persistent_) {
+    cache_.clear();
+    ++committed_;
     return;
   }
   int rc = sqlite3_step(deleteAll_);
-  std::string err = rc == SQLITE_DONE ? std::string() : DescribeSqliteError(db_, rc);
   sqlite3_reset(deleteAll_);
   if (rc != SQLITE_DONE) {
-    Log("prefs: cannot delete preferences in " + path_ + ": " + err);
+    WriteFailed("delete preferences", rc);
     return;
   }
   cache_.clear();
-  Committed();
+  Written();
 }
 
 std::optional<engine::PrefsStore::Entry> SqlitePrefsStore::Find(const std::string& key) {

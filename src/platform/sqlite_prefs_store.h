@@ -24,12 +24,17 @@ namespace platform {
 class SqlitePrefsStore : public engine::PrefsStore {
  public:
   // path is the full file path, normally <data dir>/prefs.sqlite3; missing folders are created.
-  // A file that is not a valid store is moved aside (never overwritten) and the store starts
-  // empty. If the file cannot be used at all the store keeps this session's values in memory
-  // only. Both cases are reported once through logError.
+  // A file that is not a valid store is moved aside with the files beside it, all as they
+  // were, and the store starts empty; rows that break the table's checks in a file that is
+  // otherwise sound cost only themselves: the file is moved aside and the other rows are
+  // carried into a new one. If the file cannot be used at all the store keeps this session's
+  // values in memory only. Each case is reported once through logError.
+  // readOnlyBecause, when set, says why the file must not be written (the data folder could
+  // not be locked): the store reads what the file holds and keeps this session's changes in
+  // memory only. A data folder it may not write to does the same by itself.
   // Problems the sync worker meets on its thread are logged at the store's next call.
   SqlitePrefsStore(std::string path, std::function<void(const std::string&)> logError,
-                   StoreSyncOptions sync = {});
+                   StoreSyncOptions sync = {}, std::string readOnlyBecause = {});
   ~SqlitePrefsStore() override;
   SqlitePrefsStore(const SqlitePrefsStore&) = delete;
   SqlitePrefsStore& operator=(const SqlitePrefsStore&) = delete;
@@ -49,9 +54,13 @@ class SqlitePrefsStore : public engine::PrefsStore {
 
   // False when the file could not be used and values last only for this session.
   bool Persistent() const { return persistent_; }
+  // Whether changes reach the file now: false for a session-only store, and after a write
+  // that failed until one succeeds. NotSavingReason says why in a few plain words.
+  bool Saving() const { return saving_; }
+  const std::string& NotSavingReason() const { return notSaving_; }
 
   // Writes that reached the file since the store opened, and how many of them a finished
-  // checkpoint has also put on the disk. Without a sync worker (in-memory store, or its
+  // checkpoint has also put on the disk. Without a sync worker (a session-only store, or its
   // connection could not be opened) synced stays 0.
   struct SyncState {
     uint64_t committed = 0;
@@ -63,11 +72,21 @@ class SqlitePrefsStore : public engine::PrefsStore {
   bool WaitUntilSynced(std::chrono::milliseconds limit);
 
  private:
-  enum class OpenResult { Ok, BadFile, Failed };
-  OpenResult OpenFile(const std::string& file, std::string& why);
-  void OpenInMemory();
-  void Close();
+  using Rows = std::unordered_map<std::string, Value>;
+  enum class OpenResult { Ok, BadFile, BadRows, Failed };
+  // Opens and checks file. Ok: cache_ holds its values (read-only: the connection is closed).
+  // BadRows: some rows break the checks; *salvaged gets the others, *dropped their keys.
+  OpenResult OpenFile(const std::string& file, bool readOnly, std::string& why, Rows* salvaged,
+                      std::vector<std::string>* dropped);
+  void OpenReadOnly(const std::string& why);
+  void SessionOnly(const std::string& reason, const std::string& detail, Rows values);
+  bool CarryOver(const Rows& rows, std::string& why);
+  // checkpoint false: the file was not taken and must stay as it is.
+  void Close(bool checkpoint = true);
   bool Write(const std::string& key, const Value& v);
+  int Upsert(const std::string& key, const Value& v);  // SQLITE_OK or the failing code
+  void WriteFailed(const std::string& what, int rc);
+  void Written();
   void Log(const std::string& msg) const;
   void StartSyncWorker(const StoreSyncOptions& options);
   void Committed();
@@ -79,11 +98,14 @@ class SqlitePrefsStore : public engine::PrefsStore {
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* deleteAll_ = nullptr;
   bool persistent_ = false;
+  bool saving_ = true;
+  std::string notSaving_;
+  int openRc_ = 0;              // the SQLite code of the last failed open step
   bool wal_ = false;            // the open file is in write-ahead-log mode
   uint64_t committed_ = 0;      // writes committed since the open
   int logFrames_ = 0;           // the log's length after the latest commit
   std::unique_ptr<StoreSyncWorker> syncWorker_;
-  std::unordered_map<std::string, Value> cache_;
+  Rows cache_;
 };
 
 }  // namespace platform

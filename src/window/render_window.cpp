@@ -1,4 +1,5 @@
 #include "window/render_window.h"
+#include "window/render_notice.h"
 
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -62,6 +63,7 @@ struct GameScreen::Impl {
   CameraSource cameraSource;
   FrameTarget captureTarget;  // made at the first capture
   const AdOverlay* adOverlay = nullptr;
+  std::function<std::string()> noticeSource;
 
   // A fresh frame that keeps its lists' memory.
   void ResetWorldFrame() {
@@ -214,6 +216,10 @@ void GameScreen::SetAdOverlay(const AdOverlay* overlay) {
   if (impl_) impl_->adOverlay = overlay;
 }
 
+void GameScreen::SetNoticeSource(std::function<std::string()> source) {
+  if (impl_) impl_->noticeSource = std::move(source);
+}
+
 glm::ivec2 GameScreen::FrameSize() const {
   if (!IsOpen()) return {0, 0};
   if (impl_->options.offscreen) return {impl_->options.width, impl_->options.height};
@@ -239,6 +245,7 @@ void GameScreen::Draw(engine::Engine& e, const PointerLook& pointer) {
   ImGui::NewFrame();
   m.painter.Paint(e, *ImGui::GetBackgroundDrawList(), view, pointer);
   if (m.adOverlay && m.adOverlay->Showing()) m.adOverlay->Paint(*ImGui::GetBackgroundDrawList(), view, m.painter);
+  if (m.noticeSource) PaintNotice(*ImGui::GetBackgroundDrawList(), view, m.painter, m.noticeSource());
   ImGui::Render();
 
   m.target.BeginFrame(view);

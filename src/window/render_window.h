@@ -64,9 +64,12 @@ class GameScreen {
   void SetCameraSource(CameraSource source);
   // Drawn over everything while it shows (null: none).
   void SetAdOverlay(const AdOverlay* overlay);
+  // Asked at every frame for a lasting notice drawn at the foot of the frame over everything,
+  // the ad included; an empty text shows none.
+  void SetNoticeSource(std::function<std::string()> source);
 
   // Draws the engine's current state into the frame buffer: the world view, the widgets, then
-  // a shown ad.
+  // a shown ad, then the notice.
   void Draw(engine::Engine& e, const PointerLook& pointer = {});
   // Draws the world as `camera` sees it into a picture of its own of w x h pixels, which the
   // view fills whole (no widgets), and reads it back: RGBA, top row first, alpha kept. clear

@@ -14,10 +14,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "app/driver.h"
@@ -150,14 +152,27 @@ bool HasFirstScene(Runtime& rt) {
   return false;
 }
 
+// The runtime, or null when another copy has the data folder; that is said on stderr and, for
+// a player who started the game from a menu and would never see stderr, in a message box.
+std::unique_ptr<Runtime> MakeRuntime(const RuntimeOptions& opts, bool tellInABox) {
+  try {
+    return std::make_unique<Runtime>(opts);
+  } catch (const DataFolderInUse& busy) {
+    std::cerr << "ravelmoor: " << busy.what() << "\n";
+    if (tellInABox) {
+      std::string sentence = busy.what();
+      if (!sentence.empty()) sentence[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(sentence[0])));
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Ravelmoor", (sentence + ".").c_str(), nullptr);
+    }
+    return nullptr;
+  }
+}
+
 }  // namespace
 
 int RunWindow(RuntimeOptions opts) {
   const Clock::time_point started = Clock::now();
   platform::GameScreen screen;
-  if (!OpenScreen(screen, false)) return kNoScreen;
-  ScreenViews views;
-  views.Connect(screen);
   platform::ScreenCapture capture(screen);
   opts.simulatedClock = false;
   opts.makeAudio = [](std::function<void(const std::string&)> logError, std::string* why)
@@ -168,14 +183,20 @@ int RunWindow(RuntimeOptions opts) {
   };
   opts.systemOpener = true;
   opts.capture = &capture;
-  Runtime rt(opts);
-  if (!HasFirstScene(rt)) return 2;
+  // The data folder is taken before any window shows.
+  std::unique_ptr<Runtime> rt = MakeRuntime(opts, true);
+  if (!rt) return kDataFolderInUse;
+  if (!OpenScreen(screen, false)) return kNoScreen;
+  ScreenViews views;
+  views.Connect(screen);
+  if (!HasFirstScene(*rt)) return 2;
   // Long enough to be seen and skipped; headless runs keep the simulator's short default.
-  rt.Ads().SetDuration(kWindowAdSeconds);
-  platform::AdOverlay ad(rt.Ads());
+  rt->Ads().SetDuration(kWindowAdSeconds);
+  platform::AdOverlay ad(rt->Ads());
   screen.SetAdOverlay(&ad);
-  rt.Start();
-  WindowLoop loop(screen, rt.Engine(), ad, opts.echoLog, started);
+  screen.SetNoticeSource([&rt] { return rt->StorageNotice(); });
+  rt->Start();
+  WindowLoop loop(screen, rt->Engine(), ad, opts.echoLog, started);
   return loop.Run();
 }
 
@@ -183,18 +204,20 @@ int RunScriptRendered(RuntimeOptions opts, std::istream& script, std::ostream& o
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   RegisterRenderCommands();
   platform::GameScreen screen;
+  platform::ScreenCapture capture(screen);
+  opts.capture = &capture;
+  std::unique_ptr<Runtime> rt = MakeRuntime(opts, false);
+  if (!rt) return kDataFolderInUse;
   if (!OpenScreen(screen, true)) return kNoScreen;
   ScreenViews views;
   views.Connect(screen);
-  platform::ScreenCapture capture(screen);
-  opts.capture = &capture;
-  Runtime rt(opts);
-  if (!HasFirstScene(rt)) return 2;
-  platform::AdOverlay ad(rt.Ads());
+  if (!HasFirstScene(*rt)) return 2;
+  platform::AdOverlay ad(rt->Ads());
   screen.SetAdOverlay(&ad);
-  rt.Start();
+  screen.SetNoticeSource([&rt] { return rt->StorageNotice(); });
+  rt->Start();
   platform::GameScreen::SetForShots(&screen);
-  Driver driver(rt, out);
+  Driver driver(*rt, out);
   const int status = driver.Run(script);
   platform::GameScreen::SetForShots(nullptr);
   return status;

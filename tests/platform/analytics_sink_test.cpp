@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -128,6 +133,73 @@ TEST_F(AnalyticsSinkTest, UnopenableFileLogsOnceAndKeepsEventsInMemory) {
     EXPECT_NE(errors_[0].find("analytics.ndjson"), std::string::npos) << errors_[0];
   }
   EXPECT_EQ(sink.TakeRecent().size(), 2u);
+}
+
+// A session cut short in the middle of a line (a full disk, the power) used to have the next
+// session's first event glued to it.
+TEST_F(AnalyticsSinkTest, ATornLastLineIsEndedBeforeTheNextEvent) {
+  const fs::path file = dir_ / "analytics.ndjson";
+  std::ofstream(file, std::ios::binary) << R"({"name":"whole","params":{}})" << "\n" << R"({"name":"torn","par)";
+  {
+    AnalyticsSink sink(file.string(), Collect());
+    sink.SendEvent("next", {{"n", int32_t{1}}});
+  }
+  const auto lines = Lines(file);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1], R"({"name":"torn","par)");
+  EXPECT_EQ(lines[2], R"({"name":"next","params":{"n":1}})");
+  EXPECT_TRUE(errors_.empty());
+}
+
+// The disk fills up in the middle of a line: the file is cut back to its last whole line, so it
+// never ends torn, and one error says so. The file size limit stands in for the full disk, in a
+// child process of its own.
+TEST_F(AnalyticsSinkTest, AWriteThatFailsHalfWayLeavesOnlyWholeLines) {
+  const fs::path file = dir_ / "analytics.ndjson";
+  int errorsSeen[2];
+  ASSERT_EQ(::pipe(errorsSeen), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{100, 100};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    int errors = 0;
+    AnalyticsSink sink(file.string(), [&](const std::string&) { ++errors; });
+    for (int i = 0; i < 10; ++i) sink.SendEvent("event", {{"i", int32_t{i}}, {"pad", std::string(20, 'x')}});
+    const char n = static_cast<char>(errors);
+    ::_exit(::write(errorsSeen[1], &n, 1) == 1 && sink.TakeRecent().size() == 10 ? 0 : 1);
+  }
+  ::close(errorsSeen[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  char errors = -1;
+  ASSERT_EQ(::read(errorsSeen[0], &errors, 1), 1);
+  ::close(errorsSeen[0]);
+  EXPECT_EQ(errors, 1);
+
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes(std::istreambuf_iterator<char>(in), {});
+  ASSERT_FALSE(bytes.empty());
+  ASSERT_LE(bytes.size(), 100u);
+  EXPECT_EQ(bytes.back(), '\n');
+  for (const auto& line : Lines(file)) EXPECT_TRUE(nlohmann::json::accept(line)) << line;
+}
+
+TEST_F(AnalyticsSinkTest, APathThatIsNotARegularFileIsRefusedAtOnce) {
+  const fs::path fifo = dir_ / "analytics.ndjson";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo.string(), std::string("/dev/null")}) {
+    SCOPED_TRACE(path);
+    errors_.clear();
+    // With nobody reading the FIFO, a blocking open would never return.
+    AnalyticsSink sink(path, Collect());
+    EXPECT_EQ(sink.SendEvent("kept", {}), AnalyticsService::Result::Ok);
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find("not a regular file"), std::string::npos) << errors_[0];
+    EXPECT_EQ(sink.TakeRecent().size(), 1u);
+  }
 }
 
 TEST_F(AnalyticsSinkTest, SwitchesAreKeptApart) {

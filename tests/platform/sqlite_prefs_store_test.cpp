@@ -298,6 +298,8 @@ TEST_F(SqlitePrefsStoreTest, FailedWritesLeaveReadsInStepWithTheFile) {
   store->DeleteAll();
   EXPECT_EQ(logs_.size(), 4u);
   for (const auto& m : logs_) EXPECT_NE(m.find(path_.string()), std::string::npos) << m;
+  EXPECT_FALSE(store->Saving());
+  EXPECT_EQ(store->NotSavingReason(), "another program is holding the save file");
   EXPECT_EQ(store->GetInt("coins", 0), 10);
   EXPECT_EQ(store->GetString("name", ""), "Ada");
   EXPECT_FALSE(store->HasKey("new key"));
@@ -309,6 +311,8 @@ TEST_F(SqlitePrefsStoreTest, FailedWritesLeaveReadsInStepWithTheFile) {
   // The store recovers once the lock is gone, and a retry of the same value is not skipped.
   store->SetInt("coins", 20);
   EXPECT_EQ(store->GetInt("coins", 0), 20);
+  EXPECT_TRUE(store->Saving());
+  EXPECT_EQ(store->NotSavingReason(), "");
   store = Open();
   EXPECT_EQ(store->GetInt("coins", 0), 20);
   EXPECT_EQ(store->GetString("name", ""), "Ada");
@@ -384,6 +388,16 @@ void MakeValidStore(const fs::path& path, int values) {
   for (int i = 0; i < values; ++i) store.SetString("key " + std::to_string(i), std::string(100, 'a' + i % 26));
 }
 
+// Leaves the SQL's changes in the file's log, as a program killed before it closed would.
+void LeaveInLog(const fs::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, ("PRAGMA journal_mode = WAL; " + sql).c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_close(db);
+  ASSERT_GT(fs::file_size(file.string() + "-wal"), 0u);
+}
+
 TEST_F(SqlitePrefsStoreTest, BadFilesAreMovedAsideAndTheStoreStartsEmpty) {
   const char* kTable = "key TEXT NOT NULL PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL";
   const struct {
@@ -449,13 +463,17 @@ TEST_F(SqlitePrefsStoreTest, BadFilesAreMovedAsideAndTheStoreStartsEmpty) {
          bytes[18] = bytes[19] = static_cast<char>(3);  // read and write versions 3: unknown
          WriteBytes(p, bytes);
        }},
-      // Left in rollback-journal mode, so switching it to WAL before it is found bad would
-      // show as a changed file.
-      {"value not matching its kind",
+      // Closing these used to copy the log into the file first: the copy kept aside was not the
+      // file that had been there, and the log was gone.
+      {"another program's database, its rows still in the log",
        [](const fs::path& p) {
-         MakeValidStore(p, 3);
-         RawExec(p, "PRAGMA journal_mode = DELETE; PRAGMA ignore_check_constraints = ON;"
-                    "INSERT INTO prefs (key, kind, value) VALUES ('coins', 'int', 'lots');");
+         RawExec(p, "CREATE TABLE scores (player TEXT, points INTEGER)");
+         LeaveInLog(p, "INSERT INTO scores VALUES ('Ada', 3), ('Bob', 5)");
+       }},
+      {"our store, its newer version only in the log",
+       [](const fs::path& p) {
+         MakeValidStore(p, 300);
+         LeaveInLog(p, "INSERT INTO prefs VALUES ('late', 'int', 1); PRAGMA user_version = 2");
        }},
   };
 
@@ -467,6 +485,8 @@ TEST_F(SqlitePrefsStoreTest, BadFilesAreMovedAsideAndTheStoreStartsEmpty) {
     c.make(path_);
     ASSERT_FALSE(HasFatalFailure());
     const std::string badBytes = ReadBytes(path_);
+    const bool withLog = fs::exists(path_.string() + "-wal");
+    const std::string log = withLog ? ReadBytes(path_.string() + "-wal") : "";
 
     auto store = Open();
     ASSERT_EQ(logs_.size(), 1u);
@@ -475,6 +495,12 @@ TEST_F(SqlitePrefsStoreTest, BadFilesAreMovedAsideAndTheStoreStartsEmpty) {
     EXPECT_NE(logs_[0].find(path_.string()), std::string::npos) << logs_[0];
     EXPECT_NE(logs_[0].find(bad[0].string()), std::string::npos) << logs_[0];
     EXPECT_TRUE(ReadBytes(bad[0]) == badBytes) << "the bad file changed";
+    if (withLog) {
+      EXPECT_TRUE(ReadBytes(bad[0].string() + "-wal") == log) << "its log changed";
+      for (const char* side : {"-wal", "-shm"}) {
+        EXPECT_NE(logs_[0].find(bad[0].string() + side), std::string::npos) << side << ": " << logs_[0];
+      }
+    }
     EXPECT_TRUE(store->Persistent());
     EXPECT_TRUE(store->All().empty());
 
@@ -482,8 +508,48 @@ TEST_F(SqlitePrefsStoreTest, BadFilesAreMovedAsideAndTheStoreStartsEmpty) {
     store = Open();
     EXPECT_TRUE(logs_.empty());
     EXPECT_EQ(store->GetInt("coins", 0), 3);
+    EXPECT_FALSE(store->HasKey("late"));
     EXPECT_EQ(BadFiles().size(), 1u);
   }
+}
+
+// Hand edits made with the checks off: each bad row costs only itself.
+TEST_F(SqlitePrefsStoreTest, RowsThatBreakTheChecksAreDroppedAndTheOthersCarriedOver) {
+  {
+    SqlitePrefsStore store(path_.string(), nullptr);
+    store.SetInt("Cash", 602000);
+    store.SetFloat("SmoothSpeed", 0.35f);
+    store.SetString("LastQianDaoTime", "638400000000000000");
+  }
+  RawExec(path_,
+          "PRAGMA ignore_check_constraints = ON;"
+          "INSERT INTO prefs VALUES ('Sensitivity', 'float', 1), ('ZhaDan', 'int', 4294967296),"
+          "  ('AudioMute', 'bool', 1), (x'4b6579', 'int', 2), ('Cash!', 'text', 7);");
+  const std::string badBytes = ReadBytes(path_);
+
+  auto store = Open();
+  ASSERT_EQ(logs_.size(), 1u);
+  for (const char* key : {"'Sensitivity'", "'ZhaDan'", "'AudioMute'", "'Key'", "'Cash!'"}) {
+    EXPECT_NE(logs_[0].find(key), std::string::npos) << key << ": " << logs_[0];
+  }
+  EXPECT_EQ(logs_[0].find("'Cash'"), std::string::npos) << logs_[0];
+  auto bad = BadFiles();
+  ASSERT_EQ(bad.size(), 1u);
+  EXPECT_NE(logs_[0].find(bad[0].string()), std::string::npos) << logs_[0];
+  EXPECT_TRUE(ReadBytes(bad[0]) == badBytes) << "the file kept aside changed";
+  EXPECT_TRUE(store->Persistent());
+  EXPECT_TRUE(store->Saving());
+
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "carried over" : "reopened");
+    ExpectHolds(*store, "Cash", int32_t{602000});
+    ExpectHolds(*store, "SmoothSpeed", 0.35f);
+    ExpectHolds(*store, "LastQianDaoTime", std::string("638400000000000000"));
+    EXPECT_EQ(store->All().size(), 3u);
+    store = Open();
+    EXPECT_TRUE(logs_.empty());
+  }
+  EXPECT_EQ(BadFiles().size(), 1u);
 }
 
 TEST_F(SqlitePrefsStoreTest, MovingAsideNeverOverwritesAnything) {
@@ -541,19 +607,63 @@ TEST_F(SqlitePrefsStoreTest, EmptyFilesAreTakenAsNewStores) {
   }
 }
 
-TEST_F(SqlitePrefsStoreTest, UnusablePathKeepsValuesForTheSessionOnly) {
-  fs::create_directories(path_);  // a folder where the file should be
-  auto store = Open();
-  ASSERT_EQ(logs_.size(), 1u);
-  EXPECT_NE(logs_[0].find(path_.string()), std::string::npos) << logs_[0];
-  EXPECT_FALSE(store->Persistent());
-  EXPECT_TRUE(fs::is_directory(path_));
-  EXPECT_TRUE(BadFiles().empty());
+TEST_F(SqlitePrefsStoreTest, UnusablePathsKeepValuesForTheSessionOnlyAndSaySo) {
+  const struct {
+    const char* name;
+    std::function<void(const fs::path& root, const fs::path& dir, const fs::path& file)> make;
+    std::function<std::string(const fs::path& root)> reason;
+  } cases[] = {
+      {"a folder where the file should be", [](auto&, auto&, const fs::path& file) { fs::create_directories(file); },
+       [](auto&) { return std::string("the save file cannot be opened"); }},
+      {"a file where a folder should be",
+       [](const fs::path& root, auto&, auto&) { WriteBytes(root / "save", "not a folder"); },
+       [](const fs::path& root) { return (root / "save").string() + " is a file, not a folder"; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::error_code ec;
+    fs::remove_all(root_ / "save", ec);
+    c.make(root_, dir_, path_);
+    auto store = Open();
+    ASSERT_EQ(logs_.size(), 1u);
+    EXPECT_NE(logs_[0].find("will not be saved"), std::string::npos) << logs_[0];
+    EXPECT_FALSE(store->Persistent());
+    EXPECT_FALSE(store->Saving());
+    EXPECT_NE(store->NotSavingReason().find(c.reason(root_)), std::string::npos) << store->NotSavingReason();
+    EXPECT_TRUE(fs::exists(dir_) ? BadFiles().empty() : true);
 
-  store->SetInt("coins", 5);
-  EXPECT_EQ(store->GetInt("coins", 0), 5);
+    store->SetInt("coins", 5);
+    EXPECT_EQ(store->GetInt("coins", 0), 5);
+    store->DeleteAll();
+    EXPECT_FALSE(store->HasKey("coins"));
+    EXPECT_EQ(logs_.size(), 1u);
+  }
+}
+
+// What the game does when it cannot lock its data folder: the save is read, never written.
+TEST_F(SqlitePrefsStoreTest, AReadOnlyStoreReadsTheFileAndNeverWritesIt) {
+  {
+    SqlitePrefsStore store(path_.string(), nullptr);
+    store.SetInt("Cash", 8000);
+    store.SetString("name", "Ada");
+  }
+  const std::string before = ReadBytes(path_);
+  logs_.clear();
+  auto store = std::make_unique<SqlitePrefsStore>(path_.string(), [this](const std::string& m) { logs_.push_back(m); },
+                                                  platform::StoreSyncOptions{}, "the folder is not ours");
+  EXPECT_FALSE(store->Saving());
+  EXPECT_EQ(store->NotSavingReason(), "the folder is not ours");
+  ASSERT_EQ(logs_.size(), 1u);
+  EXPECT_EQ(store->GetInt("Cash", 0), 8000);
+  store->SetInt("Cash", 9000);
   store->DeleteAll();
-  EXPECT_FALSE(store->HasKey("coins"));
+  store->SetString("name", "Bob");
+  EXPECT_EQ(store->GetString("name", ""), "Bob");
+  EXPECT_FALSE(store->HasKey("Cash"));
+  store.reset();
+  EXPECT_TRUE(ReadBytes(path_) == before);
+  EXPECT_FALSE(fs::exists(path_.string() + "-wal"));
+  EXPECT_EQ(Open()->GetInt("Cash", 0), 8000);
 }
 
 }  // namespace
