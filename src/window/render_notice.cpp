@@ -10,7 +10,7 @@ namespace platform {
 
 void PaintNotice(ImDrawList& dl, const UiView& view, const UiPainter& fonts, const std::string& text) {
   if (text.empty()) return;
-  constexpr float kTextSize = 20, kBand = 34;  // UI units
+  constexpr float kTextSize = 20;  // UI units
   const float size = kTextSize * view.scale;
   ImFont* font = fonts.FontFor(size);
   if (!font || size < 1) return;
@@ -19,9 +19,11 @@ void PaintNotice(ImDrawList& dl, const UiView& view, const UiPainter& fonts, con
   const ImVec2 wide = font->CalcTextSizeA(size, FLT_MAX, 0, text.c_str());
   const float fitted = wide.x > w - 16 ? size * (w - 16) / wide.x : size;
   const ImVec2 extent = font->CalcTextSizeA(fitted, FLT_MAX, 0, text.c_str());
-  const float band = std::max(kBand * view.scale, extent.y + 8);
+  const float band = std::max(kNoticeBand * view.scale, extent.y + 8);
   dl.PushClipRectFullScreen();
-  dl.AddRectFilled({0, h - band}, {w, h}, IM_COL32(150, 24, 24, 235));
+  const auto byte = [](float v) { return static_cast<int>(std::lround(v * 255)); };
+  dl.AddRectFilled({0, h - band}, {w, h},
+                   IM_COL32(byte(kNoticeFill.r), byte(kNoticeFill.g), byte(kNoticeFill.b), byte(kNoticeFill.a)));
   dl.AddText(font, fitted, {std::round((w - extent.x) / 2), std::round(h - band + (band - extent.y) / 2)},
              IM_COL32(255, 255, 255, 255), text.c_str());
   dl.PopClipRect();

@@ -3,12 +3,18 @@
 // must know on every screen (the game is not saving their progress).
 #include <string>
 
+#include <glm/glm.hpp>
+
 #include "window/render_layout.h"
 #include "window/render_ui.h"
 
 struct ImDrawList;
 
 namespace platform {
+
+// A red no screen of the game uses, so a shot tells the notice apart at a glance.
+constexpr glm::vec4 kNoticeFill{0.6f, 0.1f, 0.1f, 1.f};
+constexpr float kNoticeBand = 34;  // its height in UI units
 
 void PaintNotice(ImDrawList& dl, const UiView& view, const UiPainter& fonts, const std::string& text);
 

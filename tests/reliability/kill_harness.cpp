@@ -431,7 +431,9 @@ class Player {
     if (dayMoves > 0) first = "clock add " + std::to_string(dayMoves * 86401L) + "\nlog";
     const Json log = Q(first);
     for (const auto& l : log.value("log", Json::array()))
-      if (l.value("text", "").find("not a valid preferences file") != std::string::npos) {
+      if (const std::string text = l.value("text", "");
+          text.find("not a valid preferences file") != std::string::npos ||
+          text.find("break the table's checks") != std::string::npos) {
         ++fig_.badFileErrors;
         throw OffPath{"bad-file error at start: " + l.dump()};
       }

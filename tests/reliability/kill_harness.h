@@ -45,7 +45,7 @@ struct HarnessFigures {
   int unexpectedValues = 0;   // a value nobody wrote, or a key never written
   int witnessMismatches = 0;  // a value the game answered with that the file lost
   int integrityFailures = 0;
-  int badFileErrors = 0;      // "not a valid preferences file" at the next start
+  int badFileErrors = 0;      // a file or rows refused at the next start
   int harnessErrors = 0;      // the session went off its path (driver error, timeout, ...)
   // What the sessions did, counted when the game answered after it.
   int monsterKills = 0;

@@ -1,6 +1,7 @@
 #include "support/driver_run.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
@@ -55,20 +57,22 @@ int StatusOf(int waitStatus) {
 
 // Starts the game with these arguments, its standard output into a pipe (and its standard input
 // from one when `withInput`), its standard error into errPath. fds: [0] the child's output to
-// read, [1] its input to write (-1 without).
-pid_t StartGame(const std::vector<std::string>& args, const std::string& errPath, bool withInput, int fds[2]) {
+// read, [1] its input to write (-1 without). The pipes are close-on-exec, so that one game never
+// holds another's open (a test waiting for a copy's output to end would wait for them all).
+pid_t StartGame(const std::vector<std::string>& args, const std::string& errPath, bool withInput, int fds[2],
+                const SessionStart& start = {}) {
   int out[2], in[2] = {-1, -1};
-  if (pipe(out) != 0 || (withInput && pipe(in) != 0)) throw std::runtime_error("pipe failed");
+  if (pipe2(out, O_CLOEXEC) != 0 || (withInput && pipe2(in, O_CLOEXEC) != 0)) throw std::runtime_error("pipe failed");
   const pid_t pid = fork();
   if (pid == 0) {
-    if (withInput) {
-      dup2(in[0], 0);
-      close(in[1]);
-    }
+    signal(SIGPIPE, SIG_DFL);  // the test's own setting is not the game's
+    if (withInput) dup2(in[0], 0);
     dup2(out[1], 1);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (err >= 0) dup2(err, 2);
-    close(out[0]);
+    char go;
+    if (start.gate >= 0 && read(start.gate, &go, 1) != 1) _exit(127);
+    if (start.beforeExec) start.beforeExec();
     std::vector<std::string> copy = args;
     std::vector<char*> argv;
     for (auto& a : copy) argv.push_back(a.data());
@@ -86,7 +90,7 @@ pid_t StartGame(const std::vector<std::string>& args, const std::string& errPath
 }  // namespace
 
 DriverResult RunDriver(const std::string& script, const std::string& dataDir,
-                       const std::vector<std::string>& extraArgs) {
+                       const std::vector<std::string>& extraArgs, const std::function<void()>& beforeExec) {
   const std::string scriptPath = dataDir + "/script.txt";
   std::ofstream(scriptPath) << script;
   const std::string errPath = dataDir + "/stderr.txt";
@@ -95,7 +99,7 @@ DriverResult RunDriver(const std::string& script, const std::string& dataDir,
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
 
   int fds[2];
-  const pid_t pid = StartGame(args, errPath, false, fds);
+  const pid_t pid = StartGame(args, errPath, false, fds, SessionStart{-1, beforeExec});
   const std::string text = ReadAll(fds[0]);
   close(fds[0]);
   int status = 0;
@@ -114,21 +118,30 @@ DriverResult RunDriver(const std::string& script, const std::string& dataDir,
   return r;
 }
 
-DriverSession::DriverSession(const std::string& dataDir, const std::vector<std::string>& extraArgs) {
+DriverSession::DriverSession(const std::string& dataDir, const std::vector<std::string>& extraArgs,
+                             const SessionStart& start) {
   std::vector<std::string> args = {RM_BINARY, "--headless", "--data-dir", dataDir};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-  const std::string errPath = dataDir + "/stderr.txt";
+  char errTemplate[] = "/tmp/ravelmoor-session-stderr-XXXXXX";
+  const int err = mkstemp(errTemplate);
+  if (err < 0) throw std::runtime_error("mkstemp failed");
+  close(err);
+  errPath_ = errTemplate;
+  signal(SIGPIPE, SIG_IGN);  // a driver that stopped shows as an error, not a dead test
   int fds[2];
-  pid_ = StartGame(args, errPath, true, fds);
+  pid_ = StartGame(args, errPath_, true, fds, start);
   out_ = fds[0];
   in_ = fds[1];
-  signal(SIGPIPE, SIG_IGN);  // a driver that stopped shows as an error, not a dead test
 }
 
-DriverSession::~DriverSession() { Finish(); }
+DriverSession::~DriverSession() {
+  Finish();
+  if (out_ >= 0) close(out_);
+  unlink(errPath_.c_str());
+}
 
 void DriverSession::Do(const std::string& line) {
-  const std::string text = line + "\n";
+  const std::string text = line.empty() || line.back() != '\n' ? line + "\n" : line;
   size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = write(in_, text.data() + done, text.size() - done);
@@ -154,20 +167,37 @@ nlohmann::json DriverSession::Ask(const std::string& line) {
 }
 
 int DriverSession::Finish() {
-  if (pid_ < 0) return status_;
-  if (in_ >= 0) {
+  if (status_ < 0 && in_ >= 0) {
     const char quit[] = "quit\n";
     [[maybe_unused]] const ssize_t n = write(in_, quit, sizeof quit - 1);
-    close(in_);
-    in_ = -1;
   }
+  return Wait();
+}
+
+void DriverSession::Signal(int sig) {
+  if (status_ < 0) kill(pid_, sig);
+}
+
+int DriverSession::Wait() {
+  if (status_ >= 0) return status_;
+  if (in_ >= 0) close(in_);
+  in_ = -1;
   int status = 0;
   waitpid(pid_, &status, 0);
-  close(out_);
-  out_ = -1;
-  pid_ = -1;
   status_ = StatusOf(status);
   return status_;
+}
+
+bool DriverSession::OutputEnded() {
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(out_, buf, sizeof buf)) > 0) buffer_.append(buf, static_cast<size_t>(n));
+  return n == 0 && buffer_.find_first_not_of('\n') == std::string::npos;
+}
+
+std::string DriverSession::StderrText() const {
+  std::ifstream e(errPath_);
+  return std::string(std::istreambuf_iterator<char>(e), {});
 }
 
 }  // namespace testsupport

@@ -1,5 +1,6 @@
 #pragma once
 // Runs the ravelmoor executable headless with a script and collects its answers.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,31 +30,52 @@ class TempDir {
   std::string path_;
 };
 
-// extraArgs are added after --headless --data-dir DIR --script FILE.
+// extraArgs are added after --headless --data-dir DIR --script FILE. beforeExec, if set, runs
+// in the child just before the game starts (to change what the game will find).
 DriverResult RunDriver(const std::string& script, const std::string& dataDir,
-                       const std::vector<std::string>& extraArgs = {});
+                       const std::vector<std::string>& extraArgs = {},
+                       const std::function<void()>& beforeExec = {});
+
+// How a DriverSession's game is started, beyond its arguments.
+struct SessionStart {
+  // A pipe from which the child reads one byte before it starts the game, so that many
+  // copies can be let go at once with one write of a byte each; -1 for none.
+  int gate = -1;
+  std::function<void()> beforeExec;  // as for RunDriver
+};
 
 // A conversation with the driver over a pipe, for players that decide from what they see.
-// extraArgs are added after --headless --data-dir DIR.
+// extraArgs are added after --headless --data-dir DIR. The game's standard error goes to a file
+// of its own (StderrText), so the data folder need not exist or be writable.
 class DriverSession {
  public:
-  DriverSession(const std::string& dataDir, const std::vector<std::string>& extraArgs = {});
+  DriverSession(const std::string& dataDir, const std::vector<std::string>& extraArgs = {},
+                const SessionStart& start = {});
   ~DriverSession();  // ends the run
   DriverSession(const DriverSession&) = delete;
   DriverSession& operator=(const DriverSession&) = delete;
 
-  // An acting command: no answer is read.
+  // An acting command: no answer is read. Lines may be several, each ending in a newline.
   void Do(const std::string& line);
   // A query: its one answer line (an error answer too). Throws when the driver has gone.
   nlohmann::json Ask(const std::string& line);
   // Ends the run (quit) and returns the exit status.
   int Finish();
+  // Sends the game a signal while it runs.
+  void Signal(int sig);
+  // Closes the game's input, without a quit, and waits: the exit status, or 128 + the signal.
+  int Wait();
+  // Whether the game's output has ended (read up to its end, answers before it dropped).
+  bool OutputEnded();
+  std::string StderrText() const;
+  int Pid() const { return pid_; }
 
  private:
   int pid_ = -1;
   int in_ = -1, out_ = -1;
   std::string buffer_;
   int status_ = -1;
+  std::string errPath_;
 };
 
 }  // namespace testsupport
