@@ -169,12 +169,14 @@ void Driver::RunFrames(int n) {
   if (n < 0 || n > kMaxFramesPerCommand)
     throw DriverError("at most " + std::to_string(kMaxFramesPerCommand) + " frames a command");
   for (int i = 0; i < n && !rt_.Engine().QuitRequested(); ++i) {
+    // Between frames nothing is half done: a command that has run one stops here, however
+    // many it asked for (a click's one frame always runs).
+    if (commandFrames_ > 0 && StopRequested()) throw Stopped{};
     if (frameBudget_ >= 0 && framesRun_ >= frameBudget_)
       throw DriverError("the run's budget of " + std::to_string(frameBudget_) + " frames is spent");
     ++framesRun_;
+    ++commandFrames_;
     rt_.Engine().Tick(Runtime::kHeadlessDelta);
-    // Between frames nothing is half done; a long run of them is not waited for.
-    if (StopRequested() && i + 1 < n) throw Stopped{};
   }
 }
 
@@ -197,6 +199,7 @@ int Driver::Run(std::istream& in) {
     if (words.empty()) continue;
     const std::string word = words[0];
     std::vector<std::string> args(words.begin() + 1, words.end());
+    commandFrames_ = 0;
     try {
       if (word == "quit") return 0;
       auto it = Commands().find(word);

@@ -86,6 +86,7 @@ class Driver {
   std::ostream& out_;
   int64_t frameBudget_ = -1;
   int64_t framesRun_ = 0;
+  int64_t commandFrames_ = 0;  // frames the command under way has run
 };
 
 }  // namespace app

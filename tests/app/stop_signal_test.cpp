@@ -25,6 +25,7 @@ TEST(StopSignal, EndsTheRunCleanlyWhereverItComes) {
     const char* pending;  // sent just before the signal
   } cases[] = {
       {"SIGTERM in the middle of a long command", SIGTERM, "frames 500000\nstorage\n"},
+      {"SIGINT while waiting for a scene that never comes", SIGINT, "until-scene Nowhere 500000\nstorage\n"},
       {"SIGINT while waiting for the next line", SIGINT, ""},
       {"SIGTERM while waiting for the next line", SIGTERM, ""},
   };
