@@ -305,6 +305,9 @@ bool SqlitePrefsStore::CarryOver(const Rows& rows, std::string& why) {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
   }
+  // Once, at this open: the values carried over go to the disk now rather than with the
+  // player's next write.
+  if (wal_) sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   cache_ = rows;
   return true;
 }
