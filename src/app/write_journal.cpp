@@ -128,8 +128,8 @@ JournaledPrefsStore::~JournaledPrefsStore() {
 
 void JournaledPrefsStore::Append(const nlohmann::json& line) {
   const std::string text = line.dump() + "\n";
-  // One write(2): on an O_APPEND descriptor a regular file takes it whole or not at all,
-  // and it is the kernel's as soon as the call returns, whatever then happens to us.
+  // One write(2) on an O_APPEND descriptor: it is the kernel's as soon as the call returns,
+  // whatever then happens to us. Only a kill during the call can leave it cut (at a page).
   const ssize_t n = write(fd_, text.data(), text.size());
   if (n == static_cast<ssize_t>(text.size())) return;
   if (!appendFailed_ && logError_)

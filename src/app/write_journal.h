@@ -2,8 +2,8 @@
 // A save store that writes down every write it passes on, so a program that kills the game
 // can tell afterwards which writes the game had been told were done (see docs/DRIVER.md,
 // "Write journal"). Each write gets a "begin" line before it and a "done" line after it, one
-// JSON object per line, each line a single write(2) on an O_APPEND descriptor: a line is
-// either wholly in the file or not at all, whenever the process dies.
+// JSON object per line, each line a single write(2) on an O_APPEND descriptor: every line but
+// the last is whole whenever the process dies (SIGKILL can cut a write that crosses a page).
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -657,8 +657,14 @@ class Checker {
     while (at < text.size()) {
       const size_t nl = text.find('\n', at);
       if (nl == std::string::npos) {
-        ++fig_.harnessErrors;
-        Fail(where + "torn journal line: " + text.substr(at));
+        // A kill during the last line's write(2) can cut it where it crosses a page: that line
+        // acknowledged nothing, and its write counts as the one in flight. Only a kill can.
+        if (!killed) {
+          ++fig_.harnessErrors;
+          Fail(where + "torn journal line: " + text.substr(at));
+        } else {
+          ++fig_.tornJournalEnds;
+        }
         break;
       }
       auto l = ParseJournalLine(text.substr(at, nl - at));
@@ -866,6 +872,7 @@ Json HarnessFigures::ToJson() const {
               {"kills_before_first_write", killsBeforeFirstWrite},
               {"kills_with_write_in_flight", killsWithWriteInFlight},
               {"in_flight_writes_kept", inFlightWritesKept},
+              {"torn_journal_ends", tornJournalEnds},
               {"clean_exits", cleanExits},
               {"acknowledged_writes_checked", acknowledgedWrites},
               {"keys_compared", keysCompared},
@@ -895,7 +902,8 @@ std::string HarnessFigures::Summary() const {
   std::ostringstream s;
   s << trials << " sessions, " << sigkills << " SIGKILLs (" << killsAtWriteCount << " after a write count, "
     << killsAtWallTime << " at a wall time; " << killsBeforeFirstWrite << " before the first write, "
-    << killsWithWriteInFlight << " with a write in flight, " << inFlightWritesKept << " of those kept), "
+    << killsWithWriteInFlight << " with a write in flight, " << inFlightWritesKept << " of those kept; "
+    << tornJournalEnds << " cut the journal's last line), "
     << cleanExits << " clean exit\n"
     << acknowledgedWrites << " acknowledged writes checked over " << keysCompared << " key comparisons: "
     << lostWrites << " lost, " << unexpectedValues << " unexpected, " << witnessMismatches

@@ -38,6 +38,7 @@ struct HarnessFigures {
   int killsBeforeFirstWrite = 0;  // the game had journalled no write yet (start-up)
   int killsWithWriteInFlight = 0;  // a write had begun and not returned
   int inFlightWritesKept = 0;      // ... and its new value was in the file
+  int tornJournalEnds = 0;  // kills that cut the journal's last line where it crossed a page
   int cleanExits = 0;
   long long acknowledgedWrites = 0;  // "done" writes the store accepted, all checked
   long long keysCompared = 0;

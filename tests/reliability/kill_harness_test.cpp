@@ -86,7 +86,19 @@ TEST(KillHarnessChecker, SeesEachKindOfLossInARealJournalledRun) {
        0, -1, 0, 0},
       {"reset in flight at the kill", true,
        [](auto&, auto& j) { Append(j, "{\"op\":\"begin\",\"seq\":900,\"deleteAll\":true}\n"); }, 0, 0, 0, 0},
-      {"torn journal line", true, [](auto&, auto& j) { Append(j, "{\"op\":\"begin\",\"se"); }, 0, 0, 0, 1},
+      // SIGKILL can cut the last line's write(2) where it crosses a page: a cut "done" has
+      // acknowledged nothing, so its write is the one in flight, landed or not.
+      {"last line cut by the kill, its write not landed", true,
+       [&](auto&, auto& j) { Append(j, "{\"op\":\"begin\",\"seq\":900," + cash + "}\n{\"op\":\"done\",\"seq\":900,\"st"); },
+       0, 0, 0, 0},
+      {"last line cut by the kill, its write landed", true,
+       [&](auto& db, auto& j) {
+         Append(j, "{\"op\":\"begin\",\"seq\":900," + cash + "}\n{\"op\":\"done\",\"seq\":900,\"st");
+         Exec(db, "UPDATE prefs SET value = 123456 WHERE key = 'Cash'");
+       },
+       0, 0, 0, 0},
+      {"torn journal line after a clean exit", false, [](auto&, auto& j) { Append(j, "{\"op\":\"begin\",\"se"); },
+       0, 0, 0, 1},
       {"damaged file", true,
        [](auto& db, auto&) {
          std::fstream f(db, std::ios::in | std::ios::out | std::ios::binary);
