@@ -12,6 +12,7 @@
 
 #include "engine/ui.h"
 #include "window/render_gl.h"
+#include "window/render_pictures.h"
 
 namespace platform {
 namespace {
@@ -43,7 +44,7 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
-// Pictures have no files yet: each name gets a steady colour of its own.
+// A picture with no texture (no models loaded) gets a steady colour of its own.
 glm::vec4 SwatchColour(const std::string& name) {
   uint32_t h = 2166136261u;
   for (unsigned char ch : name) h = (h ^ ch) * 16777619u;
@@ -52,10 +53,13 @@ glm::vec4 SwatchColour(const std::string& name) {
   return {r, g, b, 1.f};
 }
 
-enum class Icon { None, Star, Lock, Check, Coin };
+enum class Icon { None, Star, Lock, Check, Coin, Pointer, Scope, Gift };
 
 Icon IconFor(const std::string& picture) {
   const std::string n = Lower(picture);
+  if (n == "pointer") return Icon::Pointer;
+  if (n == "reward") return Icon::Gift;
+  if (n.find("scope") != std::string::npos) return Icon::Scope;
   if (n.find("lock") != std::string::npos) return Icon::Lock;
   if (n.find("check") != std::string::npos) return Icon::Check;
   if (n.find("coin") != std::string::npos) return Icon::Coin;
@@ -84,8 +88,9 @@ struct PixelBox {
 class Painter {
  public:
   using Fonts = std::vector<std::pair<float, ImFont*>>;
-  Painter(ImDrawList& dl, const UiView& view, const PointerLook& pointer, const Fonts& fonts)
-      : dl_(dl), view_(view), pointer_(pointer), fonts_(fonts) {}
+  Painter(ImDrawList& dl, const UiView& view, const PointerLook& pointer, const Fonts& fonts,
+          const PictureShelf* pictures)
+      : dl_(dl), view_(view), pointer_(pointer), fonts_(fonts), pictures_(pictures) {}
 
   void Enter(engine::SceneObject& o) {
     auto* rect = o.GetComponent<engine::UIRect>();
@@ -205,19 +210,15 @@ class Painter {
       DrawIcon(icon, b, img.color);
       return;
     }
-    const glm::vec4 swatch = SwatchColour(name) * img.color;
-    Shape(b, round, swatch);
-    // The name, small, so a screen shot tells which picture belongs where.
-    if (b.h() < 24 || b.w() < 24) return;
-    const float size = std::clamp(b.h() * 0.22f, 9.f * view_.scale, 14.f * view_.scale);
-    ImFont* font = Font(size);
-    const float lum = 0.3f * swatch.r + 0.59f * swatch.g + 0.11f * swatch.b;
-    const glm::vec4 ink = lum > 0.55f ? glm::vec4(0, 0, 0, 0.75f * swatch.a) : glm::vec4(1, 1, 1, 0.85f * swatch.a);
-    const float tw = font->CalcTextSizeA(size, FLT_MAX, 0, name.c_str()).x;
-    const float x = std::max(b.min.x + 3 * view_.scale, b.center.x - tw / 2);
-    dl_.PushClipRect(V(b.min), V(b.max), true);
-    dl_.AddText(font, size, {x, b.max.y - size - 3 * view_.scale}, Col(ink), name.c_str());
-    dl_.PopClipRect();
+    if (const PictureTexture* t = pictures_ ? pictures_->Find(name) : nullptr) {
+      // Fitted whole inside the box, centred.
+      const float k = std::min(b.w() / static_cast<float>(t->width), b.h() / static_cast<float>(t->height));
+      const glm::vec2 half = glm::vec2(t->width, t->height) * k / 2.f;
+      dl_.AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(t->texture)), V(b.center - half),
+                   V(b.center + half), {0, 0}, {1, 1}, Col(img.color));
+      return;
+    }
+    Shape(b, round, SwatchColour(name) * img.color);
   }
 
   void DrawIcon(Icon icon, const PixelBox& b, glm::vec4 tint) {
@@ -267,6 +268,45 @@ class Painter {
         dl_.AddCircleFilled(at(-0.14f, -0.16f), 0.07f * s, Col(glm::vec4(1, 1, 0.85f, 0.6f * tint.a)));
         break;
       }
+      case Icon::Pointer: {
+        // A pin pointing down at the wheel: a round head over a sharp tip.
+        const ImU32 col = Col(tint);
+        const ImU32 edge = Col(glm::vec4(glm::vec3(tint) * 0.55f, tint.a));
+        const ImVec2 tip[3] = {at(-0.3f, -0.12f), at(0.3f, -0.12f), at(0, 0.48f)};
+        dl_.AddTriangleFilled(tip[0], tip[1], tip[2], col);
+        dl_.AddCircleFilled(at(0, -0.18f), 0.3f * s, col);
+        dl_.AddCircle(at(0, -0.18f), 0.3f * s, edge, 0, 0.05f * s);
+        dl_.AddCircleFilled(at(0, -0.18f), 0.1f * s, Col(glm::vec4(1, 1, 1, 0.9f * tint.a)));
+        break;
+      }
+      case Icon::Scope: {
+        // Dark all round a clear circle, with the reticle across it.
+        const float r = 0.46f * b.h();
+        const float outer = 0.5f * std::sqrt(b.w() * b.w() + b.h() * b.h()) + 2;
+        const ImU32 dark = Col(glm::vec4(0.02f, 0.02f, 0.03f, 0.96f));
+        dl_.AddCircle(V(c), (r + outer) / 2, dark, 96, outer - r);
+        dl_.AddCircle(V(c), r, Col(glm::vec4(0.1f, 0.1f, 0.1f, 1.f)), 96, 3.f * view_.scale);
+        const ImU32 line = Col(glm::vec4(0.05f, 0.05f, 0.05f, 0.85f));
+        const float t = std::max(1.f, 1.5f * view_.scale);
+        dl_.AddLine({c.x - r, c.y}, {c.x + r, c.y}, line, t);
+        dl_.AddLine({c.x, c.y - r}, {c.x, c.y + r}, line, t);
+        for (int k = 1; k <= 4; ++k) {
+          const float y = c.y + static_cast<float>(k) * r * 0.12f;
+          dl_.AddLine({c.x - r * 0.04f, y}, {c.x + r * 0.04f, y}, line, t);
+        }
+        break;
+      }
+      case Icon::Gift: {
+        const ImU32 box = Col(glm::vec4(0.85f, 0.22f, 0.3f, 1.f) * tint);
+        const ImU32 lid = Col(glm::vec4(0.95f, 0.3f, 0.38f, 1.f) * tint);
+        const ImU32 ribbon = Col(glm::vec4(1.f, 0.82f, 0.25f, 1.f) * tint);
+        dl_.AddRectFilled(at(-0.36f, -0.06f), at(0.36f, 0.44f), box, 0.04f * s);
+        dl_.AddRectFilled(at(-0.42f, -0.2f), at(0.42f, -0.04f), lid, 0.04f * s);
+        dl_.AddRectFilled(at(-0.06f, -0.2f), at(0.06f, 0.44f), ribbon);
+        dl_.AddCircle(at(-0.12f, -0.3f), 0.1f * s, ribbon, 0, 0.05f * s);
+        dl_.AddCircle(at(0.12f, -0.3f), 0.1f * s, ribbon, 0, 0.05f * s);
+        break;
+      }
       case Icon::None: break;
     }
   }
@@ -293,11 +333,26 @@ class Painter {
   }
 
   // Word-wrapped to the box width, each line aligned on its own, the block centred upright.
+  // A word wider than the box makes the whole label smaller, never cut.
   void DrawText(const engine::TextLabel& label, const PixelBox& b) {
-    const float size = label.fontSize * view_.scale;
+    float size = label.fontSize * view_.scale;
     if (size < 1) return;
-    ImFont* font = Font(size);
     const float maxWidth = b.w() > 0 ? b.w() : FLT_MAX;
+    {
+      float widest = 0;
+      ImFont* f = Font(size);
+      std::string word;
+      for (char ch : label.text + " ") {
+        if (ch == ' ' || ch == '\n') {
+          widest = std::max(widest, f->CalcTextSizeA(size, FLT_MAX, 0, word.c_str()).x);
+          word.clear();
+        } else {
+          word += ch;
+        }
+      }
+      if (widest > maxWidth) size *= maxWidth / widest * 0.98f;
+    }
+    ImFont* font = Font(size);
     auto width = [&](const std::string& s) { return font->CalcTextSizeA(size, FLT_MAX, 0, s.c_str()).x; };
     std::vector<std::string> lines;
     size_t start = 0;
@@ -361,6 +416,7 @@ class Painter {
   const UiView& view_;
   PointerLook pointer_;
   const Fonts& fonts_;
+  const PictureShelf* pictures_;
   std::vector<Clip> clips_;
   int masks_ = 0;
 };
@@ -398,7 +454,7 @@ ImFont* UiPainter::FontFor(float pixels) const {
 
 void UiPainter::Paint(engine::Engine& e, ImDrawList& dl, const UiView& view, const PointerLook& pointer) const {
   if (fonts_.empty()) return;  // LoadFonts first
-  Painter p(dl, view, pointer, fonts_);
+  Painter p(dl, view, pointer, fonts_, pictures_);
   dl.PushClipRect(V(view.AreaMin()), V(view.AreaMax()), false);
   WalkShown(e, [&](engine::SceneObject& o) { p.Enter(o); }, [&](engine::SceneObject& o) { p.Leave(o); });
   dl.PopClipRect();

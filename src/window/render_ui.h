@@ -13,6 +13,8 @@ struct ImFont;
 
 namespace platform {
 
+class PictureShelf;
+
 // What the pointer is over and what it holds down (pointer owners), for highlights.
 struct PointerLook {
   const engine::SceneObject* hovered = nullptr;
@@ -28,6 +30,8 @@ class UiPainter {
   // Adds the text faces to the current draw context's font atlas, before its first frame.
   // Without the face file it falls back to the built-in font and says so in *note.
   bool LoadFonts(std::string* note);
+  // Where named pictures find their textures (null: none; pictures then show as plain fills).
+  void SetPictures(const PictureShelf* pictures) { pictures_ = pictures; }
   void Paint(engine::Engine& e, ImDrawList& dl, const UiView& view, const PointerLook& pointer) const;
   // The prepared face for text of that many pixels (the smallest not much smaller); null
   // before LoadFonts.
@@ -35,6 +39,7 @@ class UiPainter {
 
  private:
   std::vector<std::pair<float, ImFont*>> fonts_;
+  const PictureShelf* pictures_ = nullptr;
 };
 
 }  // namespace platform

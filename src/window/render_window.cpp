@@ -16,6 +16,8 @@
 
 #include "window/render_ad_overlay.h"
 #include "window/render_gl.h"
+#include "window/render_models.h"
+#include "window/render_pictures.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -58,6 +60,8 @@ struct GameScreen::Impl {
   UiPainter painter;
   FrameTarget target;
   std::unique_ptr<WorldPainter> world;  // null when its shaders would not build
+  std::unique_ptr<ModelShelf> models;  // GL objects: let go while the context is current
+  std::unique_ptr<PictureShelf> pictures;
   WorldSource worldSource;
   WorldFrame worldFrame;
   CameraSource cameraSource;
@@ -81,6 +85,8 @@ struct GameScreen::Impl {
     if (uiBackend) ImGui_ImplOpenGL3_Shutdown();
     if (ui) ImGui::DestroyContext(ui);
     if (gl) {
+      pictures.reset();
+      models.reset();
       world.reset();
       target.Release();
       captureTarget.Release();
@@ -200,6 +206,17 @@ bool GameScreen::Open(const ScreenOptions& options, std::string* error) {
     // The widgets still work without the 3D view; say why it is missing.
     m.world.reset();
     m.note += (m.note.empty() ? "" : "; ") + ("no 3D view: " + worldError);
+  }
+  if (m.world && !options.modelFolder.empty()) {
+    std::string modelNote;
+    m.models = std::make_unique<ModelShelf>();
+    m.pictures = std::make_unique<PictureShelf>();
+    if (m.models->LoadFolder(options.modelFolder, &modelNote) == 0 && modelNote.empty())
+      modelNote = "no models in " + options.modelFolder;
+    m.world->SetModels(m.models.get());
+    m.pictures->Draw(*m.world, *m.models, options.scenePictures, &modelNote);
+    m.painter.SetPictures(m.pictures.get());
+    if (!modelNote.empty()) m.note += (m.note.empty() ? "" : "; ") + modelNote;
   }
   return true;
 }

@@ -27,6 +27,10 @@ struct ScreenOptions {
   int width = 1280;
   int height = 720;
   std::string title = "Ravelmoor";
+  // The folder of the game's models (none: the world is drawn in boxes and pictures as
+  // fills), and the scene pictures to draw from them at start.
+  std::string modelFolder;
+  std::vector<std::string> scenePictures;
 };
 
 // A drawn frame: RGBA, top row first.

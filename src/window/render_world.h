@@ -1,6 +1,9 @@
 #pragma once
-// The 3D view behind the widgets: boxes lit by one sun, seen from a camera, with distance fog.
-// The painter knows nothing of levels; whoever knows the scene fills a WorldFrame each frame.
+// The 3D view behind the widgets: models and boxes lit by one sun and the sky, with soft
+// shadows of the arena's blocks, patterned surfaces and distance fog, and glowing or shading
+// spots for flashes, sparks and the shade under feet. The painter knows nothing of levels;
+// whoever knows the scene fills a WorldFrame each frame.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,15 +13,35 @@
 
 namespace platform {
 
-// A unit cube (-0.5..0.5 on each axis) placed by `transform`.
+class ModelShelf;
+
+// The pattern a box's faces are painted with, in world metres.
+enum class Surface : uint8_t { Plain, Ground, Brick, Concrete, Planks };
+
+// A model, or the unit cube (-0.5..0.5 on each axis), placed by `transform`.
 struct WorldBox {
   glm::mat4 transform{1.f};
-  glm::vec4 colour{1.f};
+  glm::vec4 colour{1.f};  // a box's colour; a model's tint (white: as made)
   float flash = 0;        // 0..1 towards the hit colour
-  bool checkered = false;  // faint squares on upward faces, so ground shows motion and distance
+  Surface surface = Surface::Plain;
+  uint32_t model = 0;  // ModelKey of a model; 0, or one not loaded: the unit cube
+};
+
+// A soft round spot on the unit square (x and y in -0.5..0.5, facing +z) placed by transform.
+struct WorldSpot {
+  glm::mat4 transform{1.f};
+  glm::vec4 colour{1.f};
+  bool glow = true;  // adds light (flashes, sparks, fire); else darkens (shade under feet)
+};
+
+// A block whose shadow falls on the ground (an axis-aligned box).
+struct WorldBlock {
+  glm::vec3 min{0.f}, max{0.f};
 };
 
 struct WorldFrame {
+  static constexpr int kMaxBlocks = 16;
+
   // The camera's world matrix: x right, y up, z the view direction (the engine's objects
   // look along their local +z).
   glm::mat4 camera{1.f};
@@ -27,9 +50,15 @@ struct WorldFrame {
   glm::vec3 sky{0.33f, 0.42f, 0.52f};
   float skyAlpha = 1.f;  // what the background keeps in the alpha channel (captures cut out on it)
   float fogDensity = 0.012f;
+  // A passing light (a muzzle flash, a blast) in world space; no light while radius is 0.
+  glm::vec3 lightAt{0.f}, lightColour{0.f};
+  float lightRadius = 0;
   std::vector<WorldBox> boxes;  // in world space
+  std::vector<WorldSpot> spots;
+  std::vector<WorldBlock> blocks;  // the first kMaxBlocks cast shadows
   // In camera space, drawn last over everything (the weapon in hand never sinks into walls).
   std::vector<WorldBox> held;
+  std::vector<WorldSpot> heldSpots;
 };
 
 class WorldPainter {
@@ -41,15 +70,24 @@ class WorldPainter {
 
   // Needs a current GL 3.3 context.
   bool Init(std::string* error);
+  // Where boxes with a model key find their meshes (null: everything is a cube).
+  void SetModels(const ModelShelf* models) { models_ = models; }
   // Fills the view's reference area of the bound frame buffer.
   void Paint(const WorldFrame& frame, const UiView& view, int frameHeight) const;
   // Fills the given area of the bound frame buffer (GL rows, bottom up).
   void PaintArea(const WorldFrame& frame, int x, int y, int w, int h) const;
 
  private:
+  void DrawBoxes(const std::vector<WorldBox>& list, const glm::mat4& viewProj, const glm::mat4& toWorld) const;
+  void DrawSpots(const std::vector<WorldSpot>& list, const glm::mat4& viewProj) const;
+
+  const ModelShelf* models_ = nullptr;
   unsigned program_ = 0, vao_ = 0, vbo_ = 0;
-  int uMvp_ = -1, uModel_ = -1, uNormal_ = -1, uColour_ = -1, uFlash_ = -1, uChecker_ = -1, uSky_ = -1,
-      uFog_ = -1, uLight_ = -1;
+  unsigned spotProgram_ = 0, spotVao_ = 0, spotVbo_ = 0;
+  int uMvp_ = -1, uModel_ = -1, uNormal_ = -1, uColour_ = -1, uFlash_ = -1, uSurface_ = -1, uSky_ = -1,
+      uFog_ = -1, uLight_ = -1, uPointAt_ = -1, uPointColour_ = -1, uPointRadius_ = -1, uBlockCount_ = -1,
+      uBlockRect_ = -1, uBlockSpan_ = -1;
+  int uSpotMvp_ = -1, uSpotColour_ = -1;
 };
 
 }  // namespace platform

@@ -30,6 +30,7 @@
 #include "window/render_input.h"
 #include "window/render_window.h"
 #include "window/sdl_audio_backend.h"
+#include "scenes/menu/menu_data.h"
 
 namespace app {
 namespace {
@@ -137,6 +138,8 @@ class WindowLoop {
 bool OpenScreen(platform::GameScreen& screen, bool offscreen) {
   platform::ScreenOptions o;
   o.offscreen = offscreen;
+  o.modelFolder = std::string(RM_ASSET_DIR) + "/models";
+  for (const auto& choice : scenes::menu::kSceneChoices) o.scenePictures.emplace_back(choice.picture);
   std::string err;
   if (!screen.Open(o, &err)) {
     std::cerr << "ravelmoor: " << err << "\n";

@@ -1,22 +1,32 @@
 #include "window/world_view.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "game/menu/weapon_panel.h"
+#include "kit/arena.h"
 #include "kit/enemy.h"
 #include "kit/kit_world.h"
 #include "kit/pickups.h"
 #include "kit/player.h"
 #include "kit/weapons.h"
+#include "window/render_models.h"
 #include "window/render_window.h"
 #include "scenes/weapon_catalogue.h"
 
 namespace app {
 namespace {
+
+using platform::ModelKey;
+using platform::Surface;
+using platform::WorldBox;
+using platform::WorldSpot;
+
+constexpr float kPi = 3.14159265f;
 
 uint32_t NameHash(std::string_view s) {
   uint32_t h = 2166136261u;
@@ -31,48 +41,111 @@ int VariantIndex(const std::string& name) {
   return i < name.size() ? std::stoi(name.substr(i)) : 0;
 }
 
-glm::mat4 Place(const glm::mat4& frame, glm::vec3 centre, glm::vec3 size) {
-  return glm::scale(glm::translate(frame, centre), size);
-}
+bool Contains(const std::string& s, std::string_view part) { return s.find(part) != std::string::npos; }
 
-platform::WorldBox Box(const glm::mat4& frame, glm::vec3 centre, glm::vec3 size, glm::vec3 colour) {
-  platform::WorldBox b;
-  b.transform = Place(frame, centre, size);
-  b.colour = glm::vec4(colour, 1.f);
+WorldBox Model(std::string_view model, const glm::mat4& at, float flash = 0, glm::vec4 tint = glm::vec4(1.f)) {
+  WorldBox b;
+  b.model = ModelKey(model);
+  b.transform = at;
+  b.flash = flash;
+  b.colour = tint;
   return b;
 }
 
-glm::vec3 ArenaColour(const kit::ArenaBox& b) {
-  if (b.kind == kit::BoxKind::kFloor) return b.name == "Ground" ? glm::vec3(0.36f, 0.4f, 0.32f) : glm::vec3(0.5f, 0.46f, 0.38f);
-  if (b.name.find("Wall") != std::string::npos) return {0.5f, 0.48f, 0.45f};
-  static const glm::vec3 kObstacles[] = {
-      {0.55f, 0.42f, 0.28f}, {0.3f, 0.45f, 0.55f}, {0.56f, 0.55f, 0.5f}, {0.6f, 0.54f, 0.38f}, {0.42f, 0.5f, 0.36f}};
-  return kObstacles[NameHash(b.name) % std::size(kObstacles)];
+WorldBox Block(glm::vec3 lo, glm::vec3 hi, glm::vec3 colour, Surface surface) {
+  WorldBox b;
+  b.transform = glm::scale(glm::translate(glm::mat4(1.f), (lo + hi) / 2.f), hi - lo);
+  b.colour = glm::vec4(colour, 1.f);
+  b.surface = surface;
+  return b;
 }
 
-// A gun of boxes, its barrel along +z, placed by `at`; the finish tells the weapons apart.
-void AddGun(const glm::mat4& at, std::string_view name, bool scoped, std::vector<platform::WorldBox>& out) {
-  static const glm::vec3 kFinish[] = {{0.3f, 0.31f, 0.33f}, {0.36f, 0.38f, 0.26f}, {0.5f, 0.42f, 0.3f}, {0.18f, 0.18f, 0.2f}};
-  const glm::vec3 body = kFinish[NameHash(name) % std::size(kFinish)];
-  const glm::vec3 metal{0.14f, 0.14f, 0.16f};
-  out.push_back(Box(at, {0, 0, 0}, {0.07f, 0.09f, 0.36f}, body));
-  out.push_back(Box(at, {0, 0.015f, 0.32f}, {0.03f, 0.03f, 0.3f}, metal));
-  out.push_back(Box(at, {0, -0.1f, -0.1f}, {0.05f, 0.14f, 0.07f}, metal));
-  if (scoped)
-    out.push_back(Box(at, {0, 0.075f, 0}, {0.045f, 0.045f, 0.18f}, metal));
-  else
-    out.push_back(Box(at, {0, -0.09f, 0.08f}, {0.045f, 0.12f, 0.06f}, metal));
+// A spot facing the camera.
+WorldSpot Billboard(glm::vec3 at, float size, const glm::mat4& camera, glm::vec4 colour) {
+  WorldSpot s;
+  s.transform = glm::scale(glm::translate(glm::mat4(1.f), at) * glm::mat4(glm::mat3(camera)), glm::vec3(size));
+  s.colour = colour;
+  return s;
 }
 
-void AddWeaponInHand(const kit::WeaponSet& set, const engine::SceneObject& cam, platform::WorldFrame& f) {
-  const kit::Weapon* w = set.Current();
-  if (!w || !w->Object().ActiveInHierarchy()) return;
-  // Where the weapon hangs, relative to the camera (recoil and bob come with it).
-  glm::mat4 at = glm::inverse(cam.WorldMatrix()) * w->Object().WorldMatrix();
-  at = glm::translate(at, {0.17f, set.Switching() ? -0.4f : -0.17f, 0.55f});
-  at = glm::scale(at, glm::vec3(0.8f));
-  if (set.Reloading()) at = glm::rotate(glm::translate(at, {0, -0.05f, 0}), glm::radians(25.f), {0, 0, 1});
-  AddGun(at, w->Object().name, w->scoped, f.held);
+// A streak from a to b, turned to face the camera.
+WorldSpot Streak(glm::vec3 a, glm::vec3 b, float width, glm::vec3 eye, glm::vec4 colour) {
+  const glm::vec3 mid = (a + b) / 2.f, along = b - a;
+  const float length = glm::length(along);
+  WorldSpot s;
+  s.colour = colour;
+  if (length < 1e-4f) return s;
+  const glm::vec3 d = along / length;
+  glm::vec3 side = glm::cross(glm::normalize(eye - mid), d);
+  if (glm::length(side) < 1e-4f) side = glm::vec3(0, 1, 0);
+  side = glm::normalize(side);
+  s.transform = glm::mat4(glm::vec4(d * length, 0), glm::vec4(side * width, 0), glm::vec4(glm::cross(d, side), 0),
+                          glm::vec4(mid, 1));
+  return s;
+}
+
+// Each gun's span along its barrel (stock to muzzle), from its model: where the flash goes
+// and how a gun is centred and sized on show.
+struct GunShape {
+  std::string_view picture;
+  float rear, muzzle, muzzleHeight;
+};
+constexpr GunShape kGuns[] = {
+    {"weapon_m1911", -0.06f, 0.16f, 0.045f},         {"weapon_assault_rifle2", -0.32f, 0.65f, 0.035f},
+    {"weapon_jtl", -0.42f, 0.92f, 0.03f},            {"weapon_shotgun12", -0.41f, 0.67f, 0.04f},
+    {"weapon_smg9", -0.24f, 0.33f, 0.03f},           {"weapon_minigun", -0.2f, 0.7f, 0.0f},
+};
+
+GunShape ShapeOf(std::string_view picture) {
+  for (const GunShape& g : kGuns)
+    if (g.picture == picture) return g;
+  return {picture, -0.2f, 0.4f, 0.03f};
+}
+
+std::string_view PictureOf(std::string_view weaponName) {
+  for (const auto& w : scenes::kWeaponCatalogue)
+    if (w.name == weaponName) return w.picture;
+  return scenes::kWeaponCatalogue[0].picture;
+}
+
+void AddArena(const kit::Arena& arena, platform::WorldFrame& f) {
+  for (const kit::ArenaBox& b : arena.Boxes()) {
+    const glm::vec3 size = b.max - b.min;
+    const glm::vec3 base{(b.min.x + b.max.x) / 2, b.min.y, (b.min.z + b.max.z) / 2};
+    if (b.name != "Ground" && size.y > 0.3f) f.blocks.push_back({b.min, b.max});
+    if (b.name == "Ground") {
+      f.boxes.push_back(Block(b.min, b.max, {0.4f, 0.44f, 0.3f}, Surface::Ground));
+    } else if (Contains(b.name, "Wall")) {
+      f.boxes.push_back(Block(b.min, b.max, {0.62f, 0.44f, 0.36f}, Surface::Brick));
+    } else if (Contains(b.name, "Crate")) {
+      // Crates of a metre stacked to fill the block, each turned a little its own way.
+      const int nx = std::max(1, static_cast<int>(std::lround(size.x))), ny = std::max(1, static_cast<int>(std::lround(size.y)));
+      const int nz = std::max(1, static_cast<int>(std::lround(size.z)));
+      const glm::vec3 cell = size / glm::vec3(nx, ny, nz);
+      for (int y = 0; y < ny; ++y)
+        for (int x = 0; x < nx; ++x)
+          for (int z = 0; z < nz; ++z) {
+            const uint32_t h = NameHash(b.name) ^ static_cast<uint32_t>(x * 73856093 ^ y * 19349663 ^ z * 83492791);
+            if (y > 0 && y == ny - 1 && h % 5 == 0) continue;  // a gap on top now and then
+            const glm::vec3 at = b.min + cell * glm::vec3(x + 0.5f, y, z + 0.5f);
+            const float yaw = static_cast<float>(h % 9) - 4.f;
+            f.boxes.push_back(Model("prop_crate", glm::scale(glm::rotate(glm::translate(glm::mat4(1.f), at),
+                                                                         glm::radians(yaw), {0, 1, 0}),
+                                                             cell * 0.98f)));
+          }
+    } else if (Contains(b.name, "Container")) {
+      f.boxes.push_back(Model("prop_container", glm::scale(glm::translate(glm::mat4(1.f), base), size)));
+      for (float x : {-0.25f, 0.2f})
+        f.boxes.push_back(Model("prop_barrel", glm::scale(glm::translate(glm::mat4(1.f), base + glm::vec3(x * size.x, size.y, 0)),
+                                                         {0.7f, 1.f, 0.7f})));
+    } else if (Contains(b.name, "Sandbag")) {
+      f.boxes.push_back(Model("prop_sandbags", glm::scale(glm::translate(glm::mat4(1.f), base), size)));
+    } else if (b.kind == kit::BoxKind::kFloor) {
+      f.boxes.push_back(Block(b.min, b.max, {0.55f, 0.42f, 0.28f}, Surface::Planks));
+    } else {
+      f.boxes.push_back(Block(b.min, b.max, {0.64f, 0.62f, 0.58f}, Surface::Concrete));
+    }
+  }
 }
 
 // The armoury's turning model ("WeaponModel"), drawn as the selected weapon side on, in front
@@ -88,16 +161,19 @@ bool AddWeaponOnShow(engine::Engine& e, const engine::SceneObject& cam, platform
   std::string_view name = scenes::kWeaponCatalogue[0].name;
   if (armoury)
     if (const game::WeaponItem* item = armoury->CurrSelWeaponItem()) name = item->Object().name;
-  bool scoped = false;
-  for (const auto& w : scenes::kWeaponCatalogue)
-    if (w.name == name) scoped = w.scoped;
-  // Side on and a little turned towards the camera, the whole gun (grip to muzzle) centred.
+  const std::string_view picture = PictureOf(name);
+  const GunShape shape = ShapeOf(picture);
+  // Side on and a little turned towards the camera, the whole gun (stock to muzzle) centred.
   glm::mat4 at = glm::translate(cam.WorldMatrix(), {0, 0, 1.2f});
   at = at * engine::RotationFromEuler(model->local.euler) * glm::rotate(glm::mat4(1.f), glm::radians(70.f), {0, 1, 0});
-  at = glm::translate(glm::scale(at, glm::vec3(1.6f)), {0, 0.03f, -0.145f});
-  AddGun(at, name, scoped, f.boxes);
+  const float scale = 0.95f / (shape.muzzle - shape.rear);
+  at = glm::translate(glm::scale(at, glm::vec3(scale)), {0, 0.0f, -(shape.rear + shape.muzzle) / 2});
+  f.boxes.push_back(Model(picture, at));
   return true;
 }
+
+// Where the weapon in hand hangs, in camera space, before recoil and reload.
+constexpr glm::vec3 kHandAt{0.15f, -0.16f, 0.34f};
 
 }  // namespace
 
@@ -109,11 +185,12 @@ bool WorldView::Describe(engine::Engine& e, platform::WorldFrame& f) {
 }
 
 bool WorldView::DescribeFrom(engine::Engine& e, const engine::SceneObject& cam, platform::WorldFrame& f) {
-  // Hit flashes and falls are only animated when every frame is drawn (the window); shots
-  // taken now and then show the state as it is.
+  // Hits, swings, shots and blasts are only animated when every frame is drawn (the window);
+  // shots taken now and then show the state as it is.
   const long long frame = e.Time().frame;
-  const bool continuous = frame == lastFrame_ + 1 || frame == lastFrame_;
+  continuous_ = frame == lastFrame_ + 1 || frame == lastFrame_;
   lastFrame_ = frame;
+  dt_ = continuous_ ? std::max(0.0, e.Time().time - now_) : 0.0;
   now_ = e.Time().time;
 
   f.camera = cam.WorldMatrix();
@@ -127,38 +204,169 @@ bool WorldView::DescribeFrom(engine::Engine& e, const engine::SceneObject& cam, 
   bool seen = false;
   if (const kit::NavWorld* world = kit::FindNavWorld(e)) {
     seen = true;
-    for (const kit::ArenaBox& b : world->arena.Boxes()) {
-      platform::WorldBox box = Box(glm::mat4(1.f), (b.min + b.max) / 2.f, b.max - b.min, ArenaColour(b));
-      box.checkered = b.kind == kit::BoxKind::kFloor;
-      f.boxes.push_back(box);
-    }
+    AddArena(world->arena, f);
   }
 
   std::map<uint64_t, Seen> kept;
   for (kit::EnemyHealth* h : kit::FindEnemies(e)) {
     if (!h->Object().ActiveInHierarchy()) continue;
     seen = true;
+    const glm::vec3 at = h->Object().WorldPosition();
     auto it = seen_.find(h->Serial());
-    Seen s = it != seen_.end() ? it->second : Seen{h->hitPoints};
-    if (continuous && h->hitPoints < s.hitPoints) s.flashUntil = now_ + kFlashSeconds;
+    Seen s = it != seen_.end() ? it->second : Seen{h->hitPoints, -1, -1, at};
+    if (continuous_ && h->hitPoints < s.hitPoints) s.flashUntil = now_ + kFlashSeconds;
     s.hitPoints = h->hitPoints;
-    if (h->Dead() && s.deadSince < 0) s.deadSince = continuous ? now_ : now_ - kFallSeconds;
+    if (h->Dead() && s.deadSince < 0) s.deadSince = continuous_ ? now_ : now_ - kFallSeconds;
+    const glm::vec2 moved{at.x - s.position.x, at.z - s.position.z};
+    const float step = glm::length(moved);
+    s.stride += step;
+    const bool walking = dt_ > 0 && step / static_cast<float>(dt_) > 0.4f;
+    s.walking += (static_cast<float>(walking) - s.walking) * std::min(1.f, static_cast<float>(dt_) * 8.f);
+    s.position = at;
+    if (const auto* c = h->Object().GetComponent<kit::EnemyController>()) {
+      if (c->Attacks() > s.attacks && continuous_) s.attackSince = now_;
+      s.attacks = c->Attacks();
+    }
     kept[h->Serial()] = s;
     AddMonster(*h, s, f);
   }
   seen_ = std::move(kept);
 
-  // Ammunition on the ground: a green box with brass on top, turning so it catches the eye.
+  // Ammunition on the ground, turning so it catches the eye.
   for (const kit::AmmoPickup* p : kit::FindPickups(e)) {
-    const glm::mat4 at = glm::rotate(glm::translate(glm::mat4(1.f), p->Object().WorldPosition()),
+    const glm::mat4 at = glm::rotate(glm::translate(glm::mat4(1.f), p->Object().WorldPosition() + glm::vec3(0, 0.17f, 0)),
                                      static_cast<float>(now_) * 1.5f, {0, 1, 0});
-    f.boxes.push_back(Box(at, {0, 0.12f, 0}, {0.36f, 0.24f, 0.24f}, {0.3f, 0.38f, 0.2f}));
-    f.boxes.push_back(Box(at, {0, 0.27f, 0}, {0.3f, 0.06f, 0.18f}, {0.8f, 0.62f, 0.25f}));
+    f.boxes.push_back(Model("item_ammo", glm::scale(at, glm::vec3(1.3f))));
   }
 
-  if (mainCamera && weapons && !scoped && !player->Dead()) AddWeaponInHand(*weapons, cam, f);
+  if (mainCamera && weapons) {
+    FollowWeapons(e, *weapons, cam);
+    if (!scoped && !player->Dead()) AddWeaponInHand(*weapons, cam, f);
+    AddEffects(cam, f);
+  }
   if (!mainCamera && AddWeaponOnShow(e, cam, f)) seen = true;
   return seen;
+}
+
+void WorldView::FollowWeapons(engine::Engine& e, const kit::WeaponSet& set, const engine::SceneObject& cam) {
+  const kit::Weapon* w = set.Current();
+  const glm::mat4 eye = cam.WorldMatrix();
+  const glm::vec3 origin{eye[3]}, ahead = glm::normalize(glm::vec3(eye[2]));
+  const kit::NavWorld* world = kit::FindNavWorld(e);
+  const kit::Arena* arena = world ? &world->arena : nullptr;
+  // A round fired since the last frame: the flash, the kick, and a streak to where it landed.
+  if (w && set.CurrentIndex() == weapon_ && w->ammo < ammo_ && continuous_) {
+    shotSince_ = now_;
+    const GunShape shape = ShapeOf(PictureOf(w->Object().name));
+    shotFrom_ = glm::vec3(eye * glm::vec4(kHandAt + glm::vec3(0, shape.muzzleHeight, shape.muzzle), 1.f));
+    const kit::RayResult ray = kit::CastAtEnemies(e, arena, origin, ahead, w->range);
+    const float reach = ray.enemy || ray.blocked ? ray.distance : std::min(w->range, 60.f);
+    shotTo_ = origin + ahead * reach;
+  }
+  weapon_ = set.CurrentIndex();
+  ammo_ = w ? w->ammo : 0;
+  if (set.Reloading() && !reloading_) reloadSince_ = now_;
+  reloading_ = set.Reloading();
+
+  // A grenade thrown since the last frame flies to where the kit will set it off.
+  if (set.Grenades() < grenades_ && continuous_) {
+    float reach = set.grenadeRange;
+    if (arena)
+      if (auto hit = arena->Raycast(origin, ahead, set.grenadeRange)) reach = std::max(hit->distance - 0.2f, 0.f);
+    const glm::vec3 from = glm::vec3(eye * glm::vec4(0.2f, -0.15f, 0.4f, 1.f));
+    flights_.push_back({from, origin + ahead * reach, now_, std::max(0.05, static_cast<double>(set.grenadeFuse))});
+  }
+  grenades_ = set.Grenades();
+  for (auto it = flights_.begin(); it != flights_.end();) {
+    if (now_ >= it->since + it->fuse) {
+      blasts_.push_back({it->to, it->since + it->fuse});
+      it = flights_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  std::erase_if(blasts_, [this](const Blast& b) { return now_ > b.since + kBlastSeconds * 3; });
+}
+
+void WorldView::AddWeaponInHand(const kit::WeaponSet& set, const engine::SceneObject& cam, platform::WorldFrame& f) const {
+  const kit::Weapon* w = set.Current();
+  if (!w || !w->Object().ActiveInHierarchy()) return;
+  const std::string_view picture = PictureOf(w->Object().name);
+  // Where the weapon hangs, relative to the camera (the scene's bob and sway come with it).
+  glm::mat4 at = glm::inverse(cam.WorldMatrix()) * w->Object().WorldMatrix();
+  at = glm::translate(at, kHandAt + glm::vec3(0, set.Switching() ? -0.25f : 0.f, 0));
+  // The kick: back and muzzle up, settling over a tenth of a second.
+  const float kick = static_cast<float>(std::clamp(1.0 - (now_ - shotSince_) / 0.12, 0.0, 1.0));
+  if (kick > 0) at = glm::rotate(glm::translate(at, {0, 0, -0.045f * kick * kick}), glm::radians(-7.f * kick * kick), {1, 0, 0});
+  if (set.Reloading()) {
+    // Down and turned over while the magazine changes, back up as it ends.
+    const float t = static_cast<float>(std::clamp((now_ - reloadSince_) / std::max(0.1f, w->reloadTime), 0.0, 1.0));
+    const float dip = continuous_ ? std::sin(kPi * t) : 1.f;
+    at = glm::rotate(glm::translate(at, {0, -0.08f * dip, -0.03f * dip}), glm::radians(35.f * dip), {0, 0, 1});
+    at = glm::rotate(at, glm::radians(-20.f * dip), {1, 0, 0});
+  }
+  f.held.push_back(Model(picture, at));
+  if (now_ - shotSince_ < 0.06 && kick > 0) {
+    const GunShape shape = ShapeOf(picture);
+    const glm::vec3 muzzle = glm::vec3(at * glm::vec4(0, shape.muzzleHeight, shape.muzzle + 0.03f, 1.f));
+    const float grow = 0.7f + 0.6f * static_cast<float>((now_ - shotSince_) / 0.06);
+    WorldSpot flash;
+    flash.transform = glm::scale(glm::translate(glm::mat4(1.f), muzzle), glm::vec3(0.22f * grow));
+    flash.colour = {1.f, 0.72f, 0.3f, 1.f};
+    f.heldSpots.push_back(flash);
+    flash.transform = glm::scale(glm::translate(glm::mat4(1.f), muzzle), glm::vec3(0.09f * grow));
+    flash.colour = {1.f, 1.f, 0.85f, 1.f};
+    f.heldSpots.push_back(flash);
+  }
+}
+
+void WorldView::AddEffects(const engine::SceneObject& cam, platform::WorldFrame& f) const {
+  const glm::mat4 eye = cam.WorldMatrix();
+  const glm::vec3 eyeAt{eye[3]};
+  const double sinceShot = now_ - shotSince_;
+  if (sinceShot < 0.06) {
+    f.lightAt = shotFrom_;
+    f.lightColour = glm::vec3(1.f, 0.75f, 0.4f) * 1.2f;
+    f.lightRadius = 7.f;
+    f.spots.push_back(Streak(shotFrom_ + (shotTo_ - shotFrom_) * 0.08f, shotTo_, 0.05f, eyeAt, {1.f, 0.85f, 0.5f, 0.8f}));
+  }
+  if (sinceShot < 0.12) {
+    const float fade = 1.f - static_cast<float>(sinceShot / 0.12);
+    const glm::vec3 back = glm::normalize(eyeAt - shotTo_) * 0.1f;
+    f.spots.push_back(Billboard(shotTo_ + back, 0.45f * (0.6f + fade), eye, {1.f, 0.7f, 0.3f, fade}));
+    f.spots.push_back(Billboard(shotTo_ + back, 0.15f, eye, {1.f, 1.f, 0.8f, fade}));
+  }
+  for (const Flight& fl : flights_) {
+    const float u = static_cast<float>(std::clamp((now_ - fl.since) / fl.fuse, 0.0, 1.0));
+    const float arc = 1.2f + 0.08f * glm::length(fl.to - fl.from);
+    const glm::vec3 at = glm::mix(fl.from, fl.to, u) + glm::vec3(0, 4.f * u * (1.f - u) * arc, 0);
+    const glm::mat4 spin = glm::rotate(glm::translate(glm::mat4(1.f), at), static_cast<float>((now_ - fl.since) * 12.0), {1, 0, 0.3f});
+    f.boxes.push_back(Model("item_bomb", glm::scale(spin, glm::vec3(1.4f))));
+  }
+  float shake = 0;
+  for (const Blast& b : blasts_) {
+    const double age = now_ - b.since;
+    if (age < 0 || age > kBlastSeconds) continue;
+    const float t = static_cast<float>(age / kBlastSeconds), fade = 1.f - t;
+    const glm::vec3 at = b.at + glm::vec3(0, 0.4f, 0);
+    f.spots.push_back(Billboard(at, 2.f + 7.f * t, eye, {1.f, 0.5f, 0.16f, fade}));
+    f.spots.push_back(Billboard(at, 1.f + 3.f * t, eye, {1.f, 0.9f, 0.6f, fade * fade}));
+    WorldSpot smoke = Billboard(at + glm::vec3(0, 1.5f * t, 0), 3.f + 5.f * t, eye, {0, 0, 0, 0.5f * fade * t * 4.f});
+    smoke.glow = false;
+    f.spots.push_back(smoke);
+    if (fade * fade * 3.f > glm::length(f.lightColour)) {
+      f.lightAt = at;
+      f.lightColour = glm::vec3(1.f, 0.62f, 0.3f) * 2.2f * fade * fade;
+      f.lightRadius = 14.f;
+    }
+    const float near = std::clamp(1.f - glm::length(b.at - eyeAt) / 25.f, 0.f, 1.f);
+    shake = std::max(shake, fade * fade * near);
+  }
+  if (shake > 0) {
+    const float k = static_cast<float>(now_) * 53.f;
+    f.camera = glm::translate(f.camera, glm::vec3(std::sin(k), std::sin(k * 1.37f + 1.f), 0) * 0.08f * shake);
+    f.camera = glm::rotate(f.camera, glm::radians(2.5f * shake * std::sin(k * 0.83f)), {0, 0, 1});
+  }
 }
 
 void WorldView::AddMonster(const kit::EnemyHealth& h, const Seen& s, platform::WorldFrame& f) const {
@@ -166,34 +374,52 @@ void WorldView::AddMonster(const kit::EnemyHealth& h, const Seen& s, platform::W
   const engine::SceneObject* model = o.Child("Model");
   if (!model || !model->ActiveSelf()) return;
   glm::mat4 frame = o.WorldMatrix();
-  if (h.Dead()) {
+  const bool dead = h.Dead();
+  if (dead) {
     // Falls over backwards from the feet, whichever death the kit gave it.
     const float fall = static_cast<float>(std::clamp((now_ - s.deadSince) / kFallSeconds, 0.0, 1.0));
-    frame = glm::translate(frame, model->local.position + glm::vec3(0, 0.18f * fall, 0)) *
-            engine::RotationFromEuler({-90.f * fall, model->local.euler.y, 0.f});
+    const float eased = fall * fall;
+    frame = glm::translate(frame, model->local.position + glm::vec3(0, 0.18f * eased, 0)) *
+            engine::RotationFromEuler({-90.f * eased, model->local.euler.y, 0.f});
   } else {
     frame *= model->LocalMatrix();
+    WorldSpot shade;
+    shade.glow = false;
+    shade.colour = {0, 0, 0, 0.5f};
+    shade.transform = glm::scale(glm::rotate(glm::translate(glm::mat4(1.f), o.WorldPosition() + glm::vec3(0, 0.03f, 0)),
+                                             glm::radians(-90.f), {1, 0, 0}),
+                                 glm::vec3(1.2f));
+    f.spots.push_back(shade);
   }
   const float flash = s.flashUntil > now_ ? 0.85f : 0.f;
-  const float shade = h.Dead() ? 0.55f : 1.f;
-  static const glm::vec3 kHeads[] = {{0.55f, 0.72f, 0.38f}, {0.78f, 0.6f, 0.46f}, {0.62f, 0.52f, 0.76f}};
-  static const glm::vec3 kBodies[] = {{0.46f, 0.3f, 0.24f}, {0.3f, 0.36f, 0.52f}, {0.42f, 0.44f, 0.3f}};
-  static const glm::vec3 kLegs[] = {{0.26f, 0.26f, 0.32f}, {0.36f, 0.3f, 0.2f}};
+  const glm::vec4 tint = dead ? glm::vec4(0.6f, 0.6f, 0.6f, 1.f) : glm::vec4(1.f);
+  // Legs and arms swing against each other as it walks; both arms come up to strike.
+  const float walk = dead ? 0.f : s.walking;
+  const float swing = std::sin(s.stride * 3.4f) * walk;
+  const double sinceAttack = now_ - s.attackSince;
+  const float strike = dead || sinceAttack > 0.45 ? 0.f : std::sin(kPi * static_cast<float>(sinceAttack / 0.45));
+  const float bob = std::abs(std::cos(s.stride * 3.4f)) * 0.04f * walk;
   for (const auto& part : model->Children()) {
     if (!part->ActiveSelf()) continue;
     const glm::mat4 at = frame * part->LocalMatrix();
     const int i = VariantIndex(part->name);
-    const size_t start = f.boxes.size();
     if (part->name.rfind("Head", 0) == 0) {
-      f.boxes.push_back(Box(at, {0, 0, 0}, glm::vec3(0.34f), kHeads[i % 3] * shade));
-      for (float x : {-0.08f, 0.08f}) f.boxes.push_back(Box(at, {x, 0.04f, 0.17f}, {0.07f, 0.05f, 0.02f}, {0.9f, 0.8f, 0.2f}));
+      const glm::mat4 head = glm::rotate(glm::translate(at, {0, bob, 0}), glm::radians(-12.f * strike), {1, 0, 0});
+      f.boxes.push_back(Model("monster_head" + std::to_string(i % 3), head, flash, tint));
     } else if (part->name.rfind("Body", 0) == 0) {
-      f.boxes.push_back(Box(at, {0, 0, 0}, {0.56f, 0.66f, 0.32f}, kBodies[i % 3] * shade));
-      for (float x : {-0.36f, 0.36f}) f.boxes.push_back(Box(at, {x, -0.02f, 0.06f}, {0.14f, 0.6f, 0.14f}, kBodies[i % 3] * 0.85f * shade));
+      const glm::mat4 body = glm::translate(at, {0, bob, 0});
+      f.boxes.push_back(Model("monster_body" + std::to_string(i % 3), body, flash, tint));
+      for (float side : {-1.f, 1.f}) {
+        const float angle = -28.f * swing * side - 105.f * strike;
+        const glm::mat4 arm = glm::rotate(glm::translate(body, {0.36f * side, 0.26f, 0}), glm::radians(angle), {1, 0, 0});
+        f.boxes.push_back(Model("monster_arm" + std::to_string(i % 3), glm::rotate(arm, glm::radians(-6.f * side), {0, 0, 1}), flash, tint));
+      }
     } else if (part->name.rfind("Leg", 0) == 0) {
-      for (float x : {-0.13f, 0.13f}) f.boxes.push_back(Box(at, {x, 0, 0}, {0.2f, 0.9f, 0.22f}, kLegs[i % 2] * shade));
+      for (float side : {-1.f, 1.f}) {
+        const glm::mat4 leg = glm::rotate(glm::translate(at, {0.13f * side, 0.45f, 0}), glm::radians(32.f * swing * side), {1, 0, 0});
+        f.boxes.push_back(Model("monster_leg" + std::to_string(i % 2), leg, flash, tint));
+      }
     }
-    for (size_t b = start; b < f.boxes.size(); ++b) f.boxes[b].flash = flash;
   }
 }
 

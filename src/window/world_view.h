@@ -1,9 +1,13 @@
 #pragma once
-// What the game's cameras see, as the renderer's lit boxes: the level's arena, its monsters and
-// the weapon in hand, and in the menu the armoury's weapon on show. The renderer knows nothing
-// of levels; this is where the scene meets it.
+// What the game's cameras see, as the renderer's models and boxes: the level's arena with its
+// props, its monsters swinging their limbs, the weapon in hand with its flash, recoil and
+// reload, shots, grenades and blasts; and in the menu the armoury's weapon on show. The
+// renderer knows nothing of levels; this is where the scene meets it.
 #include <cstdint>
 #include <map>
+#include <vector>
+
+#include <glm/glm.hpp>
 
 #include "engine/engine.h"
 #include "window/render_world.h"
@@ -14,6 +18,7 @@ class GameScreen;
 
 namespace kit {
 class EnemyHealth;
+class WeaponSet;
 }
 
 namespace app {
@@ -28,18 +33,47 @@ class WorldView {
  private:
   static constexpr double kFlashSeconds = 0.12;
   static constexpr double kFallSeconds = 0.45;
+  static constexpr double kBlastSeconds = 0.7;
 
   struct Seen {
     float hitPoints = 0;
     double flashUntil = -1;
     double deadSince = -1;
+    glm::vec3 position{0.f};
+    float stride = 0;  // walked distance, for the swing of the legs
+    float walking = 0;  // 0 standing .. 1 walking, eased
+    int attacks = 0;
+    double attackSince = -10;
+  };
+  struct Flight {
+    glm::vec3 from, to;
+    double since, fuse;
+  };
+  struct Blast {
+    glm::vec3 at;
+    double since;
   };
 
   void AddMonster(const kit::EnemyHealth& h, const Seen& s, platform::WorldFrame& f) const;
+  void FollowWeapons(engine::Engine& e, const kit::WeaponSet& set, const engine::SceneObject& cam);
+  void AddWeaponInHand(const kit::WeaponSet& set, const engine::SceneObject& cam, platform::WorldFrame& f) const;
+  void AddEffects(const engine::SceneObject& cam, platform::WorldFrame& f) const;
 
   std::map<uint64_t, Seen> seen_;
   long long lastFrame_ = -2;
-  double now_ = 0;
+  double now_ = 0, dt_ = 0;
+  bool continuous_ = false;
+
+  // The weapon in hand and what it last did.
+  int weapon_ = -1;
+  int ammo_ = 0;
+  double shotSince_ = -10;
+  glm::vec3 shotFrom_{0.f}, shotTo_{0.f};
+  bool reloading_ = false;
+  double reloadSince_ = -10;
+  int grenades_ = -1;
+  std::vector<Flight> flights_;
+  std::vector<Blast> blasts_;
 };
 
 // Gives the screen its world view and its capture view (each with its own memory of hits and

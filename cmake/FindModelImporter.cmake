@@ -1,0 +1,18 @@
+# The model importer (Debian's libassimp-dev): its CMake package where installed, else its
+# pkg-config file. Defines the target ModelImporter::ModelImporter.
+find_package(assimp CONFIG QUIET)
+if(TARGET assimp::assimp)
+  add_library(ModelImporter::ModelImporter INTERFACE IMPORTED)
+  target_link_libraries(ModelImporter::ModelImporter INTERFACE assimp::assimp)
+  set(ModelImporter_FOUND TRUE)
+else()
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(ASSIMP IMPORTED_TARGET assimp)
+  if(ASSIMP_FOUND)
+    add_library(ModelImporter::ModelImporter INTERFACE IMPORTED)
+    target_link_libraries(ModelImporter::ModelImporter INTERFACE PkgConfig::ASSIMP)
+    set(ModelImporter_FOUND TRUE)
+  endif()
+endif()
+include(FindPackageHandleStandardArgs)
+find_package_handle_standard_args(ModelImporter REQUIRED_VARS ModelImporter_FOUND)

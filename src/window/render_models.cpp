@@ -1,0 +1,135 @@
+#include "window/render_models.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+
+#include <assimp/material.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <algorithm>
+#include <assimp/Importer.hpp>
+#include <cfloat>
+#include <filesystem>
+
+namespace platform {
+namespace {
+
+glm::vec3 BaseColour(const aiMaterial* m, float* glow) {
+  aiColor4D c(0.7f, 0.7f, 0.7f, 1.f);
+  if (m && m->Get(AI_MATKEY_BASE_COLOR, c) != AI_SUCCESS) m->Get(AI_MATKEY_COLOR_DIFFUSE, c);
+  aiColor4D e(0, 0, 0, 1);
+  *glow = 0;
+  if (m && m->Get(AI_MATKEY_COLOR_EMISSIVE, e) == AI_SUCCESS) *glow = std::max({e.r, e.g, e.b}) > 0.05f ? 1.f : 0.f;
+  return {c.r, c.g, c.b};
+}
+
+void AddNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent, ModelData& out) {
+  const aiMatrix4x4 at = parent * node.mTransformation;
+  aiMatrix3x3 turn(at);
+  turn.Inverse().Transpose();
+  for (unsigned i = 0; i < node.mNumMeshes; ++i) {
+    const aiMesh& mesh = *scene.mMeshes[node.mMeshes[i]];
+    if (!(mesh.mPrimitiveTypes & aiPrimitiveType_TRIANGLE)) continue;
+    float glow = 0;
+    const glm::vec3 colour = BaseColour(mesh.mMaterialIndex < scene.mNumMaterials ? scene.mMaterials[mesh.mMaterialIndex] : nullptr, &glow);
+    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+      const aiFace& face = mesh.mFaces[f];
+      if (face.mNumIndices != 3) continue;
+      for (unsigned k = 0; k < 3; ++k) {
+        const unsigned v = face.mIndices[k];
+        const aiVector3D p = at * mesh.mVertices[v];
+        aiVector3D n = mesh.mNormals ? turn * mesh.mNormals[v] : aiVector3D(0, 1, 0);
+        n.Normalize();
+        out.vertices.insert(out.vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, colour.r, colour.g, colour.b, glow});
+        out.min = glm::min(out.min, glm::vec3(p.x, p.y, p.z));
+        out.max = glm::max(out.max, glm::vec3(p.x, p.y, p.z));
+      }
+    }
+  }
+  for (unsigned c = 0; c < node.mNumChildren; ++c) AddNode(scene, *node.mChildren[c], at, out);
+}
+
+}  // namespace
+
+bool ReadModel(const std::string& path, ModelData& out, std::string* error) {
+  Assimp::Importer importer;
+  const aiScene* scene = importer.ReadFile(
+      path, aiProcess_Triangulate | aiProcess_GenSmoothNormals | aiProcess_SortByPType | aiProcess_ValidateDataStructure);
+  if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) {
+    if (error) *error = "model " + path + ": " + importer.GetErrorString();
+    return false;
+  }
+  out = ModelData{};
+  out.name = std::filesystem::path(path).stem().string();
+  out.min = glm::vec3(FLT_MAX);
+  out.max = glm::vec3(-FLT_MAX);
+  AddNode(*scene, *scene->mRootNode, aiMatrix4x4(), out);
+  if (out.vertices.empty()) {
+    if (error) *error = "model " + path + ": no triangles";
+    return false;
+  }
+  return true;
+}
+
+ModelShelf::~ModelShelf() {
+  for (auto& [key, m] : meshes_) {
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteVertexArrays(1, &m.vao);
+  }
+}
+
+int ModelShelf::LoadFolder(const std::string& folder, std::string* note) {
+  std::error_code ec;
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    if (entry.path().extension() == ".glb") files.push_back(entry.path());
+  if (ec && note) *note = "no models in " + folder + ": " + ec.message();
+  std::sort(files.begin(), files.end());
+  int loaded = 0;
+  for (const auto& file : files) {
+    ModelData data;
+    std::string error;
+    if (!ReadModel(file.string(), data, &error)) {
+      if (note) *note += (note->empty() ? "" : "; ") + error;
+      continue;
+    }
+    ModelMesh m;
+    m.vertexCount = data.VertexCount();
+    m.min = data.min;
+    m.max = data.max;
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(float)), data.vertices.data(),
+                 GL_STATIC_DRAW);
+    const GLsizei stride = kModelFloatsPerVertex * sizeof(float);
+    const int sizes[] = {3, 3, 3, 1};
+    size_t offset = 0;
+    for (int a = 0; a < 4; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset * sizeof(float)));
+      offset += sizes[a];
+    }
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    const uint32_t key = ModelKey(data.name);
+    if (auto old = meshes_.find(key); old != meshes_.end()) {
+      glDeleteBuffers(1, &old->second.vbo);
+      glDeleteVertexArrays(1, &old->second.vao);
+    } else {
+      names_.push_back(data.name);
+    }
+    meshes_[key] = m;
+    ++loaded;
+  }
+  return loaded;
+}
+
+const ModelMesh* ModelShelf::Find(uint32_t key) const {
+  auto it = meshes_.find(key);
+  return it == meshes_.end() ? nullptr : &it->second;
+}
+
+}  // namespace platform

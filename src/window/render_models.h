@@ -1,0 +1,62 @@
+#pragma once
+// The game's models (assets/models/*.glb), read with the model importer into flat-coloured
+// triangles and kept on the GPU by name. Only the window module reads them: a headless run
+// never loads a model.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace platform {
+
+// The key a model is asked for by: a hash of its file's stem ("weapon_m1911"). Never 0, which
+// stands for the unit cube.
+constexpr uint32_t ModelKey(std::string_view name) {
+  uint32_t h = 2166136261u;
+  for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return h ? h : 1u;
+}
+
+// Interleaved per vertex: position (3), normal (3), colour (3), glow (1: lit by itself).
+constexpr int kModelFloatsPerVertex = 10;
+
+struct ModelData {
+  std::string name;
+  std::vector<float> vertices;  // whole triangles, kModelFloatsPerVertex floats a vertex
+  glm::vec3 min{0.f}, max{0.f};
+  int VertexCount() const { return static_cast<int>(vertices.size()) / kModelFloatsPerVertex; }
+};
+
+// Reads one model file: every mesh with its node transforms applied, coloured by its
+// material's base colour. False with *error naming the file and the importer's complaint.
+bool ReadModel(const std::string& path, ModelData& out, std::string* error);
+
+struct ModelMesh {
+  unsigned vao = 0, vbo = 0;
+  int vertexCount = 0;
+  glm::vec3 min{0.f}, max{0.f};
+};
+
+// The models on the GPU. Needs a current GL 3.3 context for Load and while it lives.
+class ModelShelf {
+ public:
+  ModelShelf() = default;
+  ~ModelShelf();
+  ModelShelf(const ModelShelf&) = delete;
+  ModelShelf& operator=(const ModelShelf&) = delete;
+
+  // Loads every .glb of the folder; files that fail are left out and named in *note.
+  // Returns how many loaded.
+  int LoadFolder(const std::string& folder, std::string* note);
+  const ModelMesh* Find(uint32_t key) const;
+  const std::vector<std::string>& Names() const { return names_; }
+
+ private:
+  std::unordered_map<uint32_t, ModelMesh> meshes_;
+  std::vector<std::string> names_;
+};
+
+}  // namespace platform

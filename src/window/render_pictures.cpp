@@ -1,0 +1,174 @@
+#include "window/render_pictures.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "window/render_gl.h"
+
+namespace platform {
+namespace {
+
+constexpr float kFov = 22.f;
+constexpr int kSupersample = 2;  // drawn larger and averaged down: smooth edges without multisampling
+
+bool IsWeapon(const std::string& n) { return n.rfind("weapon_", 0) == 0; }
+
+glm::mat4 Turn(const std::string& name) {
+  // Guns side on, barrel to the right, a little from above; items from above and the front.
+  if (IsWeapon(name))
+    return glm::rotate(glm::rotate(glm::mat4(1.f), glm::radians(14.f), {1, 0, 0}), glm::radians(72.f), {0, 1, 0});
+  return glm::rotate(glm::rotate(glm::mat4(1.f), glm::radians(24.f), {1, 0, 0}), glm::radians(-30.f), {0, 1, 0});
+}
+
+// A camera looking along +z that frames the box's corners, as `turn` places them.
+glm::mat4 Framing(const glm::mat4& turn, glm::vec3 lo, glm::vec3 hi, float aspect, float margin) {
+  glm::vec3 mn(1e9f), mx(-1e9f);
+  for (int i = 0; i < 8; ++i) {
+    const glm::vec3 c{i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
+    const glm::vec3 p = glm::vec3(turn * glm::vec4(c, 1.f));
+    mn = glm::min(mn, p);
+    mx = glm::max(mx, p);
+  }
+  const glm::vec3 size = mx - mn;
+  const float half = std::max(size.y, size.x / aspect) * 0.5f * margin;
+  const float distance = half / std::tan(glm::radians(kFov) / 2.f);
+  const glm::vec3 centre = (mn + mx) / 2.f;
+  return glm::translate(glm::mat4(1.f), {centre.x, centre.y, mn.z - distance});
+}
+
+WorldFrame Blank() {
+  WorldFrame f;
+  f.fovDegrees = kFov;
+  f.nearPlane = 0.01f;
+  f.sky = glm::vec3(0.f);
+  f.skyAlpha = 0.f;
+  f.fogDensity = 0.f;
+  return f;
+}
+
+// A yard of props for a scene's picture; the name picks the layout and the light.
+WorldFrame SceneFrame(const std::string& name) {
+  WorldFrame f = Blank();
+  f.fovDegrees = 40.f;
+  uint32_t h = ModelKey(name);
+  auto next = [&h] {
+    h = h * 1664525u + 1013904223u;
+    return static_cast<float>(h >> 8) / static_cast<float>(1u << 24);
+  };
+  f.sky = glm::mix(glm::vec3(0.36f, 0.48f, 0.62f), glm::vec3(0.62f, 0.5f, 0.42f), next());
+  f.skyAlpha = 1.f;
+  f.fogDensity = 0.03f;
+  auto place = [&](const char* model, glm::vec3 at, glm::vec3 size, float yaw) {
+    WorldBox b;
+    b.model = ModelKey(model);
+    b.transform = glm::scale(glm::rotate(glm::translate(glm::mat4(1.f), at), glm::radians(yaw), {0, 1, 0}), size);
+    f.boxes.push_back(b);
+    if (size.y > 0.9f) f.blocks.push_back({at - glm::vec3(size.x, 0, size.z) / 2.f, at + glm::vec3(size.x / 2, size.y, size.z / 2)});
+  };
+  WorldBox ground;
+  ground.transform = glm::scale(glm::translate(glm::mat4(1.f), {0, -0.25f, 8}), {40, 0.5f, 40});
+  ground.colour = glm::vec4(0.4f, 0.42f, 0.32f, 1.f);
+  ground.surface = Surface::Ground;
+  f.boxes.push_back(ground);
+  WorldBox wall;
+  wall.transform = glm::scale(glm::translate(glm::mat4(1.f), {0, 2, 16}), {40, 4, 1});
+  wall.colour = glm::vec4(0.56f, 0.4f, 0.32f, 1.f);
+  wall.surface = Surface::Brick;
+  f.boxes.push_back(wall);
+  place("prop_container", {-3.5f + next() * 2, 0, 9}, {2.5f, 2.5f, 6}, 80 + next() * 20);
+  for (int i = 0; i < 3; ++i) place("prop_crate", {1.5f + i * 1.05f, 0, 6 + next()}, glm::vec3(1), next() * 20);
+  place("prop_crate", {2.f, 1, 6.5f}, glm::vec3(1), 10);
+  place("prop_barrel", {-1.f + next(), 0, 5}, {0.8f, 1.1f, 0.8f}, 0);
+  place("prop_barrel", {4.5f, 0, 8 + next()}, {0.8f, 1.1f, 0.8f}, 0);
+  place("prop_sandbags", {-0.5f, 0, 11}, {3, 1, 1}, 0);
+  f.camera = glm::rotate(glm::translate(glm::mat4(1.f), {0.5f, 3.2f, -1.5f}), glm::radians(20.f), {1, 0, 0});
+  return f;
+}
+
+}  // namespace
+
+PictureShelf::~PictureShelf() {
+  for (auto& [name, p] : pictures_) glDeleteTextures(1, &p.texture);
+}
+
+WorldFrame PictureShelf::FrameFor(const std::string& name, const ModelMesh& mesh, int w, int h) {
+  WorldFrame f = Blank();
+  const glm::mat4 turn = Turn(name);
+  f.camera = Framing(turn, mesh.min, mesh.max, static_cast<float>(w) / static_cast<float>(h), 1.12f);
+  WorldBox b;
+  b.model = ModelKey(name);
+  b.transform = turn;
+  f.boxes.push_back(b);
+  return f;
+}
+
+bool PictureShelf::Add(const std::string& name, const WorldPainter& painter, const WorldFrame& frame, int w, int h,
+                       std::string* note) {
+  FrameTarget target;
+  std::string error;
+  const int bw = w * kSupersample, bh = h * kSupersample;
+  std::vector<uint8_t> big;
+  if (target.Resize(bw, bh, &error)) {
+    target.BeginClear(frame.sky.r, frame.sky.g, frame.sky.b, frame.skyAlpha);
+    painter.PaintArea(frame, 0, 0, bw, bh);
+    target.Read(big, &error, true);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (big.empty()) {
+    if (note) *note += (note->empty() ? "" : "; ") + ("picture " + name + ": " + error);
+    return false;
+  }
+  // Averaged by coverage, so the clear colour does not darken the edges.
+  std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      float sum[4] = {0, 0, 0, 0};
+      for (int dy = 0; dy < kSupersample; ++dy)
+        for (int dx = 0; dx < kSupersample; ++dx) {
+          const uint8_t* p = &big[(static_cast<size_t>(y * kSupersample + dy) * bw + x * kSupersample + dx) * 4];
+          const float a = p[3] / 255.f;
+          for (int c = 0; c < 3; ++c) sum[c] += p[c] * a;
+          sum[3] += a;
+        }
+      uint8_t* out = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+      for (int c = 0; c < 3; ++c) out[c] = static_cast<uint8_t>(sum[3] > 0 ? std::lround(sum[c] / sum[3]) : 0);
+      out[3] = static_cast<uint8_t>(std::lround(sum[3] * 255.f / (kSupersample * kSupersample)));
+    }
+  PictureTexture t{0, w, h};
+  glGenTextures(1, &t.texture);
+  glBindTexture(GL_TEXTURE_2D, t.texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  if (auto old = pictures_.find(name); old != pictures_.end()) glDeleteTextures(1, &old->second.texture);
+  pictures_[name] = t;
+  return true;
+}
+
+void PictureShelf::Draw(const WorldPainter& painter, const ModelShelf& models, const std::vector<std::string>& scenes,
+                        std::string* note) {
+  for (const std::string& name : models.Names()) {
+    if (!IsWeapon(name) && name.rfind("item_", 0) != 0) continue;
+    const ModelMesh* mesh = models.Find(ModelKey(name));
+    const int w = IsWeapon(name) ? 384 : 192, h = IsWeapon(name) ? 192 : 192;
+    Add(name, painter, FrameFor(name, *mesh, w, h), w, h, note);
+  }
+  for (const std::string& name : scenes) Add(name, painter, SceneFrame(name), 320, 200, note);
+}
+
+const PictureTexture* PictureShelf::Find(const std::string& picture) const {
+  auto it = pictures_.find(picture);
+  return it == pictures_.end() ? nullptr : &it->second;
+}
+
+}  // namespace platform
