@@ -49,16 +49,13 @@ def sandbags(d):
     m = Model("prop_sandbags")
     bag = m.material((0.6, 0.54, 0.38), rough=0.95)
     dark = m.material((0.5, 0.44, 0.3), rough=0.95)
-    rows = 4
-    for r in range(rows):
+    # Rows of four bags a quarter of a metre wide, every other row laid half a bag over.
+    for r in range(4):
         y = 0.125 + r * 0.25
-        n = 4
-        for k in range(n + (r % 2)):
-            x = -0.5 + (k + (0.0 if r % 2 else 0.5)) / n
-            if abs(x) > 0.5:
-                continue
+        xs = [-0.375 + k * 0.25 for k in range(4)] if r % 2 == 0 else [-0.25, 0.0, 0.25]
+        for k, x in enumerate(xs):
             for z in (-0.25, 0.25):
-                m.sphere(0.5, at=(x, y, z), mat=bag if (k + r) % 2 else dark, scale=(0.26, 0.16, 0.5), rings=6,
+                m.sphere(0.5, at=(x, y, z), mat=bag if (k + r) % 2 else dark, scale=(0.25, 0.16, 0.5), rings=6,
                          segments=10)
     m.export(d)
 

@@ -19,10 +19,11 @@ constexpr int kSupersample = 2;  // drawn larger and averaged down: smooth edges
 bool IsWeapon(const std::string& n) { return n.rfind("weapon_", 0) == 0; }
 
 glm::mat4 Turn(const std::string& name) {
-  // Guns side on, barrel to the right, a little from above; items from above and the front.
+  // Guns side on, barrel to the right, a little from above; items from above and the front
+  // (the camera looks along +z, so a model's front is turned round to it).
   if (IsWeapon(name))
-    return glm::rotate(glm::rotate(glm::mat4(1.f), glm::radians(14.f), {1, 0, 0}), glm::radians(72.f), {0, 1, 0});
-  return glm::rotate(glm::rotate(glm::mat4(1.f), glm::radians(24.f), {1, 0, 0}), glm::radians(-30.f), {0, 1, 0});
+    return glm::rotate(glm::rotate(glm::mat4(1.f), glm::radians(-12.f), {1, 0, 0}), glm::radians(72.f), {0, 1, 0});
+  return glm::rotate(glm::rotate(glm::mat4(1.f), glm::radians(-26.f), {1, 0, 0}), glm::radians(150.f), {0, 1, 0});
 }
 
 // A camera looking along +z that frames the box's corners, as `turn` places them.

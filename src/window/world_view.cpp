@@ -173,7 +173,8 @@ bool AddWeaponOnShow(engine::Engine& e, const engine::SceneObject& cam, platform
 }
 
 // Where the weapon in hand hangs, in camera space, before recoil and reload.
-constexpr glm::vec3 kHandAt{0.15f, -0.16f, 0.34f};
+constexpr glm::vec3 kHandAt{0.17f, -0.17f, 0.45f};
+constexpr float kHandScale = 0.8f;
 
 }  // namespace
 
@@ -258,7 +259,7 @@ void WorldView::FollowWeapons(engine::Engine& e, const kit::WeaponSet& set, cons
   if (w && set.CurrentIndex() == weapon_ && w->ammo < ammo_ && continuous_) {
     shotSince_ = now_;
     const GunShape shape = ShapeOf(PictureOf(w->Object().name));
-    shotFrom_ = glm::vec3(eye * glm::vec4(kHandAt + glm::vec3(0, shape.muzzleHeight, shape.muzzle), 1.f));
+    shotFrom_ = glm::vec3(eye * glm::vec4(kHandAt + glm::vec3(0, shape.muzzleHeight, shape.muzzle) * kHandScale, 1.f));
     const kit::RayResult ray = kit::CastAtEnemies(e, arena, origin, ahead, w->range);
     const float reach = ray.enemy || ray.blocked ? ray.distance : std::min(w->range, 60.f);
     shotTo_ = origin + ahead * reach;
@@ -305,16 +306,17 @@ void WorldView::AddWeaponInHand(const kit::WeaponSet& set, const engine::SceneOb
     at = glm::rotate(glm::translate(at, {0, -0.08f * dip, -0.03f * dip}), glm::radians(35.f * dip), {0, 0, 1});
     at = glm::rotate(at, glm::radians(-20.f * dip), {1, 0, 0});
   }
+  at = glm::scale(at, glm::vec3(kHandScale));
   f.held.push_back(Model(picture, at));
   if (now_ - shotSince_ < 0.06 && kick > 0) {
     const GunShape shape = ShapeOf(picture);
     const glm::vec3 muzzle = glm::vec3(at * glm::vec4(0, shape.muzzleHeight, shape.muzzle + 0.03f, 1.f));
     const float grow = 0.7f + 0.6f * static_cast<float>((now_ - shotSince_) / 0.06);
     WorldSpot flash;
-    flash.transform = glm::scale(glm::translate(glm::mat4(1.f), muzzle), glm::vec3(0.22f * grow));
+    flash.transform = glm::scale(glm::translate(glm::mat4(1.f), muzzle), glm::vec3(0.13f * grow));
     flash.colour = {1.f, 0.72f, 0.3f, 1.f};
     f.heldSpots.push_back(flash);
-    flash.transform = glm::scale(glm::translate(glm::mat4(1.f), muzzle), glm::vec3(0.09f * grow));
+    flash.transform = glm::scale(glm::translate(glm::mat4(1.f), muzzle), glm::vec3(0.05f * grow));
     flash.colour = {1.f, 1.f, 0.85f, 1.f};
     f.heldSpots.push_back(flash);
   }

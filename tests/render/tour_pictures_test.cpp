@@ -4,6 +4,7 @@
 // ad, and the two capture tools' pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -55,11 +56,27 @@ struct Text {
   glm::vec4 colour;
 };
 
-// What the scenes lay out: the cover's opaque buttons and the win screen's figures.
+// A picture widget: where it lies and what it shows.
+struct Shown {
+  std::string picture;
+  PixelRect rect;
+};
+
+// What the scenes lay out: the cover's opaque buttons, the win screen's figures, and the
+// pictures of the armoury's cards and of the store's goods.
 struct Layout {
   std::vector<Fill> coverButtons;
   std::vector<Text> winFigures;
+  std::vector<Shown> armouryPictures, storePictures;
 };
+
+void CollectPictures(engine::SceneObject* panel, const std::string& name, std::vector<Shown>& out) {
+  if (!panel) return;
+  panel->Walk([&](engine::SceneObject& o) {
+    if (o.name != name) return;
+    if (const auto* img = o.GetComponent<engine::Image>()) out.push_back({img->Shown(), PixelsOf(o)});
+  });
+}
 
 Layout ReadLayout() {
   Layout out;
@@ -77,6 +94,8 @@ Layout ReadLayout() {
             !child->GetComponent<engine::Image>())
           out.coverButtons.push_back({child->name, PixelsOf(*child), rect->color});
       }
+    CollectPictures(p.Engine().ActiveScene()->Find("WeaponPanel"), "Weapon", out.armouryPictures);
+    CollectPictures(p.Engine().ActiveScene()->Find("StorePanel"), "Icon", out.storePictures);
     p.Engine().StartScene("Map");
     p.Frames(1);
     engine::SceneObject* win = p.Engine().ActiveScene()->Find("MissionWinPanel");
@@ -224,6 +243,49 @@ TEST_F(TourPictures, TheLevelInPlayShowsTheWorldBehindTheHud) {
   EXPECT_LT(cleared, samples / 20);
   EXPECT_GT(skyAbove, samples / 4);
   EXPECT_GT(groundBelow, samples / 4);
+}
+
+// Distinct colours (at 5 bits a channel) inside a rectangle of the picture.
+std::map<int, int> ColoursIn(const Picture& p, const PixelRect& r) {
+  std::map<int, int> counts;
+  for (int y = static_cast<int>(r.min.y) + 1; y < static_cast<int>(r.max.y) - 1; ++y)
+    for (int x = static_cast<int>(r.min.x) + 1; x < static_cast<int>(r.max.x) - 1; ++x) {
+      const glm::ivec3 c = p.At(x, y) >> 3;
+      ++counts[(c.r << 10) | (c.g << 5) | c.b];
+    }
+  return counts;
+}
+
+// A picture drawn from its model shows many shades, where a filled square with its name
+// printed on it has its fill and the text's few.
+TEST_F(TourPictures, ArmouryCardsAndStoreGoodsShowTheirModels) {
+  const Layout layout = ReadLayout();
+  ASSERT_EQ(layout.armouryPictures.size(), 6u);
+  ASSERT_EQ(layout.storePictures.size(), 4u);
+  auto check = [](const Picture& shot, const std::vector<Shown>& shown) {
+    for (const Shown& s : shown) {
+      SCOPED_TRACE(s.picture);
+      const auto colours = ColoursIn(shot, s.rect);
+      EXPECT_GE(colours.size(), 40u);
+    }
+  };
+  check(Shot("08-armoury"), layout.armouryPictures);
+  check(Shot("05-store"), layout.storePictures);
+
+  // The assault rifle's card: its tan furniture and its black metal, both lit.
+  const Picture& armoury = Shot("08-armoury");
+  const auto rifle = std::find_if(layout.armouryPictures.begin(), layout.armouryPictures.end(),
+                                  [](const Shown& s) { return s.picture == "weapon_assault_rifle2"; });
+  ASSERT_NE(rifle, layout.armouryPictures.end());
+  int tan = 0, black = 0;
+  for (int y = static_cast<int>(rifle->rect.min.y); y < static_cast<int>(rifle->rect.max.y); ++y)
+    for (int x = static_cast<int>(rifle->rect.min.x); x < static_cast<int>(rifle->rect.max.x); ++x) {
+      const glm::ivec3 c = armoury.At(x, y);
+      tan += c.r > 90 && c.r > c.g + 10 && c.g > c.b + 15;
+      black += c.r < 30 && c.g < 30 && c.b < 30;
+    }
+  EXPECT_GT(tan, 80);
+  EXPECT_GT(black, 80);
 }
 
 TEST_F(TourPictures, TheFreeCashVideoCoversTheHub) {

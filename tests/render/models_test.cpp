@@ -1,0 +1,107 @@
+// The committed models as the game reads them: every model the game asks for is there and
+// reads, in the game's axes (a gun's barrel along +z, a leg hanging from its hip, a prop
+// standing in its metre box), in more than one colour; bad files are refused by name.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/render_models.h"
+#include "scenes/weapon_catalogue.h"
+#include "support/driver_run.h"
+
+namespace {
+
+const std::string kModels = std::string(RM_ASSET_DIR) + "/models/";
+
+platform::ModelData Read(const std::string& name) {
+  platform::ModelData m;
+  std::string error;
+  EXPECT_TRUE(platform::ReadModel(kModels + name + ".glb", m, &error)) << error;
+  return m;
+}
+
+int Colours(const platform::ModelData& m) {
+  std::set<std::vector<float>> seen;
+  for (size_t i = 0; i + platform::kModelFloatsPerVertex <= m.vertices.size(); i += platform::kModelFloatsPerVertex)
+    seen.insert({m.vertices[i + 6], m.vertices[i + 7], m.vertices[i + 8]});
+  return static_cast<int>(seen.size());
+}
+
+TEST(Models, EveryWeaponOfTheArmouryIsAGunAlongPlusZ) {
+  for (const auto& w : scenes::kWeaponCatalogue) {
+    SCOPED_TRACE(std::string(w.picture));
+    const platform::ModelData m = Read(std::string(w.picture));
+    ASSERT_GT(m.VertexCount(), 0);
+    EXPECT_EQ(m.VertexCount() % 3, 0);
+    const glm::vec3 size = m.max - m.min;
+    EXPECT_GT(size.z, 2.f * size.x);  // long along the barrel, narrow across
+    EXPECT_GT(size.z, size.y);
+    EXPECT_GT(m.max.z, 0.1f);  // the barrel reaches forward of the hand
+    EXPECT_GE(Colours(m), 3);
+  }
+}
+
+TEST(Models, MonsterPartsHangFromTheirJointsAndItemsAndPropsSitInTheirBoxes) {
+  struct Case {
+    std::string name;
+    glm::vec3 min, max;  // what the bounds must lie within
+    float tallest;       // at least this high
+  };
+  const std::vector<Case> cases = {
+      {"monster_head0", {-0.3f, -0.3f, -0.3f}, {0.3f, 0.35f, 0.3f}, 0.3f},
+      {"monster_head1", {-0.3f, -0.3f, -0.3f}, {0.3f, 0.35f, 0.3f}, 0.3f},
+      {"monster_head2", {-0.3f, -0.3f, -0.3f}, {0.3f, 0.35f, 0.3f}, 0.3f},
+      {"monster_body0", {-0.45f, -0.45f, -0.3f}, {0.45f, 0.45f, 0.3f}, 0.6f},
+      {"monster_body1", {-0.45f, -0.45f, -0.3f}, {0.45f, 0.45f, 0.3f}, 0.6f},
+      {"monster_body2", {-0.45f, -0.45f, -0.3f}, {0.45f, 0.45f, 0.3f}, 0.6f},
+      // Arms and legs hang below their origin, the joint they swing about.
+      {"monster_arm0", {-0.12f, -0.75f, -0.12f}, {0.12f, 0.05f, 0.15f}, 0.55f},
+      {"monster_arm1", {-0.12f, -0.75f, -0.12f}, {0.12f, 0.05f, 0.15f}, 0.55f},
+      {"monster_arm2", {-0.12f, -0.75f, -0.12f}, {0.12f, 0.05f, 0.15f}, 0.55f},
+      {"monster_leg0", {-0.15f, -0.95f, -0.15f}, {0.15f, 0.05f, 0.25f}, 0.85f},
+      {"monster_leg1", {-0.15f, -0.95f, -0.15f}, {0.15f, 0.05f, 0.25f}, 0.85f},
+      {"item_bomb", {-0.1f, -0.1f, -0.1f}, {0.1f, 0.12f, 0.1f}, 0.12f},
+      {"item_medkit", {-0.25f, -0.2f, -0.1f}, {0.25f, 0.2f, 0.1f}, 0.2f},
+      {"item_supply_pack", {-0.25f, -0.25f, -0.2f}, {0.25f, 0.25f, 0.2f}, 0.3f},
+      {"item_ammo", {-0.2f, -0.15f, -0.1f}, {0.2f, 0.15f, 0.1f}, 0.15f},
+      // Props stand on their origin in a box of a metre, which the arena stretches.
+      {"prop_crate", {-0.52f, -0.01f, -0.52f}, {0.52f, 1.01f, 0.52f}, 0.99f},
+      {"prop_container", {-0.52f, -0.01f, -0.52f}, {0.52f, 1.01f, 0.52f}, 0.99f},
+      {"prop_sandbags", {-0.52f, -0.01f, -0.52f}, {0.52f, 1.01f, 0.52f}, 0.9f},
+      {"prop_barrel", {-0.52f, -0.01f, -0.52f}, {0.52f, 1.01f, 0.52f}, 0.99f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const platform::ModelData m = Read(c.name);
+    ASSERT_GT(m.VertexCount(), 0);
+    for (int a = 0; a < 3; ++a) {
+      EXPECT_GE(m.min[a], c.min[a]) << "axis " << a;
+      EXPECT_LE(m.max[a], c.max[a]) << "axis " << a;
+    }
+    EXPECT_GE(m.max.y - m.min.y, c.tallest);
+    EXPECT_GE(Colours(m), 2);
+  }
+}
+
+TEST(Models, BadFilesAreRefusedWithTheirName) {
+  testsupport::TempDir dir;
+  const std::string junk = dir.Path() + "/junk.glb";
+  std::ofstream(junk) << "glTF but not really";
+  const std::string truncated = dir.Path() + "/cut.glb";
+  {
+    std::ifstream in(kModels + "weapon_m1911.glb", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(truncated, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+  }
+  for (const std::string& path : {junk, truncated, dir.Path() + "/missing.glb"}) {
+    platform::ModelData m;
+    std::string error;
+    EXPECT_FALSE(platform::ReadModel(path, m, &error)) << path;
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+  }
+}
+
+}  // namespace
