@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render_models.h"
+#include "window/render_models.h"
 #include "scenes/weapon_catalogue.h"
 #include "support/driver_run.h"
 
