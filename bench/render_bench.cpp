@@ -22,6 +22,7 @@
 #include "kit/spawner.h"
 #include "window/render_capture.h"
 #include "window/render_window.h"
+#include "window/window_mode.h"
 
 namespace {
 
@@ -43,9 +44,7 @@ struct RenderedGame {
   bool Start(const std::string& scene, std::string* error) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    platform::ScreenOptions o;
-    o.offscreen = true;
-    if (!screen.Open(o, error)) return false;
+    if (!screen.Open(app::GameScreenOptions(true), error)) return false;
     views.Connect(screen);
     capture = std::make_unique<platform::ScreenCapture>(screen);
     app::RuntimeOptions ro;

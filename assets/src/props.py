@@ -22,7 +22,7 @@ def crate(d):
                     at = (a, 0.5, b)
                 else:
                     at = (a, 0.5 + b, 0)
-                m.box((sx, sy, sz), at=at, mat=edge, bevel=0.01)
+                m.box((sx, sy, sz), at=at, mat=edge)
     for face in (-1, 1):
         m.box((0.1, 1.25, 0.05), at=(0, 0.5, face * 0.47), mat=edge, turn=(0, 0, 45))
     m.export(d)
@@ -55,7 +55,7 @@ def sandbags(d):
         xs = [-0.375 + k * 0.25 for k in range(4)] if r % 2 == 0 else [-0.25, 0.0, 0.25]
         for k, x in enumerate(xs):
             for z in (-0.25, 0.25):
-                m.sphere(0.5, at=(x, y, z), mat=bag if (k + r) % 2 else dark, scale=(0.25, 0.16, 0.5), rings=6,
+                m.sphere(0.5, at=(x, y, z), mat=bag if (k + r) % 2 else dark, scale=(0.27, 0.25, 0.5), rings=6,
                          segments=10)
     m.export(d)
 

@@ -25,10 +25,12 @@ def to_blender(v):
 
 
 class Model:
-    """One mesh with a few flat-coloured materials, exported as one .glb."""
+    """One mesh with a few flat-coloured materials, exported as one .glb. A far model (drawn
+    when it is small on screen) keeps the shapes but drops bevels and round detail."""
 
-    def __init__(self, name):
-        self.name = name
+    def __init__(self, name, far=False):
+        self.far = far
+        self.name = name + ("_far" if far else "")
         self.bm = bmesh.new()
         self.materials = {}
 
@@ -67,15 +69,17 @@ class Model:
         geom = bmesh.ops.create_cube(self.bm, size=1.0)
         verts = geom["verts"]
         bmesh.ops.scale(self.bm, vec=Vector((sx, sz, sy)), verts=verts)
-        if bevel > 0:
+        if bevel > 0 and not self.far:
             edges = list({e for v in verts for e in v.link_edges})
             res = bmesh.ops.bevel(self.bm, geom=edges + list(verts), offset=min(bevel, min(size) * 0.45),
-                                  segments=2, affect="EDGES", profile=0.7)
+                                  segments=1, affect="EDGES")
             verts = list({v for f in res["faces"] for v in f.verts} | set(v for v in verts if v.is_valid))
         self._add([v for v in verts if v.is_valid], mat, self._place(at, turn))
 
     def cylinder(self, radius, length, at=(0, 0, 0), mat=0, axis="z", sides=12, radius2=None, turn=(0, 0, 0)):
         """A cylinder (or cone, with radius2) centred at `at`, along the game axis named."""
+        if self.far:
+            sides = min(sides, 5)
         geom = bmesh.ops.create_cone(self.bm, cap_ends=True, segments=sides, radius1=radius,
                                      radius2=radius if radius2 is None else radius2, depth=length)
         # Blender's cone runs along its z, which is game y.
@@ -85,6 +89,8 @@ class Model:
         self._add(geom["verts"], mat, self._place(at, turn))
 
     def sphere(self, radius, at=(0, 0, 0), mat=0, scale=(1, 1, 1), rings=8, segments=12):
+        if self.far:
+            rings, segments = min(rings, 3), min(segments, 5)
         geom = bmesh.ops.create_uvsphere(self.bm, u_segments=segments, v_segments=rings, radius=radius)
         sx, sy, sz = scale
         bmesh.ops.scale(self.bm, vec=Vector((sx, sz, sy)), verts=geom["verts"])

@@ -27,6 +27,20 @@ void SetMaskStep(MaskStep step, int depth) {
   glStencilOp(GL_KEEP, GL_KEEP, step == MaskStep::Write ? GL_INCR : GL_DECR);
 }
 
+void UploadTexture(unsigned* texture, int w, int h, TexelKind kind, const uint8_t* pixels) {
+  if (!*texture) glGenTextures(1, texture);
+  const bool rgba = kind == TexelKind::Rgba;
+  glBindTexture(GL_TEXTURE_2D, *texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, rgba ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA8 : GL_R8, w, h, 0, rgba ? GL_RGBA : GL_RED, GL_UNSIGNED_BYTE, pixels);
+  if (rgba) glGenerateMipmap(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 FrameTarget::~FrameTarget() { Release(); }
 
 void FrameTarget::Release() {

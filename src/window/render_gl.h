@@ -15,6 +15,11 @@ namespace platform {
 enum class MaskStep { Write, Use, Erase };
 void SetMaskStep(MaskStep step, int depth);
 
+// Fills *texture (made when 0) with w x h pixels, clamped at the edges and smoothly scaled:
+// RGBA with mipmaps for pictures, one channel for masks.
+enum class TexelKind { Rgba, Grey };
+void UploadTexture(unsigned* texture, int w, int h, TexelKind kind, const uint8_t* pixels);
+
 class FrameTarget {
  public:
   FrameTarget() = default;

@@ -11,6 +11,7 @@
 #include <assimp/Importer.hpp>
 #include <cfloat>
 #include <filesystem>
+#include <map>
 
 namespace platform {
 namespace {
@@ -75,6 +76,7 @@ bool ReadModel(const std::string& path, ModelData& out, std::string* error) {
 ModelShelf::~ModelShelf() {
   for (auto& [key, m] : meshes_) {
     glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
     glDeleteVertexArrays(1, &m.vao);
   }
 }
@@ -94,15 +96,31 @@ int ModelShelf::LoadFolder(const std::string& folder, std::string* note) {
       if (note) *note += (note->empty() ? "" : "; ") + error;
       continue;
     }
+    // Shared corners drawn once: the software renderer shades each distinct vertex once.
+    std::vector<float> unique;
+    std::vector<uint32_t> indices;
+    {
+      std::map<std::vector<float>, uint32_t> seen;
+      for (size_t v = 0; v < data.vertices.size(); v += kModelFloatsPerVertex) {
+        std::vector<float> key(data.vertices.begin() + static_cast<long>(v),
+                               data.vertices.begin() + static_cast<long>(v + kModelFloatsPerVertex));
+        auto [it, fresh] = seen.emplace(std::move(key), static_cast<uint32_t>(unique.size() / kModelFloatsPerVertex));
+        if (fresh) unique.insert(unique.end(), it->first.begin(), it->first.end());
+        indices.push_back(it->second);
+      }
+    }
     ModelMesh m;
-    m.vertexCount = data.VertexCount();
+    m.vertexCount = static_cast<int>(indices.size());
     m.min = data.min;
     m.max = data.max;
     glGenVertexArrays(1, &m.vao);
     glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ibo);
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(float)), data.vertices.data(),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(unique.size() * sizeof(float)), unique.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
                  GL_STATIC_DRAW);
     const GLsizei stride = kModelFloatsPerVertex * sizeof(float);
     const int sizes[] = {3, 3, 3, 1};
@@ -114,9 +132,11 @@ int ModelShelf::LoadFolder(const std::string& folder, std::string* note) {
     }
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     const uint32_t key = ModelKey(data.name);
     if (auto old = meshes_.find(key); old != meshes_.end()) {
       glDeleteBuffers(1, &old->second.vbo);
+      glDeleteBuffers(1, &old->second.ibo);
       glDeleteVertexArrays(1, &old->second.vao);
     } else {
       names_.push_back(data.name);

@@ -35,8 +35,8 @@ struct ModelData {
 bool ReadModel(const std::string& path, ModelData& out, std::string* error);
 
 struct ModelMesh {
-  unsigned vao = 0, vbo = 0;
-  int vertexCount = 0;
+  unsigned vao = 0, vbo = 0, ibo = 0;
+  int vertexCount = 0;  // indices: three a triangle
   glm::vec3 min{0.f}, max{0.f};
 };
 

@@ -76,6 +76,7 @@ WorldFrame SceneFrame(const std::string& name) {
   ground.colour = glm::vec4(0.4f, 0.42f, 0.32f, 1.f);
   ground.surface = Surface::Ground;
   f.boxes.push_back(ground);
+  f.shadowArea = {-20, -12, 20, 28};
   WorldBox wall;
   wall.transform = glm::scale(glm::translate(glm::mat4(1.f), {0, 2, 16}), {40, 4, 1});
   wall.colour = glm::vec4(0.56f, 0.4f, 0.32f, 1.f);
@@ -141,16 +142,7 @@ bool PictureShelf::Add(const std::string& name, const WorldPainter& painter, con
       out[3] = static_cast<uint8_t>(std::lround(sum[3] * 255.f / (kSupersample * kSupersample)));
     }
   PictureTexture t{0, w, h};
-  glGenTextures(1, &t.texture);
-  glBindTexture(GL_TEXTURE_2D, t.texture);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, 0);
+  UploadTexture(&t.texture, w, h, TexelKind::Rgba, rgba.data());
   if (auto old = pictures_.find(name); old != pictures_.end()) glDeleteTextures(1, &old->second.texture);
   pictures_[name] = t;
   return true;

@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <optional>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "window/render_gl.h"
 #include "window/render_models.h"
 
 namespace platform {
@@ -46,51 +49,46 @@ in float vGlow;
 in float vDepth;
 uniform vec4 uColour;
 uniform float uFlash;
-uniform int uSurface;
+uniform vec4 uGrain;  // fine grain scale and amount, patch scale and amount
+uniform vec4 uGrid;
+uniform vec2 uTone;   // how much cells differ, how dark the joints are
 uniform vec3 uSky;
 uniform float uFog;
 uniform vec3 uLight;
 uniform vec3 uPointAt;
 uniform vec3 uPointColour;
 uniform float uPointRadius;
-uniform int uBlockCount;
-uniform vec4 uBlockRect[16];
-uniform vec2 uBlockSpan[16];
+uniform int uShadowOn;
+uniform vec4 uShadowArea;
+uniform sampler2D uShadow;
 out vec4 outColour;
 
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+// Arithmetic only: sines are dear on a software renderer.
+float hash(vec2 p) {
+  vec3 q = fract(vec3(p.xyx) * 0.1031);
+  q += dot(q, q.yzx + 33.33);
+  return fract((q.x + q.y) * q.z);
+}
 float noise(vec2 p) {
   vec2 i = floor(p), f = fract(p);
   f = f * f * (3.0 - 2.0 * f);
   return mix(mix(hash(i), hash(i + vec2(1, 0)), f.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), f.x), f.y);
 }
-float rectDistance(vec2 p, vec4 r) {
-  vec2 d = max(r.xy - p, p - r.zw);
-  return length(max(d, 0.0)) + min(max(d.x, d.y), 0.0);
-}
 
+// One recipe for every surface, set by uniforms: a software renderer runs every branch of a
+// shader, so separate patterns would all be paid for on every pixel.
 vec3 pattern(vec3 c, vec3 n) {
   vec3 a = abs(n);
   vec2 uv = a.y > 0.7 ? vWorld.xz : (a.x > a.z ? vWorld.zy : vWorld.xy);
-  if (uSurface == 1) {  // ground: patches of grass and dirt, fine grain
-    float big = noise(uv * 0.18) * 0.6 + noise(uv * 0.7) * 0.4;
-    c = mix(c * vec3(1.18, 1.05, 0.78), c * vec3(0.8, 1.08, 0.8), smoothstep(0.35, 0.65, big));
-    c *= 0.9 + 0.2 * noise(uv * 5.0);
-  } else if (uSurface == 2) {  // brick
-    float row = floor(uv.y / 0.3);
-    vec2 b = vec2((uv.x + mod(row, 2.0) * 0.3) / 0.6, uv.y / 0.3);
-    vec2 f = fract(b);
-    float mortar = step(0.06, f.y) * step(0.03, f.x) * step(f.x, 0.97);
-    c *= mix(0.62, 0.88 + 0.24 * hash(floor(b)), mortar) * (0.94 + 0.1 * noise(uv * 6.0));
-  } else if (uSurface == 3) {  // concrete: cast panels with seams
-    vec2 f = fract(uv / vec2(1.5, 1.0));
-    float seam = step(0.015, f.x) * step(0.025, f.y);
-    c *= mix(0.7, 0.9 + 0.14 * noise(uv * 1.7) + 0.06 * noise(uv * 9.0), seam);
-  } else if (uSurface == 4) {  // planks along x
-    float board = floor(uv.y / 0.25 + (a.y > 0.7 ? 0.0 : 0.5));
-    float gap = step(0.05, fract(uv.y / 0.25));
-    c *= mix(0.55, 0.86 + 0.2 * hash(vec2(board, 3.0)) + 0.08 * noise(vec2(uv.x * 1.5, uv.y * 30.0)), gap);
-  }
+  c *= 1.0 + uGrain.y * (2.0 * noise(uv * uGrain.x) - 1.0);
+  c = mix(c, c * vec3(1.16, 1.0, 0.72), uGrain.w * smoothstep(0.3, 0.7, noise(uv * uGrain.z)));
+  // Courses of bricks, panels or boards: cells uGrid.xy in size, each row shifted by uGrid.z
+  // of a cell, with joints uGrid.w wide.
+  float row = floor(uv.y / uGrid.y);
+  float x = uv.x / uGrid.x + row * uGrid.z;
+  vec2 f = vec2(fract(x) * uGrid.x, fract(uv.y / uGrid.y) * uGrid.y);
+  float joint = step(min(min(f.x, uGrid.x - f.x), min(f.y, uGrid.y - f.y)), uGrid.w);
+  c *= mix(1.0 + uTone.x * (2.0 * hash(vec2(floor(x), row)) - 1.0), 1.0 - uTone.y, joint);
   return c;
 }
 
@@ -99,15 +97,7 @@ void main() {
   vec3 c = pattern(uColour.rgb * vColour, n);
   float sun = max(dot(n, -uLight), 0.0);
   // Ground facing up lies in the soft shadows of the blocks on it.
-  if (n.y > 0.7) {
-    for (int i = 0; i < uBlockCount; ++i) {
-      float rise = uBlockSpan[i].y - vWorld.y;
-      if (rise <= 0.05 || vWorld.y < uBlockSpan[i].x - 0.05) continue;
-      vec2 reach = -uLight.xz / max(-uLight.y, 0.2) * rise;
-      float d = min(rectDistance(vWorld.xz - reach * 0.5, uBlockRect[i]), rectDistance(vWorld.xz - reach, uBlockRect[i]));
-      sun *= smoothstep(-0.15, 0.6, d);
-    }
-  }
+  if (uShadowOn == 1 && n.y > 0.7) sun *= texture(uShadow, (vWorld.xz - uShadowArea.xy) / (uShadowArea.zw - uShadowArea.xy)).r;
   // Faces near the ground get darker towards it, as corners do.
   float ao = n.y > 0.7 ? 1.0 : mix(0.62, 1.0, smoothstep(0.0, 1.1, vWorld.y));
   float sky = 0.5 + 0.5 * n.y;
@@ -145,6 +135,22 @@ void main() {
   outColour = vec4(uColour.rgb * a, a);
 }
 )";
+
+struct SurfaceLook {
+  glm::vec4 grain, grid;
+  glm::vec2 tone;
+};
+// By Surface: plain, ground, brick, concrete, planks. A plain face has cells too large to see.
+const SurfaceLook kLooks[] = {
+    {{1, 0, 1, 0}, {1e4f, 1e4f, 0, 0}, {0, 0}},
+    {{5, 0.1f, 0.15f, 0.75f}, {1e4f, 1e4f, 0, 0}, {0, 0}},
+    {{6, 0.05f, 1, 0}, {0.6f, 0.3f, 0.5f, 0.018f}, {0.13f, 0.32f}},
+    {{1.7f, 0.09f, 1, 0}, {1.5f, 1.f, 0, 0.02f}, {0.05f, 0.28f}},
+    {{3, 0.07f, 1, 0}, {3.f, 0.25f, 0.37f, 0.012f}, {0.12f, 0.42f}},
+};
+
+// Where the sunlight goes.
+const glm::vec3 kSun{-0.35f, -1.f, 0.55f};
 
 // Positions and outward normals of the 36 corners of a unit cube's 12 triangles.
 std::vector<float> CubeVertices() {
@@ -208,6 +214,7 @@ unsigned Link(const char* vertex, const char* fragment, std::string* error) {
 }  // namespace
 
 WorldPainter::~WorldPainter() {
+  if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
   if (program_) glDeleteProgram(program_);
@@ -230,16 +237,18 @@ bool WorldPainter::Init(std::string* error) {
   uNormal_ = glGetUniformLocation(program_, "uNormal");
   uColour_ = glGetUniformLocation(program_, "uColour");
   uFlash_ = glGetUniformLocation(program_, "uFlash");
-  uSurface_ = glGetUniformLocation(program_, "uSurface");
+  uGrain_ = glGetUniformLocation(program_, "uGrain");
+  uGrid_ = glGetUniformLocation(program_, "uGrid");
+  uTone_ = glGetUniformLocation(program_, "uTone");
   uSky_ = glGetUniformLocation(program_, "uSky");
   uFog_ = glGetUniformLocation(program_, "uFog");
   uLight_ = glGetUniformLocation(program_, "uLight");
   uPointAt_ = glGetUniformLocation(program_, "uPointAt");
   uPointColour_ = glGetUniformLocation(program_, "uPointColour");
   uPointRadius_ = glGetUniformLocation(program_, "uPointRadius");
-  uBlockCount_ = glGetUniformLocation(program_, "uBlockCount");
-  uBlockRect_ = glGetUniformLocation(program_, "uBlockRect");
-  uBlockSpan_ = glGetUniformLocation(program_, "uBlockSpan");
+  uShadowOn_ = glGetUniformLocation(program_, "uShadowOn");
+  uShadowArea_ = glGetUniformLocation(program_, "uShadowArea");
+  uShadow_ = glGetUniformLocation(program_, "uShadow");
   uSpotMvp_ = glGetUniformLocation(spotProgram_, "uMvp");
   uSpotColour_ = glGetUniformLocation(spotProgram_, "uColour");
 
@@ -280,6 +289,7 @@ void WorldPainter::Paint(const WorldFrame& frame, const UiView& view, int frameH
 void WorldPainter::DrawBoxes(const std::vector<WorldBox>& list, const glm::mat4& viewProj,
                              const glm::mat4& toWorld) const {
   unsigned bound = 0;
+  std::optional<Surface> surface;
   for (const WorldBox& box : list) {
     const ModelMesh* mesh = box.model && models_ ? models_->Find(box.model) : nullptr;
     const unsigned vao = mesh ? mesh->vao : vao_;
@@ -295,8 +305,17 @@ void WorldPainter::DrawBoxes(const std::vector<WorldBox>& list, const glm::mat4&
     glUniformMatrix3fv(uNormal_, 1, GL_FALSE, glm::value_ptr(normal));
     glUniform4fv(uColour_, 1, glm::value_ptr(box.colour));
     glUniform1f(uFlash_, box.flash);
-    glUniform1i(uSurface_, static_cast<int>(box.surface));
-    glDrawArrays(GL_TRIANGLES, 0, mesh ? mesh->vertexCount : 36);
+    if (box.surface != surface) {
+      surface = box.surface;
+      const SurfaceLook& look = kLooks[static_cast<int>(*surface)];
+      glUniform4fv(uGrain_, 1, glm::value_ptr(look.grain));
+      glUniform4fv(uGrid_, 1, glm::value_ptr(look.grid));
+      glUniform2fv(uTone_, 1, glm::value_ptr(look.tone));
+    }
+    if (mesh)
+      glDrawElements(GL_TRIANGLES, mesh->vertexCount, GL_UNSIGNED_INT, nullptr);
+    else
+      glDrawArrays(GL_TRIANGLES, 0, 36);
   }
 }
 
@@ -338,23 +357,18 @@ void WorldPainter::PaintArea(const WorldFrame& frame, int x, int y, int w, int h
   glVertexAttrib1f(3, 0.f);
   glUniform3fv(uSky_, 1, glm::value_ptr(frame.sky));
   glUniform1f(uFog_, frame.fogDensity);
-  const glm::vec3 light = glm::normalize(glm::vec3(-0.35f, -1.f, 0.55f));
+  const glm::vec3 light = glm::normalize(kSun);
   glUniform3fv(uLight_, 1, glm::value_ptr(light));
   glUniform3fv(uPointAt_, 1, glm::value_ptr(frame.lightAt));
   glUniform3fv(uPointColour_, 1, glm::value_ptr(frame.lightColour));
   glUniform1f(uPointRadius_, frame.lightRadius);
-  const int blocks = std::min<int>(static_cast<int>(frame.blocks.size()), WorldFrame::kMaxBlocks);
-  glm::vec4 rects[WorldFrame::kMaxBlocks];
-  glm::vec2 spans[WorldFrame::kMaxBlocks];
-  for (int i = 0; i < blocks; ++i) {
-    const WorldBlock& b = frame.blocks[static_cast<size_t>(i)];
-    rects[i] = {b.min.x, b.min.z, b.max.x, b.max.z};
-    spans[i] = {b.min.y, b.max.y};
-  }
-  glUniform1i(uBlockCount_, blocks);
-  if (blocks > 0) {
-    glUniform4fv(uBlockRect_, blocks, glm::value_ptr(rects[0]));
-    glUniform2fv(uBlockSpan_, blocks, glm::value_ptr(spans[0]));
+  const bool shadows = PrepareShadows(frame);
+  glUniform1i(uShadowOn_, shadows ? 1 : 0);
+  if (shadows) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glUniform1i(uShadow_, 0);
+    glUniform4fv(uShadowArea_, 1, glm::value_ptr(frame.shadowArea));
   }
 
   // Camera space has z forward; GL looks down -z.
@@ -368,15 +382,62 @@ void WorldPainter::PaintArea(const WorldFrame& frame, int x, int y, int w, int h
     glClear(GL_DEPTH_BUFFER_BIT);
     // The hand is lit from where it stands in the world.
     const glm::mat4 near = glm::perspective(glm::radians(60.f), aspect, 0.01f, 10.f);
-    glUniform1i(uBlockCount_, 0);
+    glUniform1i(uShadowOn_, 0);
     DrawBoxes(frame.held, near * flip, frame.camera);
     DrawSpots(frame.heldSpots, near * flip);
   }
 
   glBindVertexArray(0);
+  glBindTexture(GL_TEXTURE_2D, 0);
   glUseProgram(0);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_SCISSOR_TEST);
+}
+
+bool WorldPainter::PrepareShadows(const WorldFrame& frame) const {
+  const glm::vec4 area = frame.shadowArea;
+  if (frame.blocks.empty() || area.z <= area.x || area.w <= area.y) return false;
+  uint64_t key = 1469598103934665603ull;
+  auto mix = [&key](float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    key = (key ^ bits) * 1099511628211ull;
+  };
+  for (int i = 0; i < 4; ++i) mix(area[i]);
+  for (const WorldBlock& b : frame.blocks)
+    for (int i = 0; i < 3; ++i) {
+      mix(b.min[i]);
+      mix(b.max[i]);
+    }
+  if (shadowTexture_ && key == shadowKey_) return true;
+
+  // Each block's shadow on the ground is its footprint swept away from the sun, blurred at
+  // the edge; ground under a block is its top, which the block does not shade.
+  constexpr int kSize = 256;
+  const glm::vec3 light = glm::normalize(kSun);
+  const glm::vec2 away = -glm::vec2(light.x, light.z) / std::max(-light.y, 0.2f);
+  auto rectDistance = [](glm::vec2 p, const WorldBlock& b) {
+    const glm::vec2 d = glm::max(glm::vec2(b.min.x, b.min.z) - p, p - glm::vec2(b.max.x, b.max.z));
+    return glm::length(glm::max(d, 0.f)) + std::min(std::max(d.x, d.y), 0.f);
+  };
+  std::vector<uint8_t> lit(kSize * kSize);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const glm::vec2 p{area.x + (area.z - area.x) * (static_cast<float>(x) + 0.5f) / kSize,
+                        area.y + (area.w - area.y) * (static_cast<float>(y) + 0.5f) / kSize};
+      float sun = 1.f;
+      for (const WorldBlock& b : frame.blocks) {
+        if (b.max.y <= 0.05f || rectDistance(p, b) < 0) continue;
+        const glm::vec2 reach = away * b.max.y;
+        float d = 1e9f;
+        for (float t : {0.f, 0.25f, 0.5f, 0.75f, 1.f}) d = std::min(d, rectDistance(p - reach * t, b));
+        sun *= glm::smoothstep(-0.15f, 0.6f, d);
+      }
+      lit[static_cast<size_t>(y * kSize + x)] = static_cast<uint8_t>(std::lround(sun * 255.f));
+    }
+  UploadTexture(&shadowTexture_, kSize, kSize, TexelKind::Grey, lit.data());
+  shadowKey_ = key;
+  return true;
 }
 
 }  // namespace platform

@@ -40,7 +40,6 @@ struct WorldBlock {
 };
 
 struct WorldFrame {
-  static constexpr int kMaxBlocks = 16;
 
   // The camera's world matrix: x right, y up, z the view direction (the engine's objects
   // look along their local +z).
@@ -55,7 +54,11 @@ struct WorldFrame {
   float lightRadius = 0;
   std::vector<WorldBox> boxes;  // in world space
   std::vector<WorldSpot> spots;
-  std::vector<WorldBlock> blocks;  // the first kMaxBlocks cast shadows
+  // Blocks whose soft shadows fall on the ground within shadowArea (x, z of one corner, then of
+  // the other); no shadows while the area is empty. The painter keeps the shadows worked out
+  // until the blocks change.
+  std::vector<WorldBlock> blocks;
+  glm::vec4 shadowArea{0.f};
   // In camera space, drawn last over everything (the weapon in hand never sinks into walls).
   std::vector<WorldBox> held;
   std::vector<WorldSpot> heldSpots;
@@ -80,13 +83,17 @@ class WorldPainter {
  private:
   void DrawBoxes(const std::vector<WorldBox>& list, const glm::mat4& viewProj, const glm::mat4& toWorld) const;
   void DrawSpots(const std::vector<WorldSpot>& list, const glm::mat4& viewProj) const;
+  // The ground's sunlight (1 lit, 0 in shade) as a texture, made again when the blocks change.
+  bool PrepareShadows(const WorldFrame& frame) const;
 
   const ModelShelf* models_ = nullptr;
   unsigned program_ = 0, vao_ = 0, vbo_ = 0;
   unsigned spotProgram_ = 0, spotVao_ = 0, spotVbo_ = 0;
-  int uMvp_ = -1, uModel_ = -1, uNormal_ = -1, uColour_ = -1, uFlash_ = -1, uSurface_ = -1, uSky_ = -1,
-      uFog_ = -1, uLight_ = -1, uPointAt_ = -1, uPointColour_ = -1, uPointRadius_ = -1, uBlockCount_ = -1,
-      uBlockRect_ = -1, uBlockSpan_ = -1;
+  int uMvp_ = -1, uModel_ = -1, uNormal_ = -1, uColour_ = -1, uFlash_ = -1, uGrain_ = -1, uGrid_ = -1, uTone_ = -1, uSky_ = -1,
+      uFog_ = -1, uLight_ = -1, uPointAt_ = -1, uPointColour_ = -1, uPointRadius_ = -1, uShadowOn_ = -1,
+      uShadowArea_ = -1, uShadow_ = -1;
+  mutable unsigned shadowTexture_ = 0;
+  mutable uint64_t shadowKey_ = 0;
   int uSpotMvp_ = -1, uSpotColour_ = -1;
 };
 

@@ -136,12 +136,8 @@ class WindowLoop {
 
 // Opens the screen, or says in one line why not.
 bool OpenScreen(platform::GameScreen& screen, bool offscreen) {
-  platform::ScreenOptions o;
-  o.offscreen = offscreen;
-  o.modelFolder = std::string(RM_ASSET_DIR) + "/models";
-  for (const auto& choice : scenes::menu::kSceneChoices) o.scenePictures.emplace_back(choice.picture);
   std::string err;
-  if (!screen.Open(o, &err)) {
+  if (!screen.Open(GameScreenOptions(offscreen), &err)) {
     std::cerr << "ravelmoor: " << err << "\n";
     return false;
   }
@@ -172,6 +168,14 @@ std::unique_ptr<Runtime> MakeRuntime(const RuntimeOptions& opts, bool tellInABox
 }
 
 }  // namespace
+
+platform::ScreenOptions GameScreenOptions(bool offscreen) {
+  platform::ScreenOptions o;
+  o.offscreen = offscreen;
+  o.modelFolder = std::string(RM_ASSET_DIR) + "/models";
+  for (const auto& choice : scenes::menu::kSceneChoices) o.scenePictures.emplace_back(choice.picture);
+  return o;
+}
 
 int RunWindow(RuntimeOptions opts) {
   const Clock::time_point started = Clock::now();

@@ -4,8 +4,12 @@
 #include <ostream>
 
 #include "app/runtime.h"
+#include "window/render_window.h"
 
 namespace app {
+
+// How the game opens its screen: with its models and the pictures drawn from them.
+platform::ScreenOptions GameScreenOptions(bool offscreen);
 
 // Plays the game in a window; returns the exit status.
 int RunWindow(RuntimeOptions opts);

@@ -108,19 +108,23 @@ std::string_view PictureOf(std::string_view weaponName) {
   return scenes::kWeaponCatalogue[0].picture;
 }
 
+// Big surfaces go last: what stands in front of them is drawn first, so the renderer skips
+// shading the ground and walls it already covers.
 void AddArena(const kit::Arena& arena, platform::WorldFrame& f) {
+  std::vector<WorldBox> large;
   for (const kit::ArenaBox& b : arena.Boxes()) {
     const glm::vec3 size = b.max - b.min;
     const glm::vec3 base{(b.min.x + b.max.x) / 2, b.min.y, (b.min.z + b.max.z) / 2};
     if (b.name != "Ground" && size.y > 0.3f) f.blocks.push_back({b.min, b.max});
     if (b.name == "Ground") {
-      f.boxes.push_back(Block(b.min, b.max, {0.4f, 0.44f, 0.3f}, Surface::Ground));
+      f.shadowArea = {b.min.x, b.min.z, b.max.x, b.max.z};
+      large.push_back(Block(b.min, b.max, {0.34f, 0.45f, 0.27f}, Surface::Ground));
     } else if (Contains(b.name, "Wall")) {
-      f.boxes.push_back(Block(b.min, b.max, {0.62f, 0.44f, 0.36f}, Surface::Brick));
+      large.insert(large.begin(), Block(b.min, b.max, {0.62f, 0.44f, 0.36f}, Surface::Brick));
     } else if (Contains(b.name, "Crate")) {
-      // Crates of a metre stacked to fill the block, each turned a little its own way.
-      const int nx = std::max(1, static_cast<int>(std::lround(size.x))), ny = std::max(1, static_cast<int>(std::lround(size.y)));
-      const int nz = std::max(1, static_cast<int>(std::lround(size.z)));
+      // Crates of about two metres stacked to fill the block, each turned a little its own way.
+      auto count = [](float metres) { return std::max(1, static_cast<int>(std::lround(metres / 2.f))); };
+      const int nx = count(size.x), ny = count(size.y), nz = count(size.z);
       const glm::vec3 cell = size / glm::vec3(nx, ny, nz);
       for (int y = 0; y < ny; ++y)
         for (int x = 0; x < nx; ++x)
@@ -146,6 +150,7 @@ void AddArena(const kit::Arena& arena, platform::WorldFrame& f) {
       f.boxes.push_back(Block(b.min, b.max, {0.64f, 0.62f, 0.58f}, Surface::Concrete));
     }
   }
+  f.boxes.insert(f.boxes.end(), large.begin(), large.end());
 }
 
 // The armoury's turning model ("WeaponModel"), drawn as the selected weapon side on, in front
@@ -203,10 +208,6 @@ bool WorldView::DescribeFrom(engine::Engine& e, const engine::SceneObject& cam, 
   f.fovDegrees = scoped ? 20.f : zoomed ? 40.f : 60.f;
 
   bool seen = false;
-  if (const kit::NavWorld* world = kit::FindNavWorld(e)) {
-    seen = true;
-    AddArena(world->arena, f);
-  }
 
   std::map<uint64_t, Seen> kept;
   for (kit::EnemyHealth* h : kit::FindEnemies(e)) {
@@ -229,9 +230,15 @@ bool WorldView::DescribeFrom(engine::Engine& e, const engine::SceneObject& cam, 
       s.attacks = c->Attacks();
     }
     kept[h->Serial()] = s;
-    AddMonster(*h, s, f);
+    // Small on screen: the plainer model, as the zoom makes it look nearer.
+    const float seenFrom = glm::length(at - glm::vec3(f.camera[3])) * f.fovDegrees / 60.f;
+    AddMonster(*h, s, seenFrom > kFarMetres, f);
   }
   seen_ = std::move(kept);
+  if (const kit::NavWorld* world = kit::FindNavWorld(e)) {
+    seen = true;
+    AddArena(world->arena, f);
+  }
 
   // Ammunition on the ground, turning so it catches the eye.
   for (const kit::AmmoPickup* p : kit::FindPickups(e)) {
@@ -371,7 +378,7 @@ void WorldView::AddEffects(const engine::SceneObject& cam, platform::WorldFrame&
   }
 }
 
-void WorldView::AddMonster(const kit::EnemyHealth& h, const Seen& s, platform::WorldFrame& f) const {
+void WorldView::AddMonster(const kit::EnemyHealth& h, const Seen& s, bool far, platform::WorldFrame& f) const {
   const engine::SceneObject& o = h.Object();
   const engine::SceneObject* model = o.Child("Model");
   if (!model || !model->ActiveSelf()) return;
@@ -400,6 +407,7 @@ void WorldView::AddMonster(const kit::EnemyHealth& h, const Seen& s, platform::W
   const float swing = std::sin(s.stride * 3.4f) * walk;
   const double sinceAttack = now_ - s.attackSince;
   const float strike = dead || sinceAttack > 0.45 ? 0.f : std::sin(kPi * static_cast<float>(sinceAttack / 0.45));
+  auto Variant = [far](int i) { return std::to_string(i) + (far ? "_far" : ""); };
   const float bob = std::abs(std::cos(s.stride * 3.4f)) * 0.04f * walk;
   for (const auto& part : model->Children()) {
     if (!part->ActiveSelf()) continue;
@@ -407,19 +415,19 @@ void WorldView::AddMonster(const kit::EnemyHealth& h, const Seen& s, platform::W
     const int i = VariantIndex(part->name);
     if (part->name.rfind("Head", 0) == 0) {
       const glm::mat4 head = glm::rotate(glm::translate(at, {0, bob, 0}), glm::radians(-12.f * strike), {1, 0, 0});
-      f.boxes.push_back(Model("monster_head" + std::to_string(i % 3), head, flash, tint));
+      f.boxes.push_back(Model("monster_head" + Variant(i % 3), head, flash, tint));
     } else if (part->name.rfind("Body", 0) == 0) {
       const glm::mat4 body = glm::translate(at, {0, bob, 0});
-      f.boxes.push_back(Model("monster_body" + std::to_string(i % 3), body, flash, tint));
+      f.boxes.push_back(Model("monster_body" + Variant(i % 3), body, flash, tint));
       for (float side : {-1.f, 1.f}) {
         const float angle = -28.f * swing * side - 105.f * strike;
         const glm::mat4 arm = glm::rotate(glm::translate(body, {0.36f * side, 0.26f, 0}), glm::radians(angle), {1, 0, 0});
-        f.boxes.push_back(Model("monster_arm" + std::to_string(i % 3), glm::rotate(arm, glm::radians(-6.f * side), {0, 0, 1}), flash, tint));
+        f.boxes.push_back(Model("monster_arm" + Variant(i % 3), glm::rotate(arm, glm::radians(-6.f * side), {0, 0, 1}), flash, tint));
       }
     } else if (part->name.rfind("Leg", 0) == 0) {
       for (float side : {-1.f, 1.f}) {
         const glm::mat4 leg = glm::rotate(glm::translate(at, {0.13f * side, 0.45f, 0}), glm::radians(32.f * swing * side), {1, 0, 0});
-        f.boxes.push_back(Model("monster_leg" + std::to_string(i % 2), leg, flash, tint));
+        f.boxes.push_back(Model("monster_leg" + Variant(i % 2), leg, flash, tint));
       }
     }
   }

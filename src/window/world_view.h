@@ -34,6 +34,7 @@ class WorldView {
   static constexpr double kFlashSeconds = 0.12;
   static constexpr double kFallSeconds = 0.45;
   static constexpr double kBlastSeconds = 0.7;
+  static constexpr float kFarMetres = 11.f;  // monsters farther than this are drawn plainer
 
   struct Seen {
     float hitPoints = 0;
@@ -54,7 +55,7 @@ class WorldView {
     double since;
   };
 
-  void AddMonster(const kit::EnemyHealth& h, const Seen& s, platform::WorldFrame& f) const;
+  void AddMonster(const kit::EnemyHealth& h, const Seen& s, bool far, platform::WorldFrame& f) const;
   void FollowWeapons(engine::Engine& e, const kit::WeaponSet& set, const engine::SceneObject& cam);
   void AddWeaponInHand(const kit::WeaponSet& set, const engine::SceneObject& cam, platform::WorldFrame& f) const;
   void AddEffects(const engine::SceneObject& cam, platform::WorldFrame& f) const;

@@ -86,6 +86,19 @@ TEST(Models, MonsterPartsHangFromTheirJointsAndItemsAndPropsSitInTheirBoxes) {
   }
 }
 
+// Monsters far away are drawn with plainer parts: the same size and joints, fewer triangles.
+TEST(Models, EveryMonsterPartHasAPlainerFarModelOfTheSameShape) {
+  for (const std::string part : {"head0", "head1", "head2", "body0", "body1", "body2", "arm0", "arm1", "arm2", "leg0", "leg1"}) {
+    SCOPED_TRACE(part);
+    const platform::ModelData near = Read("monster_" + part), far = Read("monster_" + part + "_far");
+    EXPECT_LT(far.VertexCount() * 2, near.VertexCount());
+    for (int a = 0; a < 3; ++a) {
+      EXPECT_NEAR(far.min[a], near.min[a], 0.05f) << "axis " << a;
+      EXPECT_NEAR(far.max[a], near.max[a], 0.05f) << "axis " << a;
+    }
+  }
+}
+
 TEST(Models, BadFilesAreRefusedWithTheirName) {
   testsupport::TempDir dir;
   const std::string junk = dir.Path() + "/junk.glb";
