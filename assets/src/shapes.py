@@ -100,6 +100,9 @@ class Model:
         for o in list(bpy.data.objects):
             bpy.data.objects.remove(o)
         mesh = bpy.data.meshes.new(self.name)
+        # Rounded to a tenth of a millimetre, so a second run writes the same bytes.
+        for v in self.bm.verts:
+            v.co = Vector(round(c, 4) + 0.0 for c in v.co)
         self.bm.normal_update()
         self.bm.to_mesh(mesh)
         self.bm.free()
