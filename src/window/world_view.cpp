@@ -89,17 +89,18 @@ WorldSpot Streak(glm::vec3 a, glm::vec3 b, float width, glm::vec3 eye, glm::vec4
 struct GunShape {
   std::string_view picture;
   float rear, muzzle, muzzleHeight;
+  float inHand = 1;  // the bulky ones are held smaller, or they would fill the view
 };
 constexpr GunShape kGuns[] = {
     {"weapon_m1911", -0.06f, 0.16f, 0.045f},         {"weapon_assault_rifle2", -0.32f, 0.65f, 0.035f},
     {"weapon_jtl", -0.42f, 0.92f, 0.03f},            {"weapon_shotgun12", -0.41f, 0.67f, 0.04f},
-    {"weapon_smg9", -0.24f, 0.33f, 0.03f},           {"weapon_minigun", -0.2f, 0.7f, 0.0f},
+    {"weapon_smg9", -0.24f, 0.33f, 0.03f},           {"weapon_minigun", -0.2f, 0.7f, 0.0f, 0.62f},
 };
 
 GunShape ShapeOf(std::string_view picture) {
   for (const GunShape& g : kGuns)
     if (g.picture == picture) return g;
-  return {picture, -0.2f, 0.4f, 0.03f};
+  return {picture, -0.2f, 0.4f, 0.03f, 1.f};
 }
 
 std::string_view PictureOf(std::string_view weaponName) {
@@ -266,7 +267,7 @@ void WorldView::FollowWeapons(engine::Engine& e, const kit::WeaponSet& set, cons
   if (w && set.CurrentIndex() == weapon_ && w->ammo < ammo_ && continuous_) {
     shotSince_ = now_;
     const GunShape shape = ShapeOf(PictureOf(w->Object().name));
-    shotFrom_ = glm::vec3(eye * glm::vec4(kHandAt + glm::vec3(0, shape.muzzleHeight, shape.muzzle) * kHandScale, 1.f));
+    shotFrom_ = glm::vec3(eye * glm::vec4(kHandAt + glm::vec3(0, shape.muzzleHeight, shape.muzzle) * kHandScale * shape.inHand, 1.f));
     const kit::RayResult ray = kit::CastAtEnemies(e, arena, origin, ahead, w->range);
     const float reach = ray.enemy || ray.blocked ? ray.distance : std::min(w->range, 60.f);
     shotTo_ = origin + ahead * reach;
@@ -313,7 +314,7 @@ void WorldView::AddWeaponInHand(const kit::WeaponSet& set, const engine::SceneOb
     at = glm::rotate(glm::translate(at, {0, -0.08f * dip, -0.03f * dip}), glm::radians(35.f * dip), {0, 0, 1});
     at = glm::rotate(at, glm::radians(-20.f * dip), {1, 0, 0});
   }
-  at = glm::scale(at, glm::vec3(kHandScale));
+  at = glm::scale(at, glm::vec3(kHandScale * ShapeOf(picture).inHand));
   f.held.push_back(Model(picture, at));
   if (now_ - shotSince_ < 0.06 && kick > 0) {
     const GunShape shape = ShapeOf(picture);

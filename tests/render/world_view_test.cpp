@@ -1,0 +1,153 @@
+// What the 3D view makes of a level as it plays, frame by frame as the window draws it: a
+// walking monster swings its legs and stops swinging when it stands; a killed one falls flat;
+// a shot flashes at the muzzle and streaks to where it lands; a grenade flies and blows up
+// with a shake of the view.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "game/menu/menu_panel_manager.h"
+#include "kit/control.h"
+#include "kit/enemy.h"
+#include "kit/kit_world.h"
+#include "kit/player.h"
+#include "kit/weapons.h"
+#include "scenes/scenes.h"
+#include "support/test_platform.h"
+#include "window/render_models.h"
+#include "window/world_view.h"
+
+namespace {
+
+using platform::ModelKey;
+
+float AngleDegrees(glm::vec3 a, glm::vec3 b) {
+  const float c = glm::dot(glm::normalize(a), glm::normalize(b));
+  return glm::degrees(std::acos(std::clamp(c, -1.f, 1.f)));
+}
+
+bool IsPart(uint32_t model, const char* part) {
+  for (const char* variant : {"0", "1", "2", "0_far", "1_far", "2_far"})
+    if (model == ModelKey(std::string("monster_") + part + variant)) return true;
+  return false;
+}
+
+class WorldViewPlay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game::MenuPanelManager::ResetProcessState();
+    scenes::RegisterScenes(p_.Engine());
+    p_.Engine().StartScene("Map");
+    // Until the first monsters are out and walking.
+    for (int i = 0; i < 600 && kit::LiveEnemies(p_.Engine()).empty(); ++i) Step();
+    ASSERT_FALSE(kit::LiveEnemies(p_.Engine()).empty());
+    Step(30);
+  }
+  void TearDown() override { game::MenuPanelManager::ResetProcessState(); }
+
+  // Runs frames, describing the view after each, as the window does.
+  void Step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) {
+      p_.Frames(1);
+      frame_ = platform::WorldFrame{};
+      view_.Describe(p_.Engine(), frame_);
+    }
+  }
+
+  // The parts of the first monster the view drew, in drawing order.
+  std::vector<glm::mat4> Parts(const char* part) const {
+    std::vector<glm::mat4> out;
+    for (const platform::WorldBox& b : frame_.boxes)
+      if (IsPart(b.model, part)) out.push_back(b.transform);
+    return out;
+  }
+
+  testsupport::TestPlatform p_;
+  app::WorldView view_;
+  platform::WorldFrame frame_;
+};
+
+TEST_F(WorldViewPlay, AWalkingMonsterSwingsItsLegsAndAStandingOneDoesNot) {
+  float widest = 0;
+  for (int i = 0; i < 40; ++i) {
+    Step();
+    const auto legs = Parts("leg");
+    ASSERT_GE(legs.size(), 2u);
+    widest = std::max(widest, AngleDegrees(glm::vec3(legs[0][1]), glm::vec3(legs[1][1])));
+  }
+  EXPECT_GT(widest, 20.f);
+
+  // Stopped for good: the swing settles and the legs hang side by side.
+  for (kit::EnemyHealth* h : kit::LiveEnemies(p_.Engine()))
+    if (auto* c = h->Object().GetComponent<kit::EnemyController>()) c->Stop();
+  Step(60);
+  const auto legs = Parts("leg");
+  ASSERT_GE(legs.size(), 2u);
+  EXPECT_LT(AngleDegrees(glm::vec3(legs[0][1]), glm::vec3(legs[1][1])), 3.f);
+}
+
+TEST_F(WorldViewPlay, AKilledMonsterFallsFlatOverHalfASecond) {
+  kit::EnemyHealth* first = kit::LiveEnemies(p_.Engine()).front();
+  first->Die();
+  Step();
+  const auto bodiesAtOnce = Parts("body");
+  ASSERT_FALSE(bodiesAtOnce.empty());
+  // Just killed: still nearly upright.
+  EXPECT_LT(AngleDegrees(glm::vec3(bodiesAtOnce.front()[1]), {0, 1, 0}), 30.f);
+  Step(30);
+  const auto bodies = Parts("body");
+  ASSERT_FALSE(bodies.empty());
+  EXPECT_GT(AngleDegrees(glm::vec3(bodies.front()[1]), {0, 1, 0}), 80.f);
+}
+
+TEST_F(WorldViewPlay, AShotFlashesAtTheMuzzleAndStreaksThenFades) {
+  kit::WeaponSet* weapons = kit::FindWeaponSet(p_.Engine());
+  ASSERT_NE(weapons, nullptr);
+  Step(30);  // the first weapon is up
+  EXPECT_TRUE(frame_.heldSpots.empty());
+  ASSERT_EQ(weapons->Fire().outcome, kit::ShotOutcome::kFired);
+  Step();
+  EXPECT_FALSE(frame_.heldSpots.empty());  // the flash
+  EXPECT_GT(frame_.lightRadius, 0.f);      // which lights the world
+  EXPECT_FALSE(frame_.spots.empty());      // the streak and the spark
+  Step(20);
+  EXPECT_TRUE(frame_.heldSpots.empty());
+  EXPECT_EQ(frame_.lightRadius, 0.f);
+}
+
+TEST_F(WorldViewPlay, AGrenadeFliesThenBlowsUpAndShakesTheView) {
+  kit::WeaponSet* weapons = kit::FindWeaponSet(p_.Engine());
+  kit::PlayerController* player = kit::FindPlayer(p_.Engine());
+  ASSERT_TRUE(weapons && player);
+  const uint32_t grenade = ModelKey("item_bomb");
+  auto flying = [&] {
+    return std::count_if(frame_.boxes.begin(), frame_.boxes.end(), [&](const platform::WorldBox& b) { return b.model == grenade; });
+  };
+  ASSERT_TRUE(weapons->ThrowGrenade());
+  Step();
+  EXPECT_EQ(flying(), 1);
+  std::vector<float> heights;
+  const int fuseFrames = static_cast<int>(std::ceil(weapons->grenadeFuse * 60.f));
+  for (int i = 0; i < fuseFrames - 2; ++i) {
+    Step();
+    for (const platform::WorldBox& b : frame_.boxes)
+      if (b.model == grenade) heights.push_back(b.transform[3].y);
+  }
+  ASSERT_FALSE(heights.empty());
+  // Up in an arc and down again.
+  EXPECT_GT(*std::max_element(heights.begin(), heights.end()), heights.front() + 0.5f);
+  Step(6);
+  EXPECT_EQ(flying(), 0);
+  EXPECT_GT(frame_.lightRadius, 0.f);  // the blast's light
+  const glm::mat4 eye = player->camera->WorldMatrix();
+  EXPECT_GT(glm::length(glm::vec3(frame_.camera[3]) - glm::vec3(eye[3])) +
+                AngleDegrees(glm::vec3(frame_.camera[0]), glm::vec3(eye[0])),
+            1e-3f);  // shaken
+  Step(90);
+  EXPECT_EQ(frame_.lightRadius, 0.f);
+  EXPECT_LT(glm::length(glm::vec3(frame_.camera[3]) - glm::vec3(player->camera->WorldMatrix()[3])), 1e-4f);
+}
+
+}  // namespace
