@@ -40,8 +40,13 @@ def container(d):
             m.box((0.04, 0.9, 0.02), at=(x, 0.5, z), mat=rib)
     for y in (0.02, 0.98):
         m.box((1.0, 0.04, 1.0), at=(0, y, 0), mat=frame)
-    for x in (-0.49, 0.49):
-        m.box((0.03, 0.96, 1.0), at=(x, 0.5, 0), mat=frame)
+    # The ends are doors: painted leaves with their locking bars, in a frame.
+    for x in (-0.495, 0.495):
+        for z in (-0.48, 0.48):
+            m.box((0.03, 0.96, 0.04), at=(x, 0.5, z), mat=frame)
+        m.box((0.02, 0.9, 0.02), at=(x, 0.5, 0), mat=rib)
+        for z in (-0.3, -0.12, 0.12, 0.3):
+            m.box((0.025, 0.88, 0.015), at=(x, 0.5, z), mat=frame)
     m.export(d)
 
 

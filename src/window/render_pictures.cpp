@@ -78,7 +78,7 @@ WorldFrame SceneFrame(const std::string& name) {
   f.boxes.push_back(ground);
   f.shadowArea = {-20, -12, 20, 28};
   WorldBox wall;
-  wall.transform = glm::scale(glm::translate(glm::mat4(1.f), {0, 2, 16}), {40, 4, 1});
+  wall.transform = glm::scale(glm::translate(glm::mat4(1.f), {0, 2, 0}), {40, 4, 1});
   wall.colour = glm::vec4(0.56f, 0.4f, 0.32f, 1.f);
   wall.surface = Surface::Brick;
   f.boxes.push_back(wall);
@@ -88,7 +88,9 @@ WorldFrame SceneFrame(const std::string& name) {
   place("prop_barrel", {-1.f + next(), 0, 5}, {0.8f, 1.1f, 0.8f}, 0);
   place("prop_barrel", {4.5f, 0, 8 + next()}, {0.8f, 1.1f, 0.8f}, 0);
   place("prop_sandbags", {-0.5f, 0, 11}, {3, 1, 1}, 0);
-  f.camera = glm::rotate(glm::translate(glm::mat4(1.f), {0.5f, 3.2f, -1.5f}), glm::radians(20.f), {1, 0, 0});
+  // From the north, where the sun falls on the faces seen.
+  f.camera = glm::rotate(glm::rotate(glm::translate(glm::mat4(1.f), {0.5f, 3.2f, 17.5f}), glm::radians(180.f), {0, 1, 0}),
+                         glm::radians(20.f), {1, 0, 0});
   return f;
 }
 

@@ -1,0 +1,124 @@
+// The menu's pictures as the screen makes them at start, from the committed models: one for
+// every weapon of the armoury, every item the store and the rewards show and every scene
+// choice, each a real drawing (the model on a clear ground, or a lit yard); a folder with a
+// bad file loads the rest and names the bad one.
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "scenes/menu/menu_data.h"
+#include "scenes/weapon_catalogue.h"
+#include "support/driver_run.h"
+#include "window/render_models.h"
+#include "window/render_pictures.h"
+#include "window/render_window.h"
+#include "window/render_world.h"
+
+namespace {
+
+const std::string kModels = std::string(RM_ASSET_DIR) + "/models";
+
+class Pictures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    platform::ScreenOptions o;
+    o.offscreen = true;
+    o.width = o.height = 64;
+    std::string err;
+    ASSERT_TRUE(screen_.Open(o, &err)) << err;  // for its GL context
+  }
+  platform::GameScreen screen_;
+};
+
+struct Read {
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgba;
+};
+
+Read Pixels(const platform::PictureTexture& t) {
+  Read r{t.width, t.height, std::vector<uint8_t>(static_cast<size_t>(t.width) * t.height * 4)};
+  glBindTexture(GL_TEXTURE_2D, t.texture);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, r.rgba.data());
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return r;
+}
+
+TEST_F(Pictures, EveryWeaponItemAndSceneGetsADrawnPicture) {
+  platform::ModelShelf models;
+  std::string note;
+  ASSERT_GT(models.LoadFolder(kModels, &note), 0);
+  EXPECT_EQ(note, "");
+  platform::WorldPainter painter;
+  std::string err;
+  ASSERT_TRUE(painter.Init(&err)) << err;
+  painter.SetModels(&models);
+  std::vector<std::string> scenes;
+  for (const auto& c : scenes::menu::kSceneChoices) scenes.emplace_back(c.picture);
+  platform::PictureShelf pictures;
+  pictures.Draw(painter, models, scenes, &note);
+  EXPECT_EQ(note, "");
+
+  std::vector<std::string> models_shown = {"item_bomb", "item_medkit", "item_supply_pack"};
+  for (const auto& w : scenes::kWeaponCatalogue) models_shown.emplace_back(w.picture);
+  for (const std::string& name : models_shown) {
+    SCOPED_TRACE(name);
+    const platform::PictureTexture* t = pictures.Find(name);
+    ASSERT_NE(t, nullptr);
+    const Read r = Pixels(*t);
+    int opaque = 0;
+    std::set<int> colours;
+    for (size_t i = 0; i < r.rgba.size(); i += 4)
+      if (r.rgba[i + 3] > 250) {
+        ++opaque;
+        colours.insert((r.rgba[i] >> 3) << 10 | (r.rgba[i + 1] >> 3) << 5 | (r.rgba[i + 2] >> 3));
+      }
+    const int all = r.w * r.h;
+    EXPECT_GT(opaque, all / 20);      // the model is there, big enough to see
+    EXPECT_LT(opaque, all * 3 / 4);   // on a clear ground, framed whole
+    EXPECT_EQ(r.rgba[3], 0);          // a corner is clear
+    EXPECT_GE(colours.size(), 30u);   // lit and shaded, not a flat fill
+  }
+  for (const std::string& name : scenes) {
+    SCOPED_TRACE(name);
+    const platform::PictureTexture* t = pictures.Find(name);
+    ASSERT_NE(t, nullptr);
+    const Read r = Pixels(*t);
+    std::set<int> colours;
+    int opaque = 0;
+    for (size_t i = 0; i < r.rgba.size(); i += 4) {
+      opaque += r.rgba[i + 3] == 255;
+      colours.insert((r.rgba[i] >> 3) << 10 | (r.rgba[i + 1] >> 3) << 5 | (r.rgba[i + 2] >> 3));
+    }
+    EXPECT_EQ(opaque, r.w * r.h);
+    EXPECT_GE(colours.size(), 60u);
+  }
+  EXPECT_EQ(pictures.Find("coin"), nullptr);  // icons are drawn, not pictures
+}
+
+TEST_F(Pictures, AFolderWithABadFileLoadsTheRestAndNamesIt) {
+  testsupport::TempDir dir;
+  std::filesystem::copy_file(kModels + "/item_bomb.glb", dir.Path() + "/item_bomb.glb");
+  std::ofstream(dir.Path() + "/broken.glb") << "not a model";
+  platform::ModelShelf models;
+  std::string note;
+  EXPECT_EQ(models.LoadFolder(dir.Path(), &note), 1);
+  EXPECT_NE(models.Find(platform::ModelKey("item_bomb")), nullptr);
+  EXPECT_EQ(models.Find(platform::ModelKey("broken")), nullptr);
+  EXPECT_NE(note.find("broken.glb"), std::string::npos) << note;
+
+  platform::ModelShelf none;
+  note.clear();
+  EXPECT_EQ(none.LoadFolder(dir.Path() + "/missing", &note), 0);
+  EXPECT_NE(note.find("missing"), std::string::npos) << note;
+}
+
+}  // namespace
