@@ -111,8 +111,8 @@ WorldFrame PictureShelf::FrameFor(const std::string& name, const ModelMesh& mesh
   return f;
 }
 
-bool PictureShelf::Add(const std::string& name, const WorldPainter& painter, const WorldFrame& frame, int w, int h,
-                       std::string* note) {
+bool PictureShelf::Add(const std::string& name, const WorldPainter& painter, const WorldFrame& frame, int w,
+                       int h) const {
   FrameTarget target;
   std::string error;
   const int bw = w * kSupersample, bh = h * kSupersample;
@@ -124,7 +124,8 @@ bool PictureShelf::Add(const std::string& name, const WorldPainter& painter, con
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (big.empty()) {
-    if (note) *note += (note->empty() ? "" : "; ") + ("picture " + name + ": " + error);
+    notes_ += (notes_.empty() ? "" : "; ") + ("picture " + name + ": " + error);
+    pictures_[name] = PictureTexture{};
     return false;
   }
   // Averaged by coverage, so the clear colour does not darken the edges.
@@ -150,20 +151,29 @@ bool PictureShelf::Add(const std::string& name, const WorldPainter& painter, con
   return true;
 }
 
-void PictureShelf::Draw(const WorldPainter& painter, const ModelShelf& models, const std::vector<std::string>& scenes,
-                        std::string* note) {
-  for (const std::string& name : models.Names()) {
-    if (!IsWeapon(name) && name.rfind("item_", 0) != 0) continue;
-    const ModelMesh* mesh = models.Find(ModelKey(name));
-    const int w = IsWeapon(name) ? 384 : 192, h = IsWeapon(name) ? 192 : 192;
-    Add(name, painter, FrameFor(name, *mesh, w, h), w, h, note);
-  }
-  for (const std::string& name : scenes) Add(name, painter, SceneFrame(name), 320, 200, note);
+void PictureShelf::Prepare(const WorldPainter& plain, const WorldPainter& full, const ModelShelf& models,
+                           std::vector<std::string> scenes) {
+  plain_ = &plain;
+  full_ = &full;
+  models_ = &models;
+  scenes_ = std::move(scenes);
 }
 
 const PictureTexture* PictureShelf::Find(const std::string& picture) const {
+  if (auto it = pictures_.find(picture); it != pictures_.end()) return it->second.texture ? &it->second : nullptr;
+  if (!plain_) return nullptr;
+  if (std::find(scenes_.begin(), scenes_.end(), picture) != scenes_.end()) {
+    Add(picture, *full_, SceneFrame(picture), 320, 200);
+  } else if (IsWeapon(picture) || picture.rfind("item_", 0) == 0) {
+    const ModelMesh* mesh = models_->Find(ModelKey(picture));
+    if (!mesh) return nullptr;
+    const int w = IsWeapon(picture) ? 384 : 192, h = 192;
+    Add(picture, *plain_, FrameFor(picture, *mesh, w, h), w, h);
+  } else {
+    return nullptr;
+  }
   auto it = pictures_.find(picture);
-  return it == pictures_.end() ? nullptr : &it->second;
+  return it != pictures_.end() && it->second.texture ? &it->second : nullptr;
 }
 
 }  // namespace platform

@@ -1,9 +1,11 @@
 #pragma once
-// The menu's pictures, drawn once at start by the world painter from the game's models: a
-// picture named after a weapon or item model ("weapon_m1911", "item_bomb") shows that model,
-// and a scene's picture ("scene_harbour") a little yard of the arena's props. Kept as textures
-// for the widget painter.
+// The menu's pictures, drawn by the world painter from the game's models the first time a
+// screen shows them (the first drawing of the world costs the software renderer a tenth of a
+// second, which start-up need not pay): a picture named after a weapon or item model
+// ("weapon_m1911", "item_bomb") shows that model, and a scene's picture ("scene_harbour") a
+// little yard of the arena's props. Kept as textures for the widget painter.
 #include <string>
+#include <vector>
 #include <unordered_map>
 
 #include "window/render_models.h"
@@ -23,19 +25,28 @@ class PictureShelf {
   PictureShelf(const PictureShelf&) = delete;
   PictureShelf& operator=(const PictureShelf&) = delete;
 
-  // Needs a current GL 3.3 context. The scene pictures are drawn for the names given.
-  void Draw(const WorldPainter& painter, const ModelShelf& models, const std::vector<std::string>& scenes,
-            std::string* note);
+  // What the pictures are drawn with (models by `plain`, the scenes' yards by `full`) and which
+  // scene pictures there are; all must outlive the shelf.
+  void Prepare(const WorldPainter& plain, const WorldPainter& full, const ModelShelf& models,
+               std::vector<std::string> scenes);
+  // The picture of that name, drawn now if it was not yet (needs the current GL 3.3 context,
+  // outside a frame's drawing); null for a name no model or scene stands for. A picture that
+  // cannot be drawn is noted in Notes() and stays missing.
   const PictureTexture* Find(const std::string& picture) const;
+  const std::string& Notes() const { return notes_; }
 
   // The view a model's picture is drawn with: the model turned to show its side, the camera
   // framing all of it in a w x h picture. Public for the icon captures' tests.
   static WorldFrame FrameFor(const std::string& name, const ModelMesh& mesh, int w, int h);
 
  private:
-  bool Add(const std::string& name, const WorldPainter& painter, const WorldFrame& frame, int w, int h,
-           std::string* note);
-  std::unordered_map<std::string, PictureTexture> pictures_;
+  bool Add(const std::string& name, const WorldPainter& painter, const WorldFrame& frame, int w, int h) const;
+  const WorldPainter* plain_ = nullptr;
+  const WorldPainter* full_ = nullptr;
+  const ModelShelf* models_ = nullptr;
+  std::vector<std::string> scenes_;
+  mutable std::unordered_map<std::string, PictureTexture> pictures_;  // a null texture: could not be drawn
+  mutable std::string notes_;
 };
 
 }  // namespace platform

@@ -60,6 +60,7 @@ struct GameScreen::Impl {
   UiPainter painter;
   FrameTarget target;
   std::unique_ptr<WorldPainter> world;  // null when its shaders would not build
+  std::unique_ptr<WorldPainter> pictureWorld;  // the plain one, for the pictures of models
   std::unique_ptr<ModelShelf> models;  // GL objects: let go while the context is current
   std::unique_ptr<PictureShelf> pictures;
   WorldSource worldSource;
@@ -88,6 +89,7 @@ struct GameScreen::Impl {
       pictures.reset();
       models.reset();
       world.reset();
+      pictureWorld.reset();
       target.Release();
       captureTarget.Release();
       SDL_GL_DeleteContext(gl);
@@ -211,10 +213,14 @@ bool GameScreen::Open(const ScreenOptions& options, std::string* error) {
     std::string modelNote;
     m.models = std::make_unique<ModelShelf>();
     m.pictures = std::make_unique<PictureShelf>();
+    m.pictureWorld = std::make_unique<WorldPainter>();
+    std::string plainError;
+    if (!m.pictureWorld->Init(&plainError, WorldPainter::Shading::Plain)) modelNote = plainError;
+    m.pictureWorld->SetModels(m.models.get());
     if (m.models->LoadFolder(options.modelFolder, &modelNote) == 0 && modelNote.empty())
       modelNote = "no models in " + options.modelFolder;
     m.world->SetModels(m.models.get());
-    m.pictures->Draw(*m.world, *m.models, options.scenePictures, &modelNote);
+    m.pictures->Prepare(*m.pictureWorld, *m.world, *m.models, options.scenePictures);
     m.painter.SetPictures(m.pictures.get());
     if (!modelNote.empty()) m.note += (m.note.empty() ? "" : "; ") + modelNote;
   }

@@ -41,7 +41,7 @@ void main() {
 )";
 
 // Surfaces are patterned from world position, so a stretched box keeps metre-sized bricks.
-const char* kFragment = R"(#version 330 core
+const char* kFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
 in vec3 vColour;
@@ -94,13 +94,19 @@ vec3 pattern(vec3 c, vec3 n) {
 
 void main() {
   vec3 n = normalize(vNormal);
-  vec3 c = pattern(uColour.rgb * vColour, n);
   float sun = max(dot(n, -uLight), 0.0);
+  float sky = 0.5 + 0.5 * n.y;
+#ifdef PLAIN
+  vec3 c = uColour.rgb * vColour;
+  vec3 lit = c * (0.3 + 0.14 * sky + 0.62 * sun * vec3(1.0, 0.96, 0.88));
+  lit = mix(lit, c * 1.4, vGlow);
+  outColour = vec4(lit, 1.0);
+#else
+  vec3 c = pattern(uColour.rgb * vColour, n);
   // Ground facing up lies in the soft shadows of the blocks on it.
   if (uShadowOn == 1 && n.y > 0.7) sun *= texture(uShadow, (vWorld.xz - uShadowArea.xy) / (uShadowArea.zw - uShadowArea.xy)).r;
   // Faces near the ground get darker towards it, as corners do.
   float ao = n.y > 0.7 ? 1.0 : mix(0.62, 1.0, smoothstep(0.0, 1.1, vWorld.y));
-  float sky = 0.5 + 0.5 * n.y;
   vec3 lit = c * (ao * (0.3 + 0.14 * sky) + 0.62 * sun * vec3(1.0, 0.96, 0.88));
   if (uPointRadius > 0.0) {
     vec3 to = uPointAt - vWorld;
@@ -111,6 +117,7 @@ void main() {
   lit = mix(lit, vec3(1.0, 0.32, 0.26), uFlash);
   float fog = clamp(1.0 - exp(-vDepth * uFog), 0.0, 1.0);
   outColour = vec4(mix(lit, uSky, fog), 1.0);
+#endif
 }
 )";
 
@@ -223,8 +230,10 @@ WorldPainter::~WorldPainter() {
   if (spotProgram_) glDeleteProgram(spotProgram_);
 }
 
-bool WorldPainter::Init(std::string* error) {
-  program_ = Link(kVertex, kFragment, error);
+bool WorldPainter::Init(std::string* error, Shading shading) {
+  const std::string fragment = std::string("#version 330 core\n") + (shading == Shading::Plain ? "#define PLAIN\n" : "") +
+                               kFragment;
+  program_ = Link(kVertex, fragment.c_str(), error);
   if (!program_) return false;
   spotProgram_ = Link(kSpotVertex, kSpotFragment, error);
   if (!spotProgram_) {

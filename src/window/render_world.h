@@ -71,8 +71,11 @@ class WorldPainter {
   WorldPainter(const WorldPainter&) = delete;
   WorldPainter& operator=(const WorldPainter&) = delete;
 
+  // Full: patterns, shadows, passing lights, fog. Plain: lit colours only, for pictures of
+  // single models, whose shader the software renderer prepares several times faster.
+  enum class Shading { Full, Plain };
   // Needs a current GL 3.3 context.
-  bool Init(std::string* error);
+  bool Init(std::string* error, Shading shading = Shading::Full);
   // Where boxes with a model key find their meshes (null: everything is a cube).
   void SetModels(const ModelShelf* models) { models_ = models; }
   // Fills the view's reference area of the bound frame buffer.

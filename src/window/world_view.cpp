@@ -359,8 +359,8 @@ void WorldView::AddEffects(const engine::SceneObject& cam, platform::WorldFrame&
     if (age < 0 || age > kBlastSeconds) continue;
     const float t = static_cast<float>(age / kBlastSeconds), fade = 1.f - t;
     const glm::vec3 at = b.at + glm::vec3(0, 0.4f, 0);
-    f.spots.push_back(Billboard(at, 2.f + 7.f * t, eye, {1.f, 0.5f, 0.16f, fade}));
-    f.spots.push_back(Billboard(at, 1.f + 3.f * t, eye, {1.f, 0.9f, 0.6f, fade * fade}));
+    f.spots.push_back(Billboard(at, 3.f + 8.f * t, eye, {1.f, 0.5f, 0.16f, fade}));
+    f.spots.push_back(Billboard(at, 1.5f + 4.f * t, eye, {1.f, 0.9f, 0.6f, fade * fade}));
     WorldSpot smoke = Billboard(at + glm::vec3(0, 1.5f * t, 0), 3.f + 5.f * t, eye, {0, 0, 0, 0.5f * fade * t * 4.f});
     smoke.glow = false;
     f.spots.push_back(smoke);

@@ -1,4 +1,4 @@
-// The menu's pictures as the screen makes them at start, from the committed models: one for
+// The menu's pictures as the screen makes them when first shown, from the committed models: one for
 // every weapon of the armoury, every item the store and the rewards show and every scene
 // choice, each a real drawing (the model on a clear ground, or a lit yard); a folder with a
 // bad file loads the rest and names the bad one.
@@ -57,15 +57,16 @@ TEST_F(Pictures, EveryWeaponItemAndSceneGetsADrawnPicture) {
   std::string note;
   ASSERT_GT(models.LoadFolder(kModels, &note), 0);
   EXPECT_EQ(note, "");
-  platform::WorldPainter painter;
+  platform::WorldPainter painter, plain;
   std::string err;
   ASSERT_TRUE(painter.Init(&err)) << err;
+  ASSERT_TRUE(plain.Init(&err, platform::WorldPainter::Shading::Plain)) << err;
   painter.SetModels(&models);
+  plain.SetModels(&models);
   std::vector<std::string> scenes;
   for (const auto& c : scenes::menu::kSceneChoices) scenes.emplace_back(c.picture);
   platform::PictureShelf pictures;
-  pictures.Draw(painter, models, scenes, &note);
-  EXPECT_EQ(note, "");
+  pictures.Prepare(plain, painter, models, scenes);
 
   std::vector<std::string> models_shown = {"item_bomb", "item_medkit", "item_supply_pack"};
   for (const auto& w : scenes::kWeaponCatalogue) models_shown.emplace_back(w.picture);
@@ -102,6 +103,8 @@ TEST_F(Pictures, EveryWeaponItemAndSceneGetsADrawnPicture) {
     EXPECT_GE(colours.size(), 60u);
   }
   EXPECT_EQ(pictures.Find("coin"), nullptr);  // icons are drawn, not pictures
+  EXPECT_EQ(pictures.Find("weapon_none"), nullptr);
+  EXPECT_EQ(pictures.Notes(), "");
 }
 
 TEST_F(Pictures, AFolderWithABadFileLoadsTheRestAndNamesIt) {
