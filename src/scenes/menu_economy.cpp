@@ -181,7 +181,7 @@ game::SpinPanel& BuildSpinPanel(engine::SceneObject& canvas) {
     auto& item = seg.AddComponent<game::SpinItem>();
     item.Icon = &Picture(seg, "Icon", {0, 18}, {52, 52}, kSpinSegments[i].icon);
     // Narrower than the segment: the corners of its neighbours lie over its own.
-    item.Info = &Label(seg, "Info", {0, -32}, {96, 30}, kSpinSegments[i].text, 15.f);
+    item.Info = &Label(seg, "Info", {0, -26}, {84, 26}, kSpinSegments[i].text, 15.f);
     spin.SpinItemList.push_back(&item);
   }
   Picture(o, "Pointer", {wheelAt.x, wheelAt.y + kWheel / 2.f + 10.f}, {40, 44}, "pointer", {0.95f, 0.3f, 0.25f, 1.f});
