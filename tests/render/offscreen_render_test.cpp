@@ -268,3 +268,36 @@ TEST_F(ScreenDraw, RoundParentsClipChildrenToTheCircle) {
 }
 
 }  // namespace
+
+// A word wider than its label's box is drawn smaller, whole inside the box, not cut or spilled
+// over its neighbours ("ASSAULTRIFLE2" on a spin segment); words that fit keep their size.
+TEST_F(ScreenDraw, AWordTooWideForItsLabelShrinksToFitInside) {
+  const Picture p = Draw(
+      [](engine::Scene& s) {
+        auto& c = Canvas(s);
+        scenes::Label(c, "Long", {0, 100}, {80, 30}, "ASSAULTRIFLE2", 20.f);
+        scenes::Label(c, "Short", {0, -100}, {80, 30}, "SMG9", 20.f);
+      },
+      1280, 720);
+  ASSERT_EQ(p.w, 1280);
+  // Ink: columns holding light pixels, in the rows of each label.
+  auto inkColumns = [&](int y0, int y1) {
+    int first = p.w, last = -1;
+    for (int y = y0; y < y1; ++y)
+      for (int x = 0; x < p.w; ++x)
+        if (p.At(x, y).r > 140) {
+          first = std::min(first, x);
+          last = std::max(last, x);
+        }
+    return std::pair{first, last};
+  };
+  // UI (0, 100) is pixel row 260; the box spans x 600..680.
+  const auto [longFrom, longTo] = inkColumns(240, 280);
+  ASSERT_GE(longTo, longFrom);
+  EXPECT_GE(longFrom, 598);
+  EXPECT_LE(longTo, 682);
+  EXPECT_GT(longTo - longFrom, 60);  // still a readable word across the box
+  const auto [shortFrom, shortTo] = inkColumns(440, 480);
+  ASSERT_GE(shortTo, shortFrom);
+  EXPECT_GT(shortTo - shortFrom, 40);  // 20-pixel letters, as asked
+}
