@@ -3,6 +3,7 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -37,7 +38,31 @@ void UploadTexture(unsigned* texture, int w, int h, TexelKind kind, const uint8_
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA8 : GL_R8, w, h, 0, rgba ? GL_RGBA : GL_RED, GL_UNSIGNED_BYTE, pixels);
-  if (rgba) glGenerateMipmap(GL_TEXTURE_2D);
+  if (rgba) {
+    // Smaller levels averaged here: the driver's own mipmap making costs the software renderer
+    // a shader of its own, prepared the first time at a tenth of a second.
+    std::vector<uint8_t> level(pixels, pixels + static_cast<size_t>(w) * h * 4), next;
+    int lw = w, lh = h;
+    for (int n = 1; lw > 1 || lh > 1; ++n) {
+      const int nw = std::max(1, lw / 2), nh = std::max(1, lh / 2);
+      next.assign(static_cast<size_t>(nw) * nh * 4, 0);
+      for (int y = 0; y < nh; ++y)
+        for (int x = 0; x < nw; ++x)
+          for (int c = 0; c < 4; ++c) {
+            int sum = 0;
+            for (int dy = 0; dy < 2; ++dy)
+              for (int dx = 0; dx < 2; ++dx) {
+                const int sx = std::min(lw - 1, x * 2 + dx), sy = std::min(lh - 1, y * 2 + dy);
+                sum += level[(static_cast<size_t>(sy) * lw + sx) * 4 + c];
+              }
+            next[(static_cast<size_t>(y) * nw + x) * 4 + c] = static_cast<uint8_t>((sum + 2) / 4);
+          }
+      glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+      level.swap(next);
+      lw = nw;
+      lh = nh;
+    }
+  }
   glBindTexture(GL_TEXTURE_2D, 0);
 }
 

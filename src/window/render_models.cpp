@@ -11,6 +11,7 @@
 #include <assimp/Importer.hpp>
 #include <cfloat>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 namespace platform {
@@ -110,6 +111,11 @@ int ModelShelf::LoadFolder(const std::string& folder, std::string* note) {
       }
     }
     ModelMesh m;
+    {
+      std::ifstream in(file, std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      m.digest = Digest(bytes);
+    }
     m.vertexCount = static_cast<int>(indices.size());
     m.min = data.min;
     m.max = data.max;

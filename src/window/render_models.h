@@ -23,6 +23,12 @@ constexpr uint32_t ModelKey(std::string_view name) {
 // Interleaved per vertex: position (3), normal (3), colour (3), glow (1: lit by itself).
 constexpr int kModelFloatsPerVertex = 10;
 
+// FNV-1a over bytes, going on from `h`.
+constexpr uint64_t Digest(std::string_view bytes, uint64_t h = 1469598103934665603ull) {
+  for (char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return h;
+}
+
 struct ModelData {
   std::string name;
   std::vector<float> vertices;  // whole triangles, kModelFloatsPerVertex floats a vertex
@@ -35,6 +41,7 @@ struct ModelData {
 bool ReadModel(const std::string& path, ModelData& out, std::string* error);
 
 struct ModelMesh {
+  uint64_t digest = 0;  // of the file's bytes: pictures drawn from it are kept under it
   unsigned vao = 0, vbo = 0, ibo = 0;
   int vertexCount = 0;  // indices: three a triangle
   glm::vec3 min{0.f}, max{0.f};

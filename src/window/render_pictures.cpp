@@ -5,16 +5,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include <stb/stb_image.h>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/png_writer.h"
 #include "window/render_gl.h"
 
 namespace platform {
 namespace {
 
 constexpr float kFov = 22.f;
-constexpr int kSupersample = 2;  // drawn larger and averaged down: smooth edges without multisampling
+constexpr int kSupersample = 2;
+// Raise when pictures are framed or turned differently: kept ones are then redrawn (a change
+// of the shaders redraws them by itself).
+constexpr std::string_view kPictureLook = "look 1";  // drawn larger and averaged down: smooth edges without multisampling
 
 bool IsWeapon(const std::string& n) { return n.rfind("weapon_", 0) == 0; }
 
@@ -111,8 +119,28 @@ WorldFrame PictureShelf::FrameFor(const std::string& name, const ModelMesh& mesh
   return f;
 }
 
-bool PictureShelf::Add(const std::string& name, const WorldPainter& painter, const WorldFrame& frame, int w,
-                       int h) const {
+bool PictureShelf::Upload(const std::string& name, int w, int h, const std::vector<uint8_t>& rgba) const {
+  PictureTexture t{0, w, h};
+  UploadTexture(&t.texture, w, h, TexelKind::Rgba, rgba.data());
+  if (auto old = pictures_.find(name); old != pictures_.end()) glDeleteTextures(1, &old->second.texture);
+  pictures_[name] = t;
+  return true;
+}
+
+bool PictureShelf::Add(const std::string& name, const WorldPainter& painter, const WorldFrame& frame, int w, int h,
+                       uint64_t digest) const {
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(digest));
+  const std::string kept = cache_.empty() ? std::string() : cache_ + "/" + name + "-" + hex + ".png";
+  if (!kept.empty()) {
+    int kw = 0, kh = 0, channels = 0;
+    if (stbi_uc* pixels = stbi_load(kept.c_str(), &kw, &kh, &channels, 4)) {
+      const bool fits = kw == w && kh == h;
+      std::vector<uint8_t> rgba(pixels, pixels + (fits ? static_cast<size_t>(w) * h * 4 : 0));
+      stbi_image_free(pixels);
+      if (fits) return Upload(name, w, h, rgba);
+    }
+  }
   FrameTarget target;
   std::string error;
   const int bw = w * kSupersample, bh = h * kSupersample;
@@ -144,15 +172,24 @@ bool PictureShelf::Add(const std::string& name, const WorldPainter& painter, con
       for (int c = 0; c < 3; ++c) out[c] = static_cast<uint8_t>(sum[3] > 0 ? std::lround(sum[c] / sum[3]) : 0);
       out[3] = static_cast<uint8_t>(std::lround(sum[3] * 255.f / (kSupersample * kSupersample)));
     }
-  PictureTexture t{0, w, h};
-  UploadTexture(&t.texture, w, h, TexelKind::Rgba, rgba.data());
-  if (auto old = pictures_.find(name); old != pictures_.end()) glDeleteTextures(1, &old->second.texture);
-  pictures_[name] = t;
-  return true;
+  if (!kept.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(cache_, ec);
+    std::string error;
+    if (!WritePng(kept, w, h, rgba, &error)) notes_ += (notes_.empty() ? "" : "; ") + ("picture " + name + " not kept: " + error);
+    // The same picture kept under an older digest is stale now.
+    for (const auto& entry : std::filesystem::directory_iterator(cache_, ec)) {
+      const std::string file = entry.path().filename().string();
+      if (file.rfind(name + "-", 0) == 0 && file.size() == name.size() + 21 && entry.path() != kept)
+        std::filesystem::remove(entry.path(), ec);
+    }
+  }
+  return Upload(name, w, h, rgba);
 }
 
 void PictureShelf::Prepare(const WorldPainter& plain, const WorldPainter& full, const ModelShelf& models,
-                           std::vector<std::string> scenes) {
+                           std::vector<std::string> scenes, std::string cacheFolder) {
+  cache_ = std::move(cacheFolder);
   plain_ = &plain;
   full_ = &full;
   models_ = &models;
@@ -163,12 +200,18 @@ const PictureTexture* PictureShelf::Find(const std::string& picture) const {
   if (auto it = pictures_.find(picture); it != pictures_.end()) return it->second.texture ? &it->second : nullptr;
   if (!plain_) return nullptr;
   if (std::find(scenes_.begin(), scenes_.end(), picture) != scenes_.end()) {
-    Add(picture, *full_, SceneFrame(picture), 320, 200);
+    // Drawn from the props: kept under their files' digests.
+    uint64_t digest = Digest(picture, Digest(std::to_string(full_->LookDigest()), Digest(kPictureLook)));
+    for (const char* prop : {"prop_barrel", "prop_container", "prop_crate", "prop_sandbags"})
+      if (const ModelMesh* mesh = models_->Find(ModelKey(prop))) digest = Digest(std::to_string(mesh->digest), digest);
+    Add(picture, *full_, SceneFrame(picture), 320, 200, digest);
   } else if (IsWeapon(picture) || picture.rfind("item_", 0) == 0) {
     const ModelMesh* mesh = models_->Find(ModelKey(picture));
     if (!mesh) return nullptr;
     const int w = IsWeapon(picture) ? 384 : 192, h = 192;
-    Add(picture, *plain_, FrameFor(picture, *mesh, w, h), w, h);
+    const uint64_t digest = Digest(std::to_string(mesh->digest) + " " + std::to_string(w) + "x" + std::to_string(h),
+                                   Digest(std::to_string(plain_->LookDigest()), Digest(kPictureLook)));
+    Add(picture, *plain_, FrameFor(picture, *mesh, w, h), w, h, digest);
   } else {
     return nullptr;
   }

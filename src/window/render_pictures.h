@@ -26,9 +26,11 @@ class PictureShelf {
   PictureShelf& operator=(const PictureShelf&) = delete;
 
   // What the pictures are drawn with (models by `plain`, the scenes' yards by `full`) and which
-  // scene pictures there are; all must outlive the shelf.
+  // scene pictures there are; all must outlive the shelf. With a cache folder, a picture once
+  // drawn is kept there as a PNG under a digest of what it was drawn from, and read back
+  // instead of drawn again (a missing, damaged or outdated file is drawn and written anew).
   void Prepare(const WorldPainter& plain, const WorldPainter& full, const ModelShelf& models,
-               std::vector<std::string> scenes);
+               std::vector<std::string> scenes, std::string cacheFolder = {});
   // The picture of that name, drawn now if it was not yet (needs the current GL 3.3 context,
   // outside a frame's drawing); null for a name no model or scene stands for. A picture that
   // cannot be drawn is noted in Notes() and stays missing.
@@ -40,11 +42,14 @@ class PictureShelf {
   static WorldFrame FrameFor(const std::string& name, const ModelMesh& mesh, int w, int h);
 
  private:
-  bool Add(const std::string& name, const WorldPainter& painter, const WorldFrame& frame, int w, int h) const;
+  bool Add(const std::string& name, const WorldPainter& painter, const WorldFrame& frame, int w, int h,
+           uint64_t digest) const;
+  bool Upload(const std::string& name, int w, int h, const std::vector<uint8_t>& rgba) const;
   const WorldPainter* plain_ = nullptr;
   const WorldPainter* full_ = nullptr;
   const ModelShelf* models_ = nullptr;
   std::vector<std::string> scenes_;
+  std::string cache_;
   mutable std::unordered_map<std::string, PictureTexture> pictures_;  // a null texture: could not be drawn
   mutable std::string notes_;
 };

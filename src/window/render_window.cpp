@@ -220,7 +220,7 @@ bool GameScreen::Open(const ScreenOptions& options, std::string* error) {
     if (m.models->LoadFolder(options.modelFolder, &modelNote) == 0 && modelNote.empty())
       modelNote = "no models in " + options.modelFolder;
     m.world->SetModels(m.models.get());
-    m.pictures->Prepare(*m.pictureWorld, *m.world, *m.models, options.scenePictures);
+    m.pictures->Prepare(*m.pictureWorld, *m.world, *m.models, options.scenePictures, options.pictureCache);
     m.painter.SetPictures(m.pictures.get());
     if (!modelNote.empty()) m.note += (m.note.empty() ? "" : "; ") + modelNote;
   }

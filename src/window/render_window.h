@@ -31,6 +31,7 @@ struct ScreenOptions {
   // fills), and the scene pictures to draw from them at start.
   std::string modelFolder;
   std::vector<std::string> scenePictures;
+  std::string pictureCache;  // where drawn pictures are kept between runs (none: not kept)
 };
 
 // A drawn frame: RGBA, top row first.

@@ -234,6 +234,7 @@ bool WorldPainter::Init(std::string* error, Shading shading) {
   const std::string fragment = std::string("#version 330 core\n") + (shading == Shading::Plain ? "#define PLAIN\n" : "") +
                                kFragment;
   program_ = Link(kVertex, fragment.c_str(), error);
+  lookDigest_ = Digest(fragment, Digest(kVertex));
   if (!program_) return false;
   spotProgram_ = Link(kSpotVertex, kSpotFragment, error);
   if (!spotProgram_) {

@@ -76,6 +76,8 @@ class WorldPainter {
   enum class Shading { Full, Plain };
   // Needs a current GL 3.3 context.
   bool Init(std::string* error, Shading shading = Shading::Full);
+  // A digest of the shaders it draws with: what it drew looks different when this changes.
+  uint64_t LookDigest() const { return lookDigest_; }
   // Where boxes with a model key find their meshes (null: everything is a cube).
   void SetModels(const ModelShelf* models) { models_ = models; }
   // Fills the view's reference area of the bound frame buffer.
@@ -90,6 +92,7 @@ class WorldPainter {
   bool PrepareShadows(const WorldFrame& frame) const;
 
   const ModelShelf* models_ = nullptr;
+  uint64_t lookDigest_ = 0;
   unsigned program_ = 0, vao_ = 0, vbo_ = 0;
   unsigned spotProgram_ = 0, spotVao_ = 0, spotVbo_ = 0;
   int uMvp_ = -1, uModel_ = -1, uNormal_ = -1, uColour_ = -1, uFlash_ = -1, uGrain_ = -1, uGrid_ = -1, uTone_ = -1, uSky_ = -1,

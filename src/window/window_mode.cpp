@@ -174,6 +174,11 @@ platform::ScreenOptions GameScreenOptions(bool offscreen) {
   o.offscreen = offscreen;
   o.modelFolder = std::string(RM_ASSET_DIR) + "/models";
   for (const auto& choice : scenes::menu::kSceneChoices) o.scenePictures.emplace_back(choice.picture);
+  // The user's cache folder: the first start draws the pictures, later ones read them back.
+  if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache)
+    o.pictureCache = std::string(cache) + "/ravelmoor/pictures";
+  else if (const char* home = std::getenv("HOME"); home && *home)
+    o.pictureCache = std::string(home) + "/.cache/ravelmoor/pictures";
   return o;
 }
 

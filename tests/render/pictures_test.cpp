@@ -16,6 +16,7 @@
 #include "scenes/menu/menu_data.h"
 #include "scenes/weapon_catalogue.h"
 #include "support/driver_run.h"
+#include "platform/png_writer.h"
 #include "window/render_models.h"
 #include "window/render_pictures.h"
 #include "window/render_window.h"
@@ -35,7 +36,19 @@ class Pictures : public ::testing::Test {
     std::string err;
     ASSERT_TRUE(screen_.Open(o, &err)) << err;  // for its GL context
   }
+  // The committed models and both painters, as the screen readies them.
+  void LoadModels() {
+    std::string note, err;
+    ASSERT_GT(models.LoadFolder(kModels, &note), 0);
+    EXPECT_EQ(note, "");
+    ASSERT_TRUE(painter.Init(&err)) << err;
+    ASSERT_TRUE(plain.Init(&err, platform::WorldPainter::Shading::Plain)) << err;
+    painter.SetModels(&models);
+    plain.SetModels(&models);
+  }
   platform::GameScreen screen_;
+  platform::ModelShelf models;
+  platform::WorldPainter painter, plain;
 };
 
 struct Read {
@@ -53,16 +66,7 @@ Read Pixels(const platform::PictureTexture& t) {
 }
 
 TEST_F(Pictures, EveryWeaponItemAndSceneGetsADrawnPicture) {
-  platform::ModelShelf models;
-  std::string note;
-  ASSERT_GT(models.LoadFolder(kModels, &note), 0);
-  EXPECT_EQ(note, "");
-  platform::WorldPainter painter, plain;
-  std::string err;
-  ASSERT_TRUE(painter.Init(&err)) << err;
-  ASSERT_TRUE(plain.Init(&err, platform::WorldPainter::Shading::Plain)) << err;
-  painter.SetModels(&models);
-  plain.SetModels(&models);
+  ASSERT_NO_FATAL_FAILURE(LoadModels());
   std::vector<std::string> scenes;
   for (const auto& c : scenes::menu::kSceneChoices) scenes.emplace_back(c.picture);
   platform::PictureShelf pictures;
@@ -105,6 +109,59 @@ TEST_F(Pictures, EveryWeaponItemAndSceneGetsADrawnPicture) {
   EXPECT_EQ(pictures.Find("coin"), nullptr);  // icons are drawn, not pictures
   EXPECT_EQ(pictures.Find("weapon_none"), nullptr);
   EXPECT_EQ(pictures.Notes(), "");
+}
+
+// Kept pictures: the first shelf draws and writes one; a second reads it back instead of
+// drawing (a kept file changed on disk shows as changed); a damaged one is drawn and written
+// anew.
+TEST_F(Pictures, ADrawnPictureIsKeptAndReadBackAndADamagedOneIsRedrawn) {
+  ASSERT_NO_FATAL_FAILURE(LoadModels());
+  std::string err;
+  testsupport::TempDir dir;
+  const std::string cache = dir.Path() + "/cache/pictures";
+  auto keptFiles = [&] {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(cache, ec)) out.push_back(e.path().string());
+    return out;
+  };
+
+  std::vector<uint8_t> drawn;
+  {
+    platform::PictureShelf first;
+    first.Prepare(plain, painter, models, {}, cache);
+    const platform::PictureTexture* t = first.Find("item_medkit");
+    ASSERT_NE(t, nullptr);
+    drawn = Pixels(*t).rgba;
+  }
+  const auto files = keptFiles();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_NE(files[0].find("item_medkit-"), std::string::npos);
+
+  // Painted over on disk: the next shelf shows the file, so it did not draw.
+  const Read size{192, 192, {}};
+  std::vector<uint8_t> magenta(static_cast<size_t>(size.w) * size.h * 4);
+  for (size_t i = 0; i < magenta.size(); i += 4) magenta[i] = magenta[i + 2] = magenta[i + 3] = 255;
+  ASSERT_TRUE(platform::WritePng(files[0], size.w, size.h, magenta, &err)) << err;
+  {
+    platform::PictureShelf second;
+    second.Prepare(plain, painter, models, {}, cache);
+    const platform::PictureTexture* t = second.Find("item_medkit");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(Pixels(*t).rgba, magenta);
+  }
+
+  std::ofstream(files[0], std::ios::trunc) << "damaged";
+  {
+    platform::PictureShelf third;
+    third.Prepare(plain, painter, models, {}, cache);
+    const platform::PictureTexture* t = third.Find("item_medkit");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(Pixels(*t).rgba, drawn);
+    EXPECT_EQ(third.Notes(), "");
+  }
+  EXPECT_EQ(keptFiles(), files);
+  EXPECT_GT(std::filesystem::file_size(files[0]), 1000u);  // a picture again
 }
 
 TEST_F(Pictures, AFolderWithABadFileLoadsTheRestAndNamesIt) {
