@@ -14,7 +14,7 @@
 #include "engine/ui.h"
 #include "game/menu/menu_panel_manager.h"
 #include "platform/clocks.h"
-#include "platform/render_input.h"
+#include "window/render_input.h"
 #include "support/driver_run.h"
 
 namespace testsupport {
