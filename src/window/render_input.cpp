@@ -135,6 +135,12 @@ bool WindowInput::AdShowing() const { return ad_ && ad_->Showing(); }
 void WindowInput::Handle(engine::Engine& e, const SDL_Event& ev, const UiView& view, glm::vec2 windowToPixels) {
   auto& in = e.GetInput();
   auto toUi = [&](int x, int y) { return view.ToUi(glm::vec2(static_cast<float>(x), static_cast<float>(y)) * windowToPixels); };
+  if (ev.type >= SDL_CONTROLLERAXISMOTION && ev.type <= SDL_CONTROLLERDEVICEREMAPPED) {
+    // The ad is skipped with the mouse; meanwhile the pad only keeps track of its devices.
+    const bool device = ev.type == SDL_CONTROLLERDEVICEADDED || ev.type == SDL_CONTROLLERDEVICEREMOVED;
+    if (device || !AdShowing()) pad_.Handle(e, ev, InPlay(e));
+    return;
+  }
   if (AdShowing() && !lookTaken_) {
     // The ad covers the game: the mouse is the overlay's, and keys go down only once it is gone
     // (releases still pass, so nothing stays held).
@@ -184,6 +190,7 @@ void WindowInput::Handle(engine::Engine& e, const SDL_Event& ev, const UiView& v
       break;
     }
     case SDL_MOUSEMOTION:
+      pad_.HideFocus();
       if (lookTaken_)
         in.AddLook({static_cast<float>(ev.motion.xrel) * kLookDegreesPerPixel,
                     -static_cast<float>(ev.motion.yrel) * kLookDegreesPerPixel});
@@ -215,8 +222,13 @@ void WindowInput::Handle(engine::Engine& e, const SDL_Event& ev, const UiView& v
   }
 }
 
-void WindowInput::Refresh(engine::Engine& e) {
+void WindowInput::Refresh(engine::Engine& e, float dt) {
   if (!lookTaken_) pointer_.Refresh(e);
+  pad_.Frame(e, dt, InPlay(e));
+}
+
+bool WindowInput::InPlay(engine::Engine& e) const {
+  return !AdShowing() && InLevel(e, levelScene_) && !PanelWantsPointer(e);
 }
 
 bool WindowInput::WantLook(engine::Engine& e) {

@@ -10,6 +10,7 @@
 
 #include "engine/engine.h"
 #include "window/render_layout.h"
+#include "window/render_pad.h"
 #include "window/render_ui.h"
 
 namespace platform {
@@ -66,15 +67,20 @@ class WindowInput {
 
   // windowToPixels: frame pixels per window unit (above 1 on high-density screens).
   void Handle(engine::Engine& e, const SDL_Event& ev, const UiView& view, glm::vec2 windowToPixels);
-  // Once a frame: hover follows widgets that moved under a still pointer.
-  void Refresh(engine::Engine& e);
+  // Once a frame, before the game's: hover follows widgets that moved under a still pointer,
+  // and the pads do their part of the frame of dt seconds (see PadInput::Frame).
+  void Refresh(engine::Engine& e, float dt = 0);
+  // Game controllers: see PadInput::Open.
+  bool OpenPads(const std::string& dataDir, std::string* why) { return pad_.Open(dataDir, why); }
+  // Whether a level is being played: the level scene, no panel that holds the pointer, no ad.
+  bool InPlay(engine::Engine& e) const;
   // Whether the pointer should be taken for mouse look now.
   bool WantLook(engine::Engine& e);
   bool LookTaken() const { return lookTaken_; }
   // The window took (or gave back) the pointer; a press in progress is called off.
   void SetLookTaken(engine::Engine& e, bool taken);
   bool QuitRequested() const { return quit_; }
-  PointerLook Highlights() const { return {pointer_.Hovered(), pointer_.Pressed()}; }
+  PointerLook Highlights() const { return {pointer_.Hovered(), pointer_.Pressed(), pad_.Focused()}; }
 
  private:
   void ReleaseHeldKeys(engine::Engine& e);
@@ -85,6 +91,7 @@ class WindowInput {
   std::string levelScene_;
   AdOverlay* ad_ = nullptr;
   PointerRouter pointer_;
+  PadInput pad_;
   std::set<engine::Key> held_;
   bool quit_ = false;
   bool focused_ = true;

@@ -17,6 +17,7 @@ namespace platform {
 struct PointerLook {
   const engine::SceneObject* hovered = nullptr;
   const engine::SceneObject* pressed = nullptr;
+  const engine::SceneObject* focused = nullptr;  // a pad's focus
 };
 
 class UiPainter {

@@ -52,6 +52,9 @@ class WindowLoop {
              Clock::time_point started)
       : screen_(screen), rt_(rt), e_(rt.Engine()), verbose_(verbose), started_(started) {
     input_.SetAdOverlay(&ad);
+    std::string why;
+    if (!input_.OpenPads(rt.DataDir(), &why)) std::cerr << "ravelmoor: no game controllers: " << why << "\n";
+    else if (!why.empty()) std::cerr << "ravelmoor: " << why << "\n";
   }
   // Records each frame (Begin and Started are the caller's).
   void SetRecorder(SessionRecorder* r) { recorder_ = r; }
@@ -80,12 +83,11 @@ class WindowLoop {
       } else {
         while (SDL_PollEvent(&ev)) Handle(ev);
         if (quit_) break;
-        input_.Refresh(e_);
-
         const Clock::time_point now = Clock::now();
         const float dt = std::clamp(static_cast<float>(std::chrono::duration<double>(now - last).count()), 0.f,
                                     kMaxFrameSeconds);
         last = now;
+        input_.Refresh(e_, dt);
         if (auto* clock = rt_.FrameClock()) clock->Set(platform::SystemClock().NowLocalTicks());
         if (recorder_) recorder_->BeginFrame(dt);
         e_.Tick(dt);

@@ -24,7 +24,8 @@ class WindowSession {
   static constexpr int64_t kStart = 638'000'000'000'000'000;  // 2022-09-28 22:13:20, a fixed time
 
   // recordTo: a file to record the session into; empty for none.
-  explicit WindowSession(const std::string& dataDir, const std::string& recordTo = "", uint64_t seed = 11) {
+  explicit WindowSession(const std::string& dataDir, const std::string& recordTo = "", uint64_t seed = 11,
+                         const std::string& firstScene = "Menu") {
     game::MenuPanelManager::ResetProcessState();  // a new process as far as the menu knows
     app::RuntimeOptions o;
     o.dataDir = dataDir;
@@ -33,6 +34,7 @@ class WindowSession {
     o.frameClock = true;
     o.clockStart = kStart;
     o.watchStore = true;
+    o.firstScene = firstScene;
     rt = std::make_unique<app::Runtime>(o);
     if (!recordTo.empty()) {
       recorder = std::make_unique<app::SessionRecorder>(*rt, recordTo, false);
@@ -50,9 +52,15 @@ class WindowSession {
 
   engine::Engine& E() { return rt->Engine(); }
   void Send(const SDL_Event& ev) { input.Handle(E(), ev, view, {1, 1}); }
+  // What SDL has for us (a virtual controller's moves), as the window's loop takes it.
+  void Pump() {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) Send(ev);
+  }
   // One frame as the window runs it: events are in, the clock reads the frame's time.
   void Frame(float dt = 1.f / 60) {
-    input.Refresh(E());
+    Pump();
+    input.Refresh(E(), dt);
     clock_ += static_cast<int64_t>(dt * 1e7);
     rt->FrameClock()->Set(clock_);
     if (recorder) recorder->BeginFrame(dt);

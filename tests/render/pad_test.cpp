@@ -1,0 +1,267 @@
+// A game controller plays the game: a virtual one (SDL's), as SDL delivers a real pad's input.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/ui.h"
+#include "kit/control.h"
+#include "render/window_session.h"
+#include "window/render_pad.h"
+
+namespace {
+
+using testsupport::TempDir;
+using testsupport::WindowSession;
+
+// A controller with every axis and button of SDL's standard layout.
+class VirtualPad {
+ public:
+  VirtualPad() {
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    SDL_VirtualJoystickDesc d{};
+    d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    d.naxes = SDL_CONTROLLER_AXIS_MAX;
+    d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    d.name = "test pad";
+    index_ = SDL_JoystickAttachVirtualEx(&d);
+    joy_ = index_ >= 0 ? SDL_JoystickOpen(index_) : nullptr;
+    if (!joy_) return;
+    Axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0);
+    Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
+  }
+  ~VirtualPad() {
+    Detach();
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  }
+  bool Ok() const { return joy_ != nullptr; }
+  void Detach() {
+    if (joy_) SDL_JoystickClose(joy_);
+    joy_ = nullptr;
+    if (index_ >= 0) SDL_JoystickDetachVirtual(index_);
+    index_ = -1;
+  }
+  // Sticks -1..1; triggers 0..1, which the virtual pad's mapping spreads over the axis' whole range.
+  void Axis(SDL_GameControllerAxis a, float v) {
+    const bool trigger = a == SDL_CONTROLLER_AXIS_TRIGGERLEFT || a == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+    const float raw = trigger ? v * 65535.f - 32768.f : v * 32767.f;
+    SDL_JoystickSetVirtualAxis(joy_, a, static_cast<Sint16>(std::clamp(std::lround(raw), -32768l, 32767l)));
+  }
+  void Button(SDL_GameControllerButton b, bool down) { SDL_JoystickSetVirtualButton(joy_, b, down ? 1 : 0); }
+
+ private:
+  int index_ = -1;
+  SDL_Joystick* joy_ = nullptr;
+};
+
+class PadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(pad.Ok()) << SDL_GetError();
+    std::string why;
+    ASSERT_TRUE(s.input.OpenPads(dir.Path(), &why)) << why;
+    s.Frame();
+  }
+  // Down for a frame, up for a frame: a press as a thumb makes it.
+  void Tap(SDL_GameControllerButton b) {
+    pad.Button(b, true);
+    s.Frame();
+    pad.Button(b, false);
+    s.Frame();
+  }
+  void IntoLevel() {
+    s.E().LoadScene("Map");
+    for (int i = 0; i < 600 && s.E().ActiveScene()->Name() != "Map"; ++i) s.Frame();
+    s.Frames(60);
+    ASSERT_TRUE(s.input.InPlay(s.E()));
+  }
+  engine::SceneObject* Focused() { return const_cast<engine::SceneObject*>(s.input.Highlights().focused); }
+  // Walks the focus onto the object with the d-pad, as a player looking at the screen would.
+  bool FocusOn(const std::string& path) {
+    engine::SceneObject* target = app::TryResolve(s.E(), path);
+    if (!target) return false;
+    for (int i = 0; i < 20; ++i) {
+      engine::SceneObject* f = Focused();
+      if (f == target) return true;
+      if (!f) return false;
+      const glm::vec2 d = engine::RectOnScreen(*target).center - engine::RectOnScreen(*f).center;
+      if (std::fabs(d.x) > std::fabs(d.y))
+        Tap(d.x > 0 ? SDL_CONTROLLER_BUTTON_DPAD_RIGHT : SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+      else
+        Tap(d.y > 0 ? SDL_CONTROLLER_BUTTON_DPAD_UP : SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    }
+    return Focused() == target;
+  }
+
+  VirtualPad pad;
+  TempDir dir;
+  WindowSession s{dir.Path()};
+};
+
+TEST_F(PadTest, TheSticksWalkAndLookPastTheDeadZone) {
+  IntoLevel();
+  const auto start = *kit::GetPlayerState(s.E());
+  // Resting a thumb on the sticks does nothing.
+  pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, -0.15f);
+  pad.Axis(SDL_CONTROLLER_AXIS_RIGHTX, 0.15f);
+  s.Frames(30);
+  auto now = *kit::GetPlayerState(s.E());
+  EXPECT_EQ(now.position, start.position);
+  EXPECT_EQ(now.yaw, start.yaw);
+
+  pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, -1.f);  // forward
+  s.Frames(30);
+  pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, 0.f);
+  now = *kit::GetPlayerState(s.E());
+  EXPECT_GT(glm::length(now.position - start.position), 0.5f);
+  const glm::vec3 still = now.position;
+  s.Frames(10);
+  EXPECT_EQ(kit::GetPlayerState(s.E())->position, still) << "the stick let go stops the walk";
+
+  pad.Axis(SDL_CONTROLLER_AXIS_RIGHTX, 1.f);  // turn right
+  s.Frames(30);
+  pad.Axis(SDL_CONTROLLER_AXIS_RIGHTX, 0.f);
+  s.Frames(30);
+  EXPECT_NE(kit::GetPlayerState(s.E())->yaw, start.yaw);
+}
+
+TEST_F(PadTest, TheTriggersFireAndZoomAndTheButtonsAreTheKeys) {
+  IntoLevel();
+  const int ammo = kit::GetPlayerState(s.E())->ammo;
+  pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1.f);
+  s.Frames(30);
+  EXPECT_TRUE(s.E().GetInput().MouseHeld(engine::MouseButton::Left));
+  pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0.f);
+  s.Frame();
+  EXPECT_FALSE(s.E().GetInput().MouseHeld(engine::MouseButton::Left));
+  EXPECT_LT(kit::GetPlayerState(s.E())->ammo, ammo);
+
+  pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 1.f);
+  s.Frames(2);
+  pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0.f);
+  s.Frame();
+  EXPECT_TRUE(kit::GetPlayerState(s.E())->zoomed);
+
+  struct Case {
+    SDL_GameControllerButton button;
+    engine::Key key;
+  };
+  const Case cases[] = {{SDL_CONTROLLER_BUTTON_X, engine::Key::R},
+                        {SDL_CONTROLLER_BUTTON_Y, engine::Key::Tab},
+                        {SDL_CONTROLLER_BUTTON_B, engine::Key::G},
+                        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, engine::Key::H}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(engine::KeyName(c.key));
+    pad.Button(c.button, true);
+    s.Frame();
+    EXPECT_TRUE(s.E().GetInput().KeyDown(c.key));
+    pad.Button(c.button, false);
+    s.Frame();
+    EXPECT_FALSE(s.E().GetInput().KeyDown(c.key));
+  }
+}
+
+TEST_F(PadTest, StartPausesAndThePauseScreenIsWorkedWithTheFocus) {
+  IntoLevel();
+  Tap(SDL_CONTROLLER_BUTTON_START);
+  engine::SceneObject* pause = app::TryResolve(s.E(), "PausePanel");
+  ASSERT_TRUE(pause);
+  EXPECT_TRUE(pause->ActiveInHierarchy());
+  EXPECT_FALSE(s.input.InPlay(s.E()));
+  // Sticks held as the screen came up do not walk on under it.
+  EXPECT_EQ(s.E().GetInput().MoveAxis(), glm::vec2(0.f));
+  EXPECT_EQ(Focused(), nullptr) << "the focus shows at the first pad input";
+  Tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  ASSERT_NE(Focused(), nullptr);
+  EXPECT_TRUE(Focused()->ActiveInHierarchy());
+}
+
+TEST_F(PadTest, AMenuWalkFromTheCoverIntoALevelByPadAlone) {
+  const int cash = s.E().Prefs().GetInt("Cash", 0);
+  Tap(SDL_CONTROLLER_BUTTON_A);  // shows the focus, presses nothing
+  ASSERT_NE(Focused(), nullptr);
+  ASSERT_TRUE(FocusOn("CheckInItem-0/QianDaoButton"));
+  Tap(SDL_CONTROLLER_BUTTON_A);
+  EXPECT_GT(s.E().Prefs().GetInt("Cash", 0), cash) << "the day's reward";
+  Tap(SDL_CONTROLLER_BUTTON_B);  // Back: the cover alone
+  EXPECT_FALSE(app::TryResolve(s.E(), "CheckInPanel")->ActiveInHierarchy());
+  ASSERT_TRUE(FocusOn("CoverPanel/PanelPlayClick"));
+  Tap(SDL_CONTROLLER_BUTTON_A);
+  ASSERT_TRUE(FocusOn("MainPanel/PanelPlayClick"));
+  Tap(SDL_CONTROLLER_BUTTON_A);
+  ASSERT_TRUE(app::TryResolve(s.E(), "LevelPanel")->ActiveInHierarchy());
+  ASSERT_TRUE(FocusOn("LevelPanel/PanelPlayClick"));
+  Tap(SDL_CONTROLLER_BUTTON_A);
+  for (int i = 0; i < 1200 && s.E().ActiveScene()->Name() != "Map"; ++i) s.Frame();
+  EXPECT_EQ(s.E().ActiveScene()->Name(), "Map");
+}
+
+TEST(PadSession, ReplaysHeadlessFrameForFrame) {
+  VirtualPad pad;
+  ASSERT_TRUE(pad.Ok()) << SDL_GetError();
+  TempDir dir;
+  const std::string recording = dir.Path() + "/pad-session.txt";
+  {
+    WindowSession s(dir.Path() + "/data", recording, 5, "Map");
+    std::string why;
+    ASSERT_TRUE(s.input.OpenPads(dir.Path(), &why)) << why;
+    s.Frames(90);
+    ASSERT_TRUE(s.input.InPlay(s.E()));
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 0.7f);
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, -0.9f);
+    pad.Axis(SDL_CONTROLLER_AXIS_RIGHTX, -0.6f);
+    s.Frames(40);
+    pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1.f);
+    s.Frames(40, 1.f / 45);
+    pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0.f);
+    pad.Button(SDL_CONTROLLER_BUTTON_START, true);
+    s.Frames(2);
+  }
+  const auto r = testsupport::RunGame({"--headless", "--replay", recording, "--check"}, dir.Path() + "/err.txt");
+  ASSERT_EQ(r.status, 0) << r.stderrText << (r.answers.empty() ? "" : r.answers[0].dump());
+  EXPECT_EQ(r.answers[0]["replay"], "equal");
+  EXPECT_TRUE(r.answers[0].contains("level"));
+}
+
+TEST_F(PadTest, AMouseMoveHidesTheFocus) {
+  Tap(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+  ASSERT_NE(Focused(), nullptr);
+  SDL_Event m{};
+  m.type = SDL_MOUSEMOTION;
+  m.motion.x = 10;
+  m.motion.y = 10;
+  s.Send(m);
+  EXPECT_EQ(Focused(), nullptr);
+}
+
+TEST_F(PadTest, APadPulledOutMidFireStopsFiring) {
+  IntoLevel();
+  pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1.f);
+  pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 1.f);
+  s.Frames(3);
+  ASSERT_TRUE(s.E().GetInput().MouseHeld(engine::MouseButton::Left));
+  pad.Detach();
+  s.Frames(2);
+  EXPECT_FALSE(s.E().GetInput().MouseHeld(engine::MouseButton::Left));
+  EXPECT_EQ(s.E().GetInput().MoveAxis(), glm::vec2(0.f));
+}
+
+TEST(PadFocus, TheNearestButtonInTheDirectionWins) {
+  const std::vector<glm::vec2> centres{{100, 0}, {300, 0}, {100, 120}, {90, -100}, {-200, 10}};
+  struct Case {
+    glm::vec2 dir;
+    int expected;
+  };
+  const Case cases[] = {
+      {{1, 0}, 0},    // the near one, not the far one in line
+      {{0, 1}, 2},    // straight up, though (100, 0) is closer on the diagonal
+      {{0, -1}, 3},
+      {{-1, 0}, 4},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::NearestInDirection({0, 0}, c.dir, centres), c.expected);
+  EXPECT_EQ(platform::NearestInDirection({0, 0}, {1, 0}, {{10, 50}}), -1) << "more than 45 degrees off";
+}
+
+}  // namespace
