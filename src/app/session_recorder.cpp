@@ -155,10 +155,12 @@ void SessionRecorder::Started() {
 }
 
 void SessionRecorder::BeginFrame(float dt) {
+  inFrame_ = true;
   Line("frame " + FloatText(dt) + " " + engine::FormatDateTime(rt_.Engine().Clock().NowLocalTicks()));
 }
 
 void SessionRecorder::EndFrame() {
+  inFrame_ = false;
   ++frames_;
   // A new scene object, also for a reload of the same scene.
   if (rt_.Engine().ActiveScene() != scene_) {
@@ -177,23 +179,31 @@ void SessionRecorder::Finish() {
   Stop();
 }
 
-void SessionRecorder::OnPressKey(engine::Key k) { Line(std::string("press ") + engine::KeyName(k)); }
+void SessionRecorder::OnPressKey(engine::Key k) {
+  if (Outside()) Line(std::string("press ") + engine::KeyName(k));
+}
 
 void SessionRecorder::OnHeld(engine::Key k, bool held) {
-  Line(std::string("hold ") + engine::KeyName(k) + (held ? " on" : " off"));
+  if (Outside()) Line(std::string("hold ") + engine::KeyName(k) + (held ? " on" : " off"));
 }
 
 void SessionRecorder::OnPointer(engine::SceneObject& target, const engine::PointerEvent& e) {
+  if (!Outside()) return;
   Line(std::string("pointer ") + PointerWord(e.type) + " " + FloatText(e.position.x) + " " + FloatText(e.position.y) +
        " " + FloatText(e.delta.x) + " " + FloatText(e.delta.y) + " " + ObjectPath(rt_.Engine(), target));
 }
 
-void SessionRecorder::OnLook(glm::vec2 d) { Line("look " + FloatText(d.x) + " " + FloatText(d.y)); }
-
-void SessionRecorder::OnMouseHeld(engine::MouseButton b, bool held) {
-  Line(std::string("button ") + (b == engine::MouseButton::Left ? "left" : "right") + (held ? " on" : " off"));
+void SessionRecorder::OnLook(glm::vec2 d) {
+  if (Outside()) Line("look " + FloatText(d.x) + " " + FloatText(d.y));
 }
 
-void SessionRecorder::OnMoveAxis(glm::vec2 axis) { Line("move " + FloatText(axis.x) + " " + FloatText(axis.y)); }
+void SessionRecorder::OnMouseHeld(engine::MouseButton b, bool held) {
+  if (Outside())
+    Line(std::string("button ") + (b == engine::MouseButton::Left ? "left" : "right") + (held ? " on" : " off"));
+}
+
+void SessionRecorder::OnMoveAxis(glm::vec2 axis) {
+  if (Outside()) Line("move " + FloatText(axis.x) + " " + FloatText(axis.y));
+}
 
 }  // namespace app

@@ -58,6 +58,9 @@ class SessionRecorder : public engine::InputTap {
   void Flush();
   void Checkpoint(const char* word);
   void Stop();
+  // Input the game itself makes inside a frame (a touch area turning the view) is what the
+  // replayed frame makes again; only what came from outside it is recorded.
+  bool Outside() const { return !inFrame_; }
 
   Runtime& rt_;
   std::string path_;
@@ -68,6 +71,7 @@ class SessionRecorder : public engine::InputTap {
   int64_t written_ = 0, prunedAt_ = 0;
   int64_t frames_ = 0;
   engine::Scene* scene_ = nullptr;
+  bool inFrame_ = false;
   SessionWatch watch_;
 };
 

@@ -132,8 +132,45 @@ void WindowInput::ReleaseMouseButtons(engine::Engine& e) {
 
 bool WindowInput::AdShowing() const { return ad_ && ad_->Showing(); }
 
+void WindowInput::Finger(engine::Engine& e, const SDL_TouchFingerEvent& f, const UiView& view, Uint32 type) {
+  // Finger positions are fractions of the window, which the frame fills.
+  const glm::vec2 at = view.ToUi({f.x * static_cast<float>(view.pixelWidth), f.y * static_cast<float>(view.pixelHeight)});
+  if (type == SDL_FINGERDOWN) {
+    if (AdShowing()) {
+      ad_->Press(at);
+      return;
+    }
+    fingers_[f.fingerId].Press(e, at);
+    return;
+  }
+  if (AdShowing() && type == SDL_FINGERUP) ad_->Release(at);
+  auto it = fingers_.find(f.fingerId);
+  if (it == fingers_.end()) return;
+  if (type == SDL_FINGERMOTION) {
+    it->second.Move(e, at);
+  } else {
+    it->second.Release(e, at);
+    fingers_.erase(it);
+  }
+}
+
+void WindowInput::CancelFingers(engine::Engine& e) {
+  for (auto& [id, router] : fingers_) router.Cancel(e);
+  fingers_.clear();
+}
+
 void WindowInput::Handle(engine::Engine& e, const SDL_Event& ev, const UiView& view, glm::vec2 windowToPixels) {
   auto& in = e.GetInput();
+  // The mouse that SDL plays from touches: the finger events have done it already.
+  if ((ev.type == SDL_MOUSEMOTION && ev.motion.which == SDL_TOUCH_MOUSEID) ||
+      ((ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_MOUSEBUTTONUP) && ev.button.which == SDL_TOUCH_MOUSEID) ||
+      (ev.type == SDL_MOUSEWHEEL && ev.wheel.which == SDL_TOUCH_MOUSEID))
+    return;
+  if (ev.type == SDL_FINGERDOWN || ev.type == SDL_FINGERMOTION || ev.type == SDL_FINGERUP) {
+    // And the touches SDL plays from the mouse, where it is told to.
+    if (ev.tfinger.touchId != SDL_MOUSE_TOUCHID) Finger(e, ev.tfinger, view, ev.type);
+    return;
+  }
   auto toUi = [&](int x, int y) { return view.ToUi(glm::vec2(static_cast<float>(x), static_cast<float>(y)) * windowToPixels); };
   if (ev.type >= SDL_CONTROLLERAXISMOTION && ev.type <= SDL_CONTROLLERDEVICEREMAPPED) {
     // The ad is skipped with the mouse; meanwhile the pad only keeps track of its devices.
@@ -168,6 +205,7 @@ void WindowInput::Handle(engine::Engine& e, const SDL_Event& ev, const UiView& v
         ReleaseHeldKeys(e);
         ReleaseMouseButtons(e);
         pointer_.Cancel(e);
+        CancelFingers(e);
       } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
         focused_ = true;
       }

@@ -2,6 +2,7 @@
 // The window's keyboard and mouse as engine input.
 #include <SDL_events.h>
 
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -58,6 +59,10 @@ class PointerRouter {
 // the pointer again when the panel closes.
 // While an ad shows (see SetAdOverlay) the mouse works the ad's overlay only, the pointer is
 // never taken and key presses do not reach the game.
+// Fingers on a touch screen work the widgets as the mouse does, several at once, each through
+// its own PointerRouter, whether or not the mouse is taken for look; the mouse events SDL makes
+// from touches are ignored (the finger events already did the work). Game controllers: see
+// PadInput.
 class WindowInput {
  public:
   static constexpr float kLookDegreesPerPixel = 0.12f;
@@ -84,6 +89,8 @@ class WindowInput {
 
  private:
   void ReleaseHeldKeys(engine::Engine& e);
+  void Finger(engine::Engine& e, const SDL_TouchFingerEvent& f, const UiView& view, Uint32 type);
+  void CancelFingers(engine::Engine& e);
   void ReleaseMouseButtons(engine::Engine& e);
 
   bool AdShowing() const;
@@ -91,6 +98,8 @@ class WindowInput {
   std::string levelScene_;
   AdOverlay* ad_ = nullptr;
   PointerRouter pointer_;
+  // One router a finger: each finger works the control it first touched, whatever the others do.
+  std::map<SDL_FingerID, PointerRouter> fingers_;
   PadInput pad_;
   std::set<engine::Key> held_;
   bool quit_ = false;
