@@ -7,6 +7,9 @@
 // Escape hands the pointer back, a click on the view takes it again, and a pause or result
 // screen hands it back by itself (see platform::WindowInput). A shown ad covers the screen with
 // its countdown and a SKIP button, and Space saves a capture where the scene has a capture tool.
+// Fingers and game controllers work too (see WindowInput and PadInput).
+// Each session records itself (app::SessionRecorder) unless told not to; --replay shows a
+// recording instead of taking input, at its own pace.
 #include "app/commands.h"
 #include "window/window_mode.h"
 #include "app/window_loader.h"

@@ -248,6 +248,32 @@ TEST_F(PadTest, APadPulledOutMidFireStopsFiring) {
   EXPECT_EQ(s.E().GetInput().MoveAxis(), glm::vec2(0.f));
 }
 
+TEST(PadLook, TheRightStickTurnsBySensitivity) {
+  VirtualPad pad;
+  ASSERT_TRUE(pad.Ok()) << SDL_GetError();
+  float turned[2] = {0, 0};
+  const float sensitivity[2] = {0.29f, 0.58f};
+  for (int i = 0; i < 2; ++i) {
+    TempDir dir;
+    {
+      WindowSession first(dir.Path());
+      first.E().Prefs().SetFloat("Sensitivity", sensitivity[i]);
+    }
+    WindowSession s(dir.Path(), "", 11, "Map");
+    std::string why;
+    ASSERT_TRUE(s.input.OpenPads(dir.Path(), &why)) << why;
+    s.Frames(90);
+    const float yaw = kit::GetPlayerState(s.E())->yaw;
+    pad.Axis(SDL_CONTROLLER_AXIS_RIGHTX, 0.5f);
+    s.Frames(20);
+    pad.Axis(SDL_CONTROLLER_AXIS_RIGHTX, 0.f);
+    s.Frames(60);  // the view's smoothing catches up
+    turned[i] = kit::GetPlayerState(s.E())->yaw - yaw;
+  }
+  EXPECT_GT(turned[0], 1.f);
+  EXPECT_NEAR(turned[1], 2 * turned[0], 0.05f * turned[0]);
+}
+
 TEST(PadFocus, TheNearestButtonInTheDirectionWins) {
   const std::vector<glm::vec2> centres{{100, 0}, {300, 0}, {100, 120}, {90, -100}, {-200, 10}};
   struct Case {

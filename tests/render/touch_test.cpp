@@ -1,11 +1,14 @@
 // Fingers on a touch screen: several at once, each working the control it first touched.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <string>
 
 #include "engine/engine.h"
 #include "engine/ui.h"
+#include "kit/control.h"
+#include "render/window_session.h"
 #include "window/render_input.h"
 
 namespace {
@@ -122,6 +125,51 @@ TEST_F(TouchTest, FingersLetGoWhenTheWindowLosesFocus) {
   Frame();
   EXPECT_EQ(look->ups, 1);
   EXPECT_EQ(clicks[0], 0);
+}
+
+TEST(TouchPlay, WalkWithOneFingerLookWithASecondAndFireWithAThird) {
+  testsupport::TempDir dir;
+  const std::string recording = dir.Path() + "/touch-session.txt";
+  {
+    testsupport::WindowSession s(dir.Path() + "/data", recording, 3, "Map");
+    s.Frames(90);
+    const auto start = *kit::GetPlayerState(s.E());
+    auto finger = [&](Uint32 type, SDL_FingerID id, glm::ivec2 px) { s.Send(FingerEvent(type, id, glm::vec2(px))); };
+    const glm::ivec2 pad = s.PixelOf("MovePad"), fire = s.PixelOf("OnFireClick");
+    const glm::ivec2 view = s.PixelOf("TouchLookArea") + glm::ivec2(-150, -100);  // clear of the buttons
+    ASSERT_GE(pad.x, 0);
+    finger(SDL_FINGERDOWN, 10, pad);
+    s.Frame();
+    finger(SDL_FINGERMOTION, 10, pad + glm::ivec2(0, -90));  // up: forward
+    finger(SDL_FINGERDOWN, 11, view);
+    s.Frame();
+    for (int i = 1; i <= 20; ++i) {
+      finger(SDL_FINGERMOTION, 11, view + glm::ivec2(10 * i, 0));
+      s.Frame();
+    }
+    const int ammo = kit::GetPlayerState(s.E())->ammo;
+    finger(SDL_FINGERDOWN, 12, fire);
+    s.Frame();
+    finger(SDL_FINGERUP, 12, fire);
+    s.Frames(10);
+    const auto now = *kit::GetPlayerState(s.E());
+    EXPECT_GT(glm::length(now.position - start.position), 0.5f) << "walked";
+    EXPECT_GT(now.yaw, start.yaw) << "looked right";
+    EXPECT_LT(now.ammo, ammo) << "fired";
+    finger(SDL_FINGERUP, 11, view + glm::ivec2(200, 0));
+    finger(SDL_FINGERUP, 10, pad);
+    s.Frames(10);
+    const glm::vec3 still = kit::GetPlayerState(s.E())->position;
+    s.Frames(10);
+    EXPECT_EQ(kit::GetPlayerState(s.E())->position, still) << "the lifted finger stops the walk";
+  }
+  // The look area turns the view inside the frame, from the recorded pointer drags: a look line
+  // as well would turn it twice in the replay.
+  std::ifstream in(recording);
+  for (std::string line; std::getline(in, line);) EXPECT_NE(line.rfind("look ", 0), 0u) << line;
+  const auto r = testsupport::RunGame({"--headless", "--replay", recording, "--check"}, dir.Path() + "/err.txt");
+  ASSERT_EQ(r.status, 0) << r.stderrText << (r.answers.empty() ? "" : r.answers[0].dump());
+  EXPECT_EQ(r.answers[0]["replay"], "equal");
 }
 
 }  // namespace
