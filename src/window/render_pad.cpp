@@ -57,20 +57,24 @@ engine::SceneObject* ShownButton(engine::Engine& e, const std::string& name) {
 }  // namespace
 
 int NearestInDirection(glm::vec2 from, glm::vec2 dir, const std::vector<glm::vec2>& centres) {
-  int best = -1;
-  float bestScore = 0;
-  for (size_t i = 0; i < centres.size(); ++i) {
-    const glm::vec2 d = centres[i] - from;
-    const float along = glm::dot(d, dir);
-    const float side = std::fabs(d.x * dir.y - d.y * dir.x);
-    if (along <= 1e-3f || side > along) continue;
-    const float score = along + 2.f * side;
-    if (best < 0 || score < bestScore) {
-      best = static_cast<int>(i);
-      bestScore = score;
+  // Within 45 degrees of the direction first; failing that, anything on that side.
+  for (const float slant : {1.f, 1e9f}) {
+    int best = -1;
+    float bestScore = 0;
+    for (size_t i = 0; i < centres.size(); ++i) {
+      const glm::vec2 d = centres[i] - from;
+      const float along = glm::dot(d, dir);
+      const float side = std::fabs(d.x * dir.y - d.y * dir.x);
+      if (along <= 1e-3f || side > along * slant) continue;
+      const float score = along + 2.f * side;
+      if (best < 0 || score < bestScore) {
+        best = static_cast<int>(i);
+        bestScore = score;
+      }
     }
+    if (best >= 0) return best;
   }
-  return best;
+  return -1;
 }
 
 PadInput::~PadInput() {

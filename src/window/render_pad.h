@@ -79,8 +79,8 @@ class PadInput {
   glm::vec2 stickDir_{0.f};  // the direction the left stick last moved the focus in
 };
 
-// The nearest candidate from `from` in direction `dir` (unit), or -1: centres more than 45
-// degrees off the direction do not count, and sideways distance counts double.
+// The nearest candidate from `from` in direction `dir` (unit), or -1 when none lies that way:
+// those within 45 degrees of the direction come first, and sideways distance counts double.
 int NearestInDirection(glm::vec2 from, glm::vec2 dir, const std::vector<glm::vec2>& centres);
 
 }  // namespace platform

@@ -3,10 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <string>
 
 #include "engine/ui.h"
 #include "kit/control.h"
+#include "kit/kit_world.h"
+#include "kit/player.h"
 #include "render/window_session.h"
 #include "window/render_pad.h"
 
@@ -15,17 +18,23 @@ namespace {
 using testsupport::TempDir;
 using testsupport::WindowSession;
 
-// A controller with every axis and button of SDL's standard layout.
+// A controller with every axis and button of SDL's standard layout (or, not a game controller,
+// a plain joystick SDL has no mapping for). It counts the rumbles it is asked for.
 class VirtualPad {
  public:
-  VirtualPad() {
+  explicit VirtualPad(SDL_JoystickType type = SDL_JOYSTICK_TYPE_GAMECONTROLLER) {
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_VirtualJoystickDesc d{};
     d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    d.type = static_cast<Uint16>(type);
     d.naxes = SDL_CONTROLLER_AXIS_MAX;
     d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
     d.name = "test pad";
+    d.userdata = this;
+    d.Rumble = [](void* self, Uint16, Uint16) {
+      ++static_cast<VirtualPad*>(self)->rumbles;
+      return 0;
+    };
     index_ = SDL_JoystickAttachVirtualEx(&d);
     joy_ = index_ >= 0 ? SDL_JoystickOpen(index_) : nullptr;
     if (!joy_) return;
@@ -37,6 +46,11 @@ class VirtualPad {
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   }
   bool Ok() const { return joy_ != nullptr; }
+  std::string Guid() const {
+    char text[64];
+    SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(joy_), text, sizeof text);
+    return text;
+  }
   void Detach() {
     if (joy_) SDL_JoystickClose(joy_);
     joy_ = nullptr;
@@ -50,6 +64,8 @@ class VirtualPad {
     SDL_JoystickSetVirtualAxis(joy_, a, static_cast<Sint16>(std::clamp(std::lround(raw), -32768l, 32767l)));
   }
   void Button(SDL_GameControllerButton b, bool down) { SDL_JoystickSetVirtualButton(joy_, b, down ? 1 : 0); }
+
+  int rumbles = 0;
 
  private:
   int index_ = -1;
@@ -87,7 +103,8 @@ class PadTest : public ::testing::Test {
       if (f == target) return true;
       if (!f) return false;
       const glm::vec2 d = engine::RectOnScreen(*target).center - engine::RectOnScreen(*f).center;
-      if (std::fabs(d.x) > std::fabs(d.y))
+      // Left and right move a slider, so off one the way is up or down.
+      if (std::fabs(d.x) > std::fabs(d.y) && !f->GetComponent<engine::Slider>())
         Tap(d.x > 0 ? SDL_CONTROLLER_BUTTON_DPAD_RIGHT : SDL_CONTROLLER_BUTTON_DPAD_LEFT);
       else
         Tap(d.y > 0 ? SDL_CONTROLLER_BUTTON_DPAD_UP : SDL_CONTROLLER_BUTTON_DPAD_DOWN);
@@ -274,6 +291,88 @@ TEST(PadLook, TheRightStickTurnsBySensitivity) {
   EXPECT_NEAR(turned[1], 2 * turned[0], 0.05f * turned[0]);
 }
 
+TEST_F(PadTest, SettingsAndTheLevelListWorkByPad) {
+  Tap(SDL_CONTROLLER_BUTTON_B);  // the check-in away; the focus shows, on the cover now
+  ASSERT_TRUE(FocusOn("CoverPanel/OnSetClick"));
+  Tap(SDL_CONTROLLER_BUTTON_A);
+  s.Frame();
+  auto* sens = app::TryResolve(s.E(), "SetPanel/SenSlider")->GetComponent<engine::Slider>();
+  auto* music = app::TryResolve(s.E(), "SetPanel/Music")->GetComponent<engine::Switch>();
+  ASSERT_TRUE(sens && music);
+  const float before = sens->Value();
+  ASSERT_TRUE(FocusOn("SetPanel/SenSlider"));
+  Tap(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+  EXPECT_NEAR(sens->Value(), before + 0.1f, 1e-3f);
+  EXPECT_NEAR(s.E().Prefs().GetFloat("Sensitivity", 0), sens->Value(), 1e-6f) << "stored as the mouse would";
+  const bool on = music->IsOn();
+  ASSERT_TRUE(FocusOn("SetPanel/Music"));
+  Tap(SDL_CONTROLLER_BUTTON_A);
+  EXPECT_NE(music->IsOn(), on);
+  Tap(SDL_CONTROLLER_BUTTON_B);  // back to the cover
+
+  ASSERT_TRUE(FocusOn("CoverPanel/PanelPlayClick"));
+  Tap(SDL_CONTROLLER_BUTTON_A);
+  ASSERT_TRUE(FocusOn("MainPanel/PanelPlayClick"));
+  Tap(SDL_CONTROLLER_BUTTON_A);
+  // The page's items are made anew for each page: read the first one each time.
+  auto firstItem = [&] {
+    engine::SceneObject* o = app::TryResolve(s.E(), "LevelItem-0/txtLevelName");
+    return o && o->GetComponent<engine::TextLabel>() ? o->GetComponent<engine::TextLabel>()->text : std::string();
+  };
+  const std::string page1 = firstItem();
+  ASSERT_FALSE(page1.empty());
+  Tap(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+  EXPECT_NE(firstItem(), page1);
+  Tap(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+  EXPECT_EQ(firstItem(), page1);
+}
+
+TEST(PadDevices, APadPluggedInDuringPlayWorks) {
+  TempDir dir;
+  WindowSession s(dir.Path(), "", 11, "Map");
+  std::string why;
+  ASSERT_TRUE(s.input.OpenPads(dir.Path(), &why)) << why;
+  s.Frames(90);
+  VirtualPad pad;
+  ASSERT_TRUE(pad.Ok()) << SDL_GetError();
+  s.Frame();
+  pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, -1.f);
+  s.Frames(5);
+  EXPECT_EQ(s.E().GetInput().MoveAxis(), glm::vec2(0.f, 1.f));
+}
+
+TEST(PadDevices, TheDataFoldersMappingsAreRead) {
+  TempDir dir;
+  const char* guid = "03000000aaaa0000bbbb000001000000";  // no pad SDL knows
+  std::ofstream(dir.Path() + "/gamecontrollerdb.txt")
+      << "# a pad of our own\n" << guid << ",Our pad,a:b0,b:b1,leftx:a0,lefty:a1,platform:Linux,\n";
+  WindowSession s(dir.Path());
+  std::string why;
+  ASSERT_TRUE(s.input.OpenPads(dir.Path(), &why)) << why;
+  EXPECT_TRUE(why.empty()) << why;
+  char* mapping = SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString(guid));
+  ASSERT_NE(mapping, nullptr);
+  EXPECT_NE(std::string(mapping).find("Our pad"), std::string::npos);
+  SDL_free(mapping);
+}
+
+TEST(PadDevices, ThePadRumblesWhenThePlayerIsHit) {
+  VirtualPad pad;
+  ASSERT_TRUE(pad.Ok()) << SDL_GetError();
+  TempDir dir;
+  WindowSession s(dir.Path(), "", 11, "Map");
+  ASSERT_TRUE(s.input.OpenPads(dir.Path(), nullptr));
+  s.Frames(60);
+  const int before = pad.rumbles;
+  kit::PlayerController* player = kit::FindPlayer(s.E());
+  ASSERT_TRUE(player);
+  player->TakeDamage(10);
+  s.Frames(2);
+  EXPECT_EQ(pad.rumbles, before + 1);
+  s.Frames(30);
+  EXPECT_EQ(pad.rumbles, before + 1) << "only for a hit";
+}
+
 TEST(PadFocus, TheNearestButtonInTheDirectionWins) {
   const std::vector<glm::vec2> centres{{100, 0}, {300, 0}, {100, 120}, {90, -100}, {-200, 10}};
   struct Case {
@@ -287,7 +386,10 @@ TEST(PadFocus, TheNearestButtonInTheDirectionWins) {
       {{-1, 0}, 4},
   };
   for (const Case& c : cases) EXPECT_EQ(platform::NearestInDirection({0, 0}, c.dir, centres), c.expected);
-  EXPECT_EQ(platform::NearestInDirection({0, 0}, {1, 0}, {{10, 50}}), -1) << "more than 45 degrees off";
+  // Far off the direction counts only when nothing is nearer to it; behind never.
+  EXPECT_EQ(platform::NearestInDirection({0, 0}, {1, 0}, {{10, 50}, {200, 100}}), 1);
+  EXPECT_EQ(platform::NearestInDirection({0, 0}, {1, 0}, {{10, 50}}), 0);
+  EXPECT_EQ(platform::NearestInDirection({0, 0}, {1, 0}, {{-10, 0}, {0, 40}}), -1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // save it starts from was changed, and everything it has when the game was killed mid-way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -145,6 +146,36 @@ TEST_F(SessionRecordTest, ADifferenceIsReportedAtTheFrameItHappened) {
       EXPECT_EQ(a["recorded"].get<std::string>().rfind("Menu store ", 0), 0u) << a.dump();
     }
   }
+}
+
+TEST_F(SessionRecordTest, ASkippedAdIsPartOfTheSession) {
+  {
+    WindowSession s(dir.Path() + "/data", file);
+    s.Frames(2);
+    s.Click("CheckInPanel/PanelReturnClick");
+    s.Click("CoverPanel/PanelPlayClick");
+    s.Click("TopPanel/OnFreeCoinClick");  // free cash for a video
+    s.Frames(30);
+    ASSERT_TRUE(s.adOverlay->Showing());
+    const glm::vec2 skip = s.view.ToPixels(platform::AdOverlay::SkipBox().center);
+    s.ClickAt({static_cast<int>(skip.x), static_cast<int>(skip.y)});
+    s.Frames(400);  // past the time the video would have run
+    ASSERT_FALSE(s.adOverlay->Showing());
+  }
+  auto lines = ReadLines(file);
+  const auto skipLine = std::find(lines.begin(), lines.end(), "ad skip");
+  ASSERT_NE(skipLine, lines.end());
+  auto r = Replay(file, dir.Path());
+  ASSERT_EQ(r.status, 0) << r.stderrText;
+  EXPECT_EQ(r.answers[0]["replay"], "equal") << r.answers[0].dump();
+
+  // Without the skip the video runs to its end and pays: a write the session never made.
+  lines.erase(skipLine);
+  WriteLines(file, lines);
+  r = Replay(file, dir.Path());
+  ASSERT_EQ(r.status, 1) << r.stderrText;
+  EXPECT_EQ(r.answers[0]["recorded"], "") << r.answers[0].dump();
+  EXPECT_EQ(r.answers[0]["replayed"].get<std::string>().rfind("stored int Cash ", 0), 0u) << r.answers[0].dump();
 }
 
 TEST_F(SessionRecordTest, AKilledSessionReplaysAllItKept) {

@@ -13,7 +13,9 @@
 #include "engine/datetime.h"
 #include "engine/ui.h"
 #include "game/menu/menu_panel_manager.h"
+#include "platform/ad_simulator.h"
 #include "platform/clocks.h"
+#include "window/render_ad_overlay.h"
 #include "window/render_input.h"
 #include "support/driver_run.h"
 
@@ -36,6 +38,9 @@ class WindowSession {
     o.watchStore = true;
     o.firstScene = firstScene;
     rt = std::make_unique<app::Runtime>(o);
+    rt->Ads().SetDuration(5);  // as long as in the window
+    adOverlay = std::make_unique<platform::AdOverlay>(rt->Ads());
+    input.SetAdOverlay(adOverlay.get());
     if (!recordTo.empty()) {
       recorder = std::make_unique<app::SessionRecorder>(*rt, recordTo, false);
       recorder->Begin();
@@ -46,6 +51,8 @@ class WindowSession {
   ~WindowSession() {
     if (recorder) recorder->Finish();
     recorder.reset();
+    input.SetAdOverlay(nullptr);
+    adOverlay.reset();
     rt.reset();
     game::MenuPanelManager::ResetProcessState();
   }
@@ -109,6 +116,9 @@ class WindowSession {
 
   std::unique_ptr<app::Runtime> rt;
   std::unique_ptr<app::SessionRecorder> recorder;
+  // The simulated ad on screen, which the mouse works while it shows.
+  std::unique_ptr<platform::AdOverlay> adOverlay;
+
   platform::WindowInput input{"Map"};
   platform::UiView view = platform::UiView::Fit(1280, 720);
 
