@@ -1,6 +1,7 @@
 #include "app/session_replay.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -165,7 +166,12 @@ bool SessionReplay::ApplyInput(const std::vector<std::string>& w) {
     if (s == "off") return false;
     return std::nullopt;
   };
-  auto num = [&](size_t i) { return ParseFloatText(w[i]); };
+  // Numbers a device can give: finite ones.
+  auto num = [&](size_t i) -> std::optional<float> {
+    auto v = ParseFloatText(w[i]);
+    if (v && !std::isfinite(*v)) return std::nullopt;
+    return v;
+  };
   if (k == "press" && w.size() == 2) {
     auto key = engine::KeyFromName(w[1]);
     if (!key) return false;
@@ -218,8 +224,14 @@ bool SessionReplay::Step() {
     } else if (k == "frame") {
       std::optional<float> dt = w.size() == 4 ? ParseFloatText(w[1]) : std::nullopt;
       auto clock = w.size() == 4 ? engine::ParseDateTime(w[2] + " " + w[3]) : std::nullopt;
-      if (!dt || !(*dt >= 0) || !clock) {
+      if (!dt || !clock) {
         Fail("usage: frame DELTA YYYY-MM-DD HH:MM:SS.fffffff");
+        return false;
+      }
+      // The window never gives a frame more than a tenth of a second; a whole second is
+      // already far past anything played.
+      if (!(*dt >= 0 && *dt <= kMaxFrameDelta)) {
+        Fail("a frame's delta must be 0 to " + FloatText(kMaxFrameDelta) + " seconds: " + w[1]);
         return false;
       }
       CheckLeftovers();

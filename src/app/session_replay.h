@@ -15,6 +15,7 @@ namespace app {
 
 class SessionReplay {
  public:
+  static constexpr float kMaxFrameDelta = 1.f;  // seconds
   struct Difference {
     int64_t frame = 0;  // the frame after which it showed (0: while the first scene started)
     int line = 0;       // the recording's line

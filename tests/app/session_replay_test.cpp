@@ -66,6 +66,10 @@ TEST(SessionReplay, BadRecordingsAreRefusedWithTheLineAtFault) {
       {"unknown input", s + "frame 0.1 2026-05-04 09:00:00.1\nwiggle 3\n", "line 8: not a line of a recording: wiggle 3"},
       {"unknown key", s + "press Fire\n", "line 7"},
       {"bad end", s + "end frames many\n", "bad end line"},
+      {"a frame of an hour", s + "frame 3600 2026-05-04 10:00:00\n", "line 7: a frame's delta must be 0 to 1 seconds"},
+      {"a negative frame", s + "frame -0.1 2026-05-04 10:00:00\n", "line 7: a frame's delta"},
+      {"endless look", s + "look inf 0\n", "line 7: not a line of a recording: look inf 0"},
+      {"a pointer nowhere", s + "pointer down nan 0 0 0 CoverPanel\n", "line 7"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
