@@ -81,8 +81,8 @@ class WindowLoop {
         const double wait = replay_->NextDelta() * 1000.0 - Millis(Clock::now() - last);
         if (wait > 0) SDL_Delay(static_cast<Uint32>(wait));
         last = Clock::now();
+        // A session that ended with quitting still has its end to check.
         if (!replay_->Step()) break;
-        if (e_.QuitRequested()) break;
       } else {
         while (SDL_PollEvent(&ev)) Handle(ev);
         if (quit_) break;
