@@ -194,12 +194,12 @@ class Painter {
     }
     if (label && !label->text.empty() && label->color.a > 0) DrawText(*label, b);
     if (&o == pointer_.focused) {
-      // A ring round the pad's focus, clear on any colour.
-      const float w = 3.f * view_.scale;
+      // A ring round the pad's focus, a little apart from the widget so it shows on any fill.
+      const float w = 4.f * view_.scale, out = 4.f * view_.scale + w / 2;
       if (rect.round)
-        dl_.AddCircle(V(b.center), b.side() / 2 + w, Col(kFocusRing), 0, w);
+        dl_.AddCircle(V(b.center), b.side() / 2 + out, Col(kFocusRing), 0, w);
       else
-        dl_.AddRect(V(b.min - glm::vec2(w)), V(b.max + glm::vec2(w)), Col(kFocusRing), Rounding(b) + w, 0, w);
+        dl_.AddRect(V(b.min - glm::vec2(out)), V(b.max + glm::vec2(out)), Col(kFocusRing), Rounding(b) + out, 0, w);
     }
   }
 

@@ -281,8 +281,8 @@ TEST_F(ScreenDraw, APadsFocusIsARingRoundItsWidget) {
       },
       1280, 720, {}, "Focused");
   auto gold = [](glm::ivec3 c) { return c.r > 200 && c.g > 150 && c.b < 120; };
-  EXPECT_TRUE(gold(p.At(340 + 100 + 2, 360)));   // just outside the focused button
-  EXPECT_FALSE(gold(p.At(940 + 100 + 2, 360)));  // and the other one
+  EXPECT_TRUE(gold(p.At(340 + 100 + 6, 360)));   // just outside the focused button
+  EXPECT_FALSE(gold(p.At(940 + 100 + 6, 360)));  // and the other one
   EXPECT_TRUE(Near(p.At(340, 360), p.At(940, 360))) << "the widget itself looks the same";
 }
 
