@@ -30,5 +30,7 @@ int FuzzDriverScript(const uint8_t* data, size_t size);
 // file's log (its -wal), written beside it.
 int FuzzPrefsStore(const uint8_t* data, size_t size);
 inline const std::string kLogMarker = std::string("\0RMWAL\0\n", 8);
+// The input as a session recording, replayed headless and checked; its words read back.
+int FuzzSessionReplay(const uint8_t* data, size_t size);
 
 }  // namespace fuzz

@@ -16,32 +16,14 @@
 namespace app {
 namespace {
 
-// The level manager of the active scene.
-game::LevelManager& Level(CommandContext& c) {
-  game::LevelManager* level = game::LevelManager::Instance.get();
-  if (!level || level->Object().IsDestroyed() || level->Object().GetScene() != c.engine.ActiveScene())
-    throw DriverError("no level is running");
-  return *level;
-}
-
 Json Vec(glm::vec3 v) { return Json::array({v.x, v.y, v.z}); }
 
 // level -> {"TotalEnemyNum", "DeadEnemyNum", "currHeadNum", "live", "markers"}
 void LevelQuery(CommandContext& c) {
   ExpectArgs(c, 0, 0, "level");
-  const game::LevelManager& level = Level(c);
-  int live = 0;
-  for (const kit::EnemySpawner* sp : kit::FindSpawners(c.engine))
-    for (const auto& e : sp->liveEnemies) live += e.alive() ? 1 : 0;
-  int markers = 0;
-  if (const game::GamePanelManager* root = game::GamePanelManager::Instance.get())
-    if (const game::MiniMapPanel* map = root->MiniMapPanel.get())
-      for (const auto& m : map->EnemyMiniList) markers += m.alive() ? 1 : 0;
-  c.answer(Json{{"TotalEnemyNum", level.TotalEnemyNum},
-                {"DeadEnemyNum", level.DeadEnemyNum},
-                {"currHeadNum", level.currHeadNum},
-                {"live", live},
-                {"markers", markers}});
+  Json j = LevelRecord(c.engine);
+  if (j.is_null()) throw DriverError("no level is running");
+  c.answer(j);
 }
 
 constexpr const char* kKitUsage =
@@ -124,6 +106,23 @@ void KitCommand(CommandContext& c) {
 }
 
 }  // namespace
+
+Json LevelRecord(engine::Engine& e) {
+  const game::LevelManager* level = game::LevelManager::Instance.get();
+  if (!level || level->Object().IsDestroyed() || level->Object().GetScene() != e.ActiveScene()) return nullptr;
+  int live = 0;
+  for (const kit::EnemySpawner* sp : kit::FindSpawners(e))
+    for (const auto& en : sp->liveEnemies) live += en.alive() ? 1 : 0;
+  int markers = 0;
+  if (const game::GamePanelManager* root = game::GamePanelManager::Instance.get())
+    if (const game::MiniMapPanel* map = root->MiniMapPanel.get())
+      for (const auto& m : map->EnemyMiniList) markers += m.alive() ? 1 : 0;
+  return Json{{"TotalEnemyNum", level->TotalEnemyNum},
+              {"DeadEnemyNum", level->DeadEnemyNum},
+              {"currHeadNum", level->currHeadNum},
+              {"live", live},
+              {"markers", markers}};
+}
 
 void RegisterLevelCommands() {
   Commands()["level"] = LevelQuery;

@@ -68,6 +68,8 @@ double ParseNumber(const std::string& s);  // finite; throws DriverError
 // A count of frames for one command: 0..kMaxFramesPerCommand; throws DriverError naming `what`.
 int ParseFrameCount(const std::string& s, const char* what);
 void ExpectArgs(const CommandContext& c, size_t min, size_t max, const char* usage);
+// The `level` answer for the running level; null when no level runs.
+Json LevelRecord(engine::Engine& e);
 
 class Driver {
  public:

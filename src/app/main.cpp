@@ -6,6 +6,7 @@
 
 #include "app/driver.h"
 #include "app/runtime.h"
+#include "app/session_replay.h"
 #include "app/stop_signals.h"
 #include "app/window_loader.h"
 
@@ -13,7 +14,8 @@ namespace {
 
 void Usage() {
   std::cerr << "usage: ravelmoor [--headless] [--script FILE] [--data-dir DIR] [--seed N] [--scene NAME]\n"
-               "                 [--render offscreen] [--verbose] [--write-journal FILE]\n";
+               "                 [--render offscreen] [--verbose] [--write-journal FILE]\n"
+               "                 [--record FILE | --no-record] [--replay FILE [--check]]\n";
 }
 
 }  // namespace
@@ -43,6 +45,14 @@ int main(int argc, char** argv) {
       opts.firstScene = v;
     } else if (a == "--write-journal" && value(v)) {
       opts.writeJournal = v;
+    } else if (a == "--record" && value(v)) {
+      opts.recordFile = v;
+    } else if (a == "--no-record") {
+      opts.noRecord = true;
+    } else if (a == "--replay" && value(v)) {
+      opts.replayFile = v;
+    } else if (a == "--check") {
+      opts.check = true;
     } else if (a == "--render" && value(v)) {
       render = v;
     } else if (a == "--seed" && value(v)) {
@@ -68,10 +78,23 @@ int main(int argc, char** argv) {
     return 2;
   }
   opts.echoLog = verbose;
+  if (opts.check && opts.replayFile.empty()) {
+    std::cerr << "ravelmoor: --check goes with --replay FILE\n";
+    return 2;
+  }
+  if (!opts.replayFile.empty() && (!opts.recordFile.empty() || !script.empty() || !render.empty())) {
+    std::cerr << "ravelmoor: --replay plays a recording: no --record, --script or --render with it\n";
+    return 2;
+  }
+  if (headless && !opts.recordFile.empty()) {
+    std::cerr << "ravelmoor: --record is for window sessions (a headless run is its script)\n";
+    return 2;
+  }
 
   if (!headless && render.empty()) return app::LoadAndRunWindow(opts);
-  // Before any thread starts: the driver alone takes SIGTERM and SIGINT.
+  // Before any thread starts: the driver (or the replay) alone takes SIGTERM and SIGINT.
   app::HoldStopSignals();
+  if (!opts.replayFile.empty()) return app::RunReplayHeadless(opts, opts.replayFile, opts.check, std::cout);
 
   std::ifstream file;
   std::istream* in = &std::cin;

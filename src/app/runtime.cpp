@@ -5,6 +5,7 @@
 #include <iostream>
 #include <random>
 
+#include "app/session_watch.h"
 #include "app/write_journal.h"
 #include "platform/ad_simulator.h"
 #include "platform/address_openers.h"
@@ -60,11 +61,19 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
       early->push_back("cannot open the write journal " + journalError_);
     }
   }
+  if (options_.watchStore) {
+    watched_ = std::make_unique<WatchedPrefsStore>(*p.prefs);
+    p.prefs = watched_.get();
+  }
   p.analytics = analytics_.get();
   p.ads = ads_.get();
   p.dataPath = dataDir_;
   p.capture = options_.capture;
-  if (options_.simulatedClock) {
+  if (options_.frameClock) {
+    const int64_t start = options_.clockStart ? options_.clockStart : platform::SystemClock().NowLocalTicks();
+    frameClock_ = std::make_unique<platform::FrameClock>(start, options_.utcOffsetTicks);
+    p.clock = frameClock_.get();
+  } else if (options_.simulatedClock) {
     simClock_ = std::make_unique<platform::SimulatedClock>();
     p.clock = simClock_.get();
   } else {
@@ -92,7 +101,10 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
   }
 
   engine::EngineOptions eo;
-  eo.seed = options_.seed ? options_.seed : std::random_device{}();
+  // A random seed is a whole number of 32 bits, like the ones players pass with --seed.
+  seed_ = options_.seed ? options_.seed : std::random_device{}();
+  if (seed_ == 0) seed_ = 1;
+  eo.seed = seed_;
   engine_ = std::make_unique<engine::Engine>(p, eo);
   if (options_.echoLog)
     engine_->GetLog().echo = [](const engine::LogLine& l) {

@@ -15,6 +15,7 @@ class AnalyticsSink;
 class AdSimulator;
 class SimulatedClock;
 class SystemClock;
+class FrameClock;
 class RecordingAudio;
 class RecordingOpener;
 class SystemOpener;
@@ -23,12 +24,17 @@ class SystemOpener;
 namespace app {
 
 class JournaledPrefsStore;
+class WatchedPrefsStore;
 
 struct RuntimeOptions {
   std::string dataDir;         // empty: the user's data folder
   uint64_t seed = 0;           // 0: random seed
   std::string firstScene = "Menu";
   bool simulatedClock = true;  // headless: the driver's clock
+  // Instead: one clock reading a frame, set by the loop (window sessions and their replays).
+  bool frameClock = false;
+  int64_t clockStart = 0;      // the frame clock's first reading; 0: now
+  int64_t utcOffsetTicks = 0;  // UTC minus local time, for the frame clock
   // Makes the audio back end that plays for real (the window's); null or failing: the
   // recording back end. On failure it says why.
   std::function<std::unique_ptr<engine::AudioBackend>(std::function<void(const std::string&)> logError,
@@ -38,6 +44,13 @@ struct RuntimeOptions {
   bool echoLog = false;        // mirror the engine log to stderr
   engine::CameraCapture* capture = nullptr;  // the renderer's camera captures; none headless
   std::string writeJournal;    // non-empty: every store write is journalled to this file
+  bool watchStore = false;     // put a WatchedPrefsStore in front of the store (recording, replay)
+  // Window sessions record themselves into <data dir>/sessions/ unless noRecord; recordFile
+  // chooses the file instead. replayFile plays a recording back (checking it with check).
+  std::string recordFile;
+  bool noRecord = false;
+  std::string replayFile;
+  bool check = false;
 };
 
 // The user's data folder: $XDG_DATA_HOME/ravelmoor, else ~/.local/share/ravelmoor.
@@ -61,6 +74,9 @@ class Runtime {
   platform::AnalyticsSink& Analytics() { return *analytics_; }
   platform::AdSimulator& Ads() { return *ads_; }
   platform::SimulatedClock* SimClock() { return simClock_.get(); }
+  platform::FrameClock* FrameClock() { return frameClock_.get(); }
+  WatchedPrefsStore* StoreWatch() { return watched_.get(); }
+  uint64_t Seed() const { return seed_; }
   platform::RecordingAudio* RecordedAudio() { return recordedAudio_.get(); }
   const RuntimeOptions& Options() const { return options_; }
   const std::string& DataDir() const { return dataDir_; }
@@ -85,6 +101,9 @@ class Runtime {
   std::unique_ptr<platform::AdSimulator> ads_;
   std::unique_ptr<platform::SimulatedClock> simClock_;
   std::unique_ptr<platform::SystemClock> sysClock_;
+  std::unique_ptr<platform::FrameClock> frameClock_;
+  std::unique_ptr<WatchedPrefsStore> watched_;
+  uint64_t seed_ = 0;
   std::unique_ptr<platform::RecordingAudio> recordedAudio_;
   std::unique_ptr<engine::AudioBackend> realAudio_;
   std::unique_ptr<platform::RecordingOpener> recordingOpener_;

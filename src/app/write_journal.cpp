@@ -112,7 +112,7 @@ bool DecodeJournalValue(const nlohmann::json& j, engine::PrefsStore::Value& out)
 
 JournaledPrefsStore::JournaledPrefsStore(engine::PrefsStore& inner, const std::string& path,
                                          std::function<void(const std::string&)> logError)
-    : inner_(inner), logError_(std::move(logError)) {
+    : ForwardingPrefsStore(inner), logError_(std::move(logError)) {
   fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd_ < 0) {
     error_ = std::strerror(errno);

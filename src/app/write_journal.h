@@ -10,11 +10,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/forwarding_prefs_store.h"
 #include "engine/backends.h"
 
 namespace app {
 
-class JournaledPrefsStore : public engine::PrefsStore {
+class JournaledPrefsStore : public ForwardingPrefsStore {
  public:
   // Appends to path (created if missing). Check Ok() before use; Error() says why not.
   JournaledPrefsStore(engine::PrefsStore& inner, const std::string& path,
@@ -26,24 +27,15 @@ class JournaledPrefsStore : public engine::PrefsStore {
   bool Ok() const { return fd_ >= 0; }
   const std::string& Error() const { return error_; }
 
-  int32_t GetInt(const std::string& key, int32_t def) override { return inner_.GetInt(key, def); }
-  float GetFloat(const std::string& key, float def) override { return inner_.GetFloat(key, def); }
-  std::string GetString(const std::string& key, const std::string& def) override {
-    return inner_.GetString(key, def);
-  }
   void SetInt(const std::string& key, int32_t v) override;
   void SetFloat(const std::string& key, float v) override;
   void SetString(const std::string& key, const std::string& v) override;
-  bool HasKey(const std::string& key) override { return inner_.HasKey(key); }
   void DeleteAll() override;
-  std::optional<Entry> Find(const std::string& key) override { return inner_.Find(key); }
-  std::vector<Entry> All() override { return inner_.All(); }
 
  private:
   void Set(const std::string& key, const Value& v, const std::function<void()>& write);
   void Append(const nlohmann::json& line);
 
-  engine::PrefsStore& inner_;
   std::function<void(const std::string&)> logError_;
   int fd_ = -1;
   std::string error_;

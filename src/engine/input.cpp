@@ -29,7 +29,14 @@ const char* KeyName(Key k) {
   return "?";
 }
 
+void Input::PressKey(Key k) {
+  if (tap_) tap_->OnPressKey(k);
+  pendingDown_.insert(k);
+}
+
 void Input::SetHeld(Key k, bool held) {
+  // Only changes reach the tap: a release of a key that is up is nothing to replay.
+  if (tap_ && held != (held_.count(k) > 0)) tap_->OnHeld(k, held);
   if (held)
     held_.insert(k);
   else
@@ -38,11 +45,26 @@ void Input::SetHeld(Key k, bool held) {
 
 void Input::SetMouseHeld(MouseButton b, bool held) {
   const int i = static_cast<int>(b);
+  if (tap_ && held != mouseHeld_[i]) tap_->OnMouseHeld(b, held);
   if (held && !mouseHeld_[i]) pendingMouseDown_[i] = true;
   mouseHeld_[i] = held;
 }
 
-void Input::QueuePointer(SceneObject& target, PointerEvent e) { pendingPointers_.push_back({Ref<SceneObject>(&target), e}); }
+void Input::QueuePointer(SceneObject& target, PointerEvent e) {
+  if (tap_) tap_->OnPointer(target, e);
+  pendingPointers_.push_back({Ref<SceneObject>(&target), e});
+}
+
+void Input::AddLook(glm::vec2 d) {
+  if (tap_ && d != glm::vec2(0.f)) tap_->OnLook(d);
+  pendingLook_ += d;
+}
+
+void Input::SetMoveAxis(glm::vec2 axis) {
+  axis = glm::clamp(axis, glm::vec2(-1.f), glm::vec2(1.f));
+  if (tap_ && axis != moveAxis_) tap_->OnMoveAxis(axis);
+  moveAxis_ = axis;
+}
 
 void Input::BeginFrame() {
   down_ = std::exchange(pendingDown_, {});

@@ -45,15 +45,32 @@ class PointerHandler {
   virtual bool StandsForView() const { return false; }
 };
 
+// Sees every piece of input as it is queued (a session recorder).
+class InputTap {
+ public:
+  virtual ~InputTap() = default;
+  virtual void OnPressKey(Key k) = 0;
+  virtual void OnHeld(Key k, bool held) = 0;
+  virtual void OnPointer(SceneObject& target, const PointerEvent& e) = 0;
+  virtual void OnLook(glm::vec2 d) = 0;
+  virtual void OnMouseHeld(MouseButton b, bool held) = 0;
+  virtual void OnMoveAxis(glm::vec2 axis) = 0;
+};
+
 class Input {
  public:
   // Queue input for the next frame.
-  void PressKey(Key k) { pendingDown_.insert(k); }
+  void PressKey(Key k);
   void SetHeld(Key k, bool held);
   void QueuePointer(SceneObject& target, PointerEvent e);
-  void AddLook(glm::vec2 d) { pendingLook_ += d; }
+  void AddLook(glm::vec2 d);
   // Mouse buttons used for play (not for UI widgets, which get pointer events).
   void SetMouseHeld(MouseButton b, bool held);
+  // Analog walking (a stick, the move pad): x right, y forward, each -1..1; held until changed.
+  void SetMoveAxis(glm::vec2 axis);
+  glm::vec2 MoveAxis() const { return moveAxis_; }
+  // Null to stop watching.
+  void SetTap(InputTap* tap) { tap_ = tap; }
 
   bool KeyDown(Key k) const { return down_.count(k) > 0; }  // went down this frame
   bool KeyHeld(Key k) const { return held_.count(k) > 0 || down_.count(k) > 0; }
@@ -74,6 +91,8 @@ class Input {
   std::vector<Queued> pendingPointers_, pointers_;
   glm::vec2 pendingLook_{0.f}, look_{0.f};
   bool mouseHeld_[2] = {false, false}, mouseDown_[2] = {false, false}, pendingMouseDown_[2] = {false, false};
+  glm::vec2 moveAxis_{0.f};
+  InputTap* tap_ = nullptr;
 };
 
 }  // namespace engine

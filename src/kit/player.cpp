@@ -152,6 +152,7 @@ void PlayerController::Frame() {
     if (in.KeyHeld(engine::Key::S)) move.y -= 1.0f;
     if (in.KeyHeld(engine::Key::D)) move.x += 1.0f;
     if (in.KeyHeld(engine::Key::A)) move.x -= 1.0f;
+    move += in.MoveAxis();
     Walk(move, t.deltaTime);
     if (in.KeyDown(engine::Key::Q) || in.MouseDown(engine::MouseButton::Right)) SetZoom(!zoomed);
   } else {

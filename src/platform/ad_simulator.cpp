@@ -47,6 +47,7 @@ void AdSimulator::Show(const std::string& placement,
 
 void AdSimulator::Skip() {
   if (!current_) return;
+  if (skipWatcher_) skipWatcher_();
   Finish(*current_, engine::ShowResult::Skipped);
   current_.reset();
 }

@@ -49,6 +49,8 @@ class AdSimulator : public engine::AdNetwork {
   std::optional<Showing> Current() const;
   // Ends the current show now; Skipped is reported at the next Update.
   void Skip();
+  // Called at each Skip that ended a show (a session recorder).
+  void SetSkipWatcher(std::function<void()> fn) { skipWatcher_ = std::move(fn); }
 
   void SetReady(const std::string& placement, bool ready) { readyOverride_[placement] = ready; }
   void SetContentShowable(bool showable) { contentShowable_ = showable; }
@@ -56,6 +58,7 @@ class AdSimulator : public engine::AdNetwork {
   void SetOutcome(engine::ShowResult outcome) { outcome_ = outcome; }
   // Seconds an ad stays on screen; negative values count as 0.
   void SetDuration(double seconds) { duration_ = seconds > 0.0 ? seconds : 0.0; }
+  double Duration() const { return duration_; }
   void SetDefaultReadiness(bool ready) { defaultReady_ = ready; }
 
   const std::optional<InitCall>& ContentInit() const { return contentInit_; }
@@ -89,6 +92,7 @@ class AdSimulator : public engine::AdNetwork {
   std::optional<std::string> bannerPlacement_;
   std::function<void()> bannerOnHidden_;
   std::vector<std::function<void()>> pending_;
+  std::function<void()> skipWatcher_;
 };
 
 }  // namespace platform

@@ -84,7 +84,7 @@ AnalyticsSink::Result AnalyticsSink::SendEvent(const std::string& name,
   if (!enabled_) return Result::Disabled;
   if (recent_.size() == kKeptEvents) recent_.pop_front();
   recent_.push_back({name, params});
-  if (fd_ < 0) return Result::Ok;
+  if (fd_ < 0 && !watcher_) return Result::Ok;
 
   nlohmann::ordered_json line;
   line["name"] = name;
@@ -93,9 +93,10 @@ AnalyticsSink::Result AnalyticsSink::SendEvent(const std::string& name,
     std::visit([&](const auto& v) { obj[param.first] = v; }, param.second);
   }
   // Text comes from game data and player input; bad UTF-8 must not cost the event.
-  if (!Append(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n')) {
-    ReportFileError(std::string("write failed (") + std::strerror(errno) + ")");
-  }
+  const std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  if (watcher_) watcher_(text);
+  if (fd_ < 0) return Result::Ok;
+  if (!Append(text + '\n')) ReportFileError(std::string("write failed (") + std::strerror(errno) + ")");
   return Result::Ok;
 }
 

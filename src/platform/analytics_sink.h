@@ -44,6 +44,8 @@ class AnalyticsSink : public engine::AnalyticsService {
   std::vector<engine::AnalyticsEvent> TakeRecent() override;
   static constexpr size_t kKeptEvents = 1024;
   size_t Held() const { return recent_.size(); }  // waiting for TakeRecent
+  // Called with each accepted event's line, as the file gets it (a session recorder).
+  void SetLineWatcher(std::function<void(const std::string&)> fn) { watcher_ = std::move(fn); }
 
  private:
   void ReportFileError(const std::string& what);
@@ -61,6 +63,7 @@ class AnalyticsSink : public engine::AnalyticsService {
   bool initializeOnStartup_ = true;
 
   std::deque<engine::AnalyticsEvent> recent_;
+  std::function<void(const std::string&)> watcher_;
 };
 
 }  // namespace platform

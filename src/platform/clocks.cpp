@@ -46,4 +46,15 @@ void SimulatedClock::Add(double seconds) {
   ticks_ += static_cast<int64_t>(whole);
 }
 
+double FrameClock::NowUnixMillisUtc() {
+  return static_cast<double>(ticks_ + offset_ - kUnixEpochTicks) / 10'000.0;
+}
+
+int64_t LocalUtcOffsetTicks() {
+  SystemClock c;
+  const double utcTicks = c.NowUnixMillisUtc() * 10'000.0 + static_cast<double>(kUnixEpochTicks);
+  const double diff = utcTicks - static_cast<double>(c.NowLocalTicks());
+  return static_cast<int64_t>(std::llround(diff / 1e7)) * 10'000'000;
+}
+
 }  // namespace platform

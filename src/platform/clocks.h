@@ -29,4 +29,24 @@ class SimulatedClock : public engine::WallClock {
   double fraction_ = 0;  // sub-tick remainder of frame time
 };
 
+// One reading a frame: the loop sets it before each frame, and every read inside the frame
+// gives the same answer. This is what makes a window session replayable: the recording keeps
+// the reading of each frame.
+class FrameClock : public engine::WallClock {
+ public:
+  // utcOffsetTicks: UTC minus local time, for the millisecond clock.
+  FrameClock(int64_t localTicks, int64_t utcOffsetTicks) : ticks_(localTicks), offset_(utcOffsetTicks) {}
+  int64_t NowLocalTicks() override { return ticks_; }
+  double NowUnixMillisUtc() override;
+  void Set(int64_t localTicks) { ticks_ = localTicks; }
+  int64_t UtcOffsetTicks() const { return offset_; }
+
+ private:
+  int64_t ticks_;
+  int64_t offset_;
+};
+
+// UTC minus local time now, in ticks (rounded to whole seconds).
+int64_t LocalUtcOffsetTicks();
+
 }  // namespace platform

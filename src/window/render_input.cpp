@@ -132,9 +132,52 @@ void WindowInput::ReleaseMouseButtons(engine::Engine& e) {
 
 bool WindowInput::AdShowing() const { return ad_ && ad_->Showing(); }
 
+void WindowInput::Finger(engine::Engine& e, const SDL_TouchFingerEvent& f, const UiView& view, Uint32 type) {
+  // Finger positions are fractions of the window, which the frame fills.
+  const glm::vec2 at = view.ToUi({f.x * static_cast<float>(view.pixelWidth), f.y * static_cast<float>(view.pixelHeight)});
+  if (type == SDL_FINGERDOWN) {
+    if (AdShowing()) {
+      ad_->Press(at);
+      return;
+    }
+    fingers_[f.fingerId].Press(e, at);
+    return;
+  }
+  if (AdShowing() && type == SDL_FINGERUP) ad_->Release(at);
+  auto it = fingers_.find(f.fingerId);
+  if (it == fingers_.end()) return;
+  if (type == SDL_FINGERMOTION) {
+    it->second.Move(e, at);
+  } else {
+    it->second.Release(e, at);
+    fingers_.erase(it);
+  }
+}
+
+void WindowInput::CancelFingers(engine::Engine& e) {
+  for (auto& [id, router] : fingers_) router.Cancel(e);
+  fingers_.clear();
+}
+
 void WindowInput::Handle(engine::Engine& e, const SDL_Event& ev, const UiView& view, glm::vec2 windowToPixels) {
   auto& in = e.GetInput();
+  // The mouse that SDL plays from touches: the finger events have done it already.
+  if ((ev.type == SDL_MOUSEMOTION && ev.motion.which == SDL_TOUCH_MOUSEID) ||
+      ((ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_MOUSEBUTTONUP) && ev.button.which == SDL_TOUCH_MOUSEID) ||
+      (ev.type == SDL_MOUSEWHEEL && ev.wheel.which == SDL_TOUCH_MOUSEID))
+    return;
+  if (ev.type == SDL_FINGERDOWN || ev.type == SDL_FINGERMOTION || ev.type == SDL_FINGERUP) {
+    // And the touches SDL plays from the mouse, where it is told to.
+    if (ev.tfinger.touchId != SDL_MOUSE_TOUCHID) Finger(e, ev.tfinger, view, ev.type);
+    return;
+  }
   auto toUi = [&](int x, int y) { return view.ToUi(glm::vec2(static_cast<float>(x), static_cast<float>(y)) * windowToPixels); };
+  if (ev.type >= SDL_CONTROLLERAXISMOTION && ev.type <= SDL_CONTROLLERDEVICEREMAPPED) {
+    // The ad is skipped with the mouse; meanwhile the pad only keeps track of its devices.
+    const bool device = ev.type == SDL_CONTROLLERDEVICEADDED || ev.type == SDL_CONTROLLERDEVICEREMOVED;
+    if (device || !AdShowing()) pad_.Handle(e, ev, InPlay(e));
+    return;
+  }
   if (AdShowing() && !lookTaken_) {
     // The ad covers the game: the mouse is the overlay's, and keys go down only once it is gone
     // (releases still pass, so nothing stays held).
@@ -162,6 +205,7 @@ void WindowInput::Handle(engine::Engine& e, const SDL_Event& ev, const UiView& v
         ReleaseHeldKeys(e);
         ReleaseMouseButtons(e);
         pointer_.Cancel(e);
+        CancelFingers(e);
       } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
         focused_ = true;
       }
@@ -184,6 +228,7 @@ void WindowInput::Handle(engine::Engine& e, const SDL_Event& ev, const UiView& v
       break;
     }
     case SDL_MOUSEMOTION:
+      pad_.HideFocus();
       if (lookTaken_)
         in.AddLook({static_cast<float>(ev.motion.xrel) * kLookDegreesPerPixel,
                     -static_cast<float>(ev.motion.yrel) * kLookDegreesPerPixel});
@@ -215,8 +260,13 @@ void WindowInput::Handle(engine::Engine& e, const SDL_Event& ev, const UiView& v
   }
 }
 
-void WindowInput::Refresh(engine::Engine& e) {
+void WindowInput::Refresh(engine::Engine& e, float dt) {
   if (!lookTaken_) pointer_.Refresh(e);
+  pad_.Frame(e, dt, InPlay(e));
+}
+
+bool WindowInput::InPlay(engine::Engine& e) const {
+  return !AdShowing() && InLevel(e, levelScene_) && !PanelWantsPointer(e);
 }
 
 bool WindowInput::WantLook(engine::Engine& e) {

@@ -2,6 +2,7 @@
 // The window's keyboard and mouse as engine input.
 #include <SDL_events.h>
 
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "engine/engine.h"
 #include "window/render_layout.h"
+#include "window/render_pad.h"
 #include "window/render_ui.h"
 
 namespace platform {
@@ -57,6 +59,10 @@ class PointerRouter {
 // the pointer again when the panel closes.
 // While an ad shows (see SetAdOverlay) the mouse works the ad's overlay only, the pointer is
 // never taken and key presses do not reach the game.
+// Fingers on a touch screen work the widgets as the mouse does, several at once, each through
+// its own PointerRouter, whether or not the mouse is taken for look; the mouse events SDL makes
+// from touches are ignored (the finger events already did the work). Game controllers: see
+// PadInput.
 class WindowInput {
  public:
   static constexpr float kLookDegreesPerPixel = 0.12f;
@@ -66,18 +72,25 @@ class WindowInput {
 
   // windowToPixels: frame pixels per window unit (above 1 on high-density screens).
   void Handle(engine::Engine& e, const SDL_Event& ev, const UiView& view, glm::vec2 windowToPixels);
-  // Once a frame: hover follows widgets that moved under a still pointer.
-  void Refresh(engine::Engine& e);
+  // Once a frame, before the game's: hover follows widgets that moved under a still pointer,
+  // and the pads do their part of the frame of dt seconds (see PadInput::Frame).
+  void Refresh(engine::Engine& e, float dt = 0);
+  // Game controllers: see PadInput::Open.
+  bool OpenPads(const std::string& dataDir, std::string* why) { return pad_.Open(dataDir, why); }
+  // Whether a level is being played: the level scene, no panel that holds the pointer, no ad.
+  bool InPlay(engine::Engine& e) const;
   // Whether the pointer should be taken for mouse look now.
   bool WantLook(engine::Engine& e);
   bool LookTaken() const { return lookTaken_; }
   // The window took (or gave back) the pointer; a press in progress is called off.
   void SetLookTaken(engine::Engine& e, bool taken);
   bool QuitRequested() const { return quit_; }
-  PointerLook Highlights() const { return {pointer_.Hovered(), pointer_.Pressed()}; }
+  PointerLook Highlights() const { return {pointer_.Hovered(), pointer_.Pressed(), pad_.Focused()}; }
 
  private:
   void ReleaseHeldKeys(engine::Engine& e);
+  void Finger(engine::Engine& e, const SDL_TouchFingerEvent& f, const UiView& view, Uint32 type);
+  void CancelFingers(engine::Engine& e);
   void ReleaseMouseButtons(engine::Engine& e);
 
   bool AdShowing() const;
@@ -85,6 +98,9 @@ class WindowInput {
   std::string levelScene_;
   AdOverlay* ad_ = nullptr;
   PointerRouter pointer_;
+  // One router a finger: each finger works the control it first touched, whatever the others do.
+  std::map<SDL_FingerID, PointerRouter> fingers_;
+  PadInput pad_;
   std::set<engine::Key> held_;
   bool quit_ = false;
   bool focused_ = true;

@@ -27,6 +27,7 @@ const glm::vec4 kPanelEdge{1.f, 1.f, 1.f, 0.14f};
 const glm::vec4 kHover{1.f, 1.f, 1.f, 0.14f};
 const glm::vec4 kPress{0.f, 0.f, 0.f, 0.22f};
 const glm::vec4 kLocked{0.08f, 0.08f, 0.1f, 0.5f};
+const glm::vec4 kFocusRing{1.f, 0.84f, 0.25f, 1.f};
 
 constexpr float kPi = 3.14159265358979f;
 
@@ -197,6 +198,14 @@ class Painter {
         Shape(b, rect.round, kHover);
     }
     if (label && !label->text.empty() && label->color.a > 0) DrawText(*label, b);
+    if (&o == pointer_.focused) {
+      // A ring round the pad's focus, a little apart from the widget so it shows on any fill.
+      const float w = 4.f * view_.scale, out = 4.f * view_.scale + w / 2;
+      if (rect.round)
+        dl_.AddCircle(V(b.center), b.side() / 2 + out, Col(kFocusRing), 0, w);
+      else
+        dl_.AddRect(V(b.min - glm::vec2(out)), V(b.max + glm::vec2(out)), Col(kFocusRing), Rounding(b) + out, 0, w);
+    }
   }
 
   void DrawImage(const engine::Image& img, const PixelBox& b, bool round) {

@@ -19,6 +19,7 @@ class PictureShelf;
 struct PointerLook {
   const engine::SceneObject* hovered = nullptr;
   const engine::SceneObject* pressed = nullptr;
+  const engine::SceneObject* focused = nullptr;  // a pad's focus
 };
 
 class UiPainter {

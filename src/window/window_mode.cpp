@@ -7,6 +7,9 @@
 // Escape hands the pointer back, a click on the view takes it again, and a pause or result
 // screen hands it back by itself (see platform::WindowInput). A shown ad covers the screen with
 // its countdown and a SKIP button, and Space saves a capture where the scene has a capture tool.
+// Fingers and game controllers work too (see WindowInput and PadInput).
+// Each session records itself (app::SessionRecorder) unless told not to; --replay shows a
+// recording instead of taking input, at its own pace.
 #include "app/commands.h"
 #include "window/window_mode.h"
 #include "app/window_loader.h"
@@ -23,8 +26,11 @@
 #include <string>
 
 #include "app/driver.h"
+#include "app/session_recorder.h"
+#include "app/session_replay.h"
 #include "window/world_view.h"
 #include "platform/ad_simulator.h"
+#include "platform/clocks.h"
 #include "window/render_ad_overlay.h"
 #include "window/render_capture.h"
 #include "window/render_input.h"
@@ -46,11 +52,18 @@ double Millis(Clock::duration d) { return std::chrono::duration<double, std::mil
 
 class WindowLoop {
  public:
-  WindowLoop(platform::GameScreen& screen, engine::Engine& e, platform::AdOverlay& ad, bool verbose,
+  WindowLoop(platform::GameScreen& screen, Runtime& rt, platform::AdOverlay& ad, bool verbose,
              Clock::time_point started)
-      : screen_(screen), e_(e), verbose_(verbose), started_(started) {
+      : screen_(screen), rt_(rt), e_(rt.Engine()), verbose_(verbose), started_(started) {
     input_.SetAdOverlay(&ad);
+    std::string why;
+    if (!input_.OpenPads(rt.DataDir(), &why)) std::cerr << "ravelmoor: no game controllers: " << why << "\n";
+    else if (!why.empty()) std::cerr << "ravelmoor: " << why << "\n";
   }
+  // Records each frame (Begin and Started are the caller's).
+  void SetRecorder(SessionRecorder* r) { recorder_ = r; }
+  // Plays a recording instead of the player's input; the window only shows it.
+  void SetReplay(SessionReplay* r) { replay_ = r; }
 
   int Run() {
     Clock::time_point last = Clock::now();
@@ -61,17 +74,31 @@ class WindowLoop {
     while (!quit_) {
       const Clock::time_point frameStart = Clock::now();
       SDL_Event ev;
-      while (SDL_PollEvent(&ev)) Handle(ev);
-      if (quit_) break;
-      input_.Refresh(e_);
-
-      const Clock::time_point now = Clock::now();
-      const float dt = std::clamp(static_cast<float>(std::chrono::duration<double>(now - last).count()), 0.f,
-                                  kMaxFrameSeconds);
-      last = now;
-      e_.Tick(dt);
-      if (e_.QuitRequested()) break;
-      UpdateLook();
+      if (replay_) {
+        while (SDL_PollEvent(&ev))
+          if (ev.type == SDL_QUIT) quit_ = true;
+        if (quit_) break;
+        // The recorded pace: each frame waits out its delta.
+        const double wait = replay_->NextDelta() * 1000.0 - Millis(Clock::now() - last);
+        if (wait > 0) SDL_Delay(static_cast<Uint32>(wait));
+        last = Clock::now();
+        // A session that ended with quitting still has its end to check.
+        if (!replay_->Step()) break;
+      } else {
+        while (SDL_PollEvent(&ev)) Handle(ev);
+        if (quit_) break;
+        const Clock::time_point now = Clock::now();
+        const float dt = std::clamp(static_cast<float>(std::chrono::duration<double>(now - last).count()), 0.f,
+                                    kMaxFrameSeconds);
+        last = now;
+        input_.Refresh(e_, dt);
+        if (auto* clock = rt_.FrameClock()) clock->Set(platform::SystemClock().NowLocalTicks());
+        if (recorder_) recorder_->BeginFrame(dt);
+        e_.Tick(dt);
+        if (recorder_) recorder_->EndFrame();
+        if (e_.QuitRequested()) break;
+        UpdateLook();
+      }
 
       const bool minimized = SDL_GetWindowFlags(screen_.Window()) & SDL_WINDOW_MINIMIZED;
       if (minimized) {
@@ -127,7 +154,10 @@ class WindowLoop {
   }
 
   platform::GameScreen& screen_;
+  Runtime& rt_;
   engine::Engine& e_;
+  SessionRecorder* recorder_ = nullptr;
+  SessionReplay* replay_ = nullptr;
   bool verbose_;
   Clock::time_point started_;
   platform::WindowInput input_{kLevelScene};
@@ -184,16 +214,36 @@ platform::ScreenOptions GameScreenOptions(bool offscreen) {
 
 int RunWindow(RuntimeOptions opts) {
   const Clock::time_point started = Clock::now();
+  SessionReplay replay;
+  std::unique_ptr<ReplayFolder> replayFolder;
+  if (!opts.replayFile.empty()) {
+    std::string why;
+    if (!LoadReplay(opts.replayFile, replay, &why)) {
+      std::cerr << "ravelmoor: " << why << "\n";
+      return 2;
+    }
+    replayFolder = std::make_unique<ReplayFolder>(opts.dataDir);
+    if (!replayFolder->Error().empty()) {
+      std::cerr << "ravelmoor: " << replayFolder->Error() << "\n";
+      return 2;
+    }
+    opts.dataDir = replayFolder->Path();
+    opts = replay.Options(opts);
+  } else {
+    opts.simulatedClock = false;
+    opts.frameClock = true;
+    opts.utcOffsetTicks = platform::LocalUtcOffsetTicks();
+    opts.watchStore = !opts.noRecord;
+  }
   platform::GameScreen screen;
   platform::ScreenCapture capture(screen);
-  opts.simulatedClock = false;
   opts.makeAudio = [](std::function<void(const std::string&)> logError, std::string* why)
       -> std::unique_ptr<engine::AudioBackend> {
     auto audio = std::make_unique<platform::SdlAudioBackend>(std::string(RM_ASSET_DIR) + "/audio", std::move(logError));
     if (!audio->Open(why)) return nullptr;
     return audio;
   };
-  opts.systemOpener = true;
+  opts.systemOpener = opts.replayFile.empty();
   opts.capture = &capture;
   // The data folder is taken before any window shows.
   std::unique_ptr<Runtime> rt = MakeRuntime(opts, true);
@@ -202,14 +252,41 @@ int RunWindow(RuntimeOptions opts) {
   ScreenViews views;
   views.Connect(screen);
   if (!HasFirstScene(*rt)) return 2;
-  // Long enough to be seen and skipped; headless runs keep the simulator's short default.
-  rt->Ads().SetDuration(kWindowAdSeconds);
   platform::AdOverlay ad(rt->Ads());
   screen.SetAdOverlay(&ad);
   screen.SetNoticeSource([&rt] { return rt->StorageNotice(); });
+  WindowLoop loop(screen, *rt, ad, opts.echoLog, started);
+  if (!opts.replayFile.empty()) {
+    replay.Start(*rt, opts.check);
+    loop.SetReplay(&replay);
+    loop.Run();
+    int status = 0;
+    std::cout << JsonLine(ReplayReport(replay, *rt, opts.replayFile, opts.check, &status)) << std::endl;
+    return status;
+  }
+  // Long enough to be seen and skipped; headless runs keep the simulator's short default.
+  rt->Ads().SetDuration(kWindowAdSeconds);
+  std::unique_ptr<SessionRecorder> recorder;
+  if (!opts.noRecord) {
+    const bool inFolder = opts.recordFile.empty();
+    const std::string path = inFolder ? NewSessionPath(SessionsFolder(rt->DataDir()), rt->Engine().Clock().NowLocalTicks())
+                                      : opts.recordFile;
+    recorder = std::make_unique<SessionRecorder>(*rt, path, inFolder);
+    if (!recorder->Ok()) {
+      std::cerr << "ravelmoor: cannot record the session: " << recorder->Error() << "\n";
+      if (!inFolder) return 2;
+      recorder.reset();
+    }
+  }
+  if (recorder) recorder->Begin();
   rt->Start();
-  WindowLoop loop(screen, rt->Engine(), ad, opts.echoLog, started);
-  return loop.Run();
+  if (recorder) {
+    recorder->Started();
+    loop.SetRecorder(recorder.get());
+  }
+  const int status = loop.Run();
+  if (recorder) recorder->Finish();
+  return status;
 }
 
 int RunScriptRendered(RuntimeOptions opts, std::istream& script, std::ostream& out) {

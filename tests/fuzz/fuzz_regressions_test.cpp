@@ -25,6 +25,7 @@ const Target kTargets[] = {
     {"driver_line", fuzz::FuzzDriverLine},
     {"driver_script", fuzz::FuzzDriverScript},
     {"prefs_store", fuzz::FuzzPrefsStore},
+    {"session_replay", fuzz::FuzzSessionReplay},
 };
 
 // The files directly in a folder, sorted; none when it does not exist.

@@ -153,7 +153,9 @@ TEST(OffscreenRender, ShotFailuresAreDriverErrors) {
 // Draws one scene on an off-screen screen of a given size, in this process.
 class ScreenDraw : public ::testing::Test {
  protected:
-  Picture Draw(const engine::SceneBuilder& build, int w, int h, platform::GameScreen::WorldSource world = {}) {
+  // focus: the name of an object to draw with a pad's focus.
+  Picture Draw(const engine::SceneBuilder& build, int w, int h, platform::GameScreen::WorldSource world = {},
+               const std::string& focus = "") {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     e.RegisterScene("shot", build);
     e.StartScene("shot");
@@ -168,7 +170,9 @@ class ScreenDraw : public ::testing::Test {
       return {};
     }
     screen.SetWorldSource(std::move(world));
-    screen.Draw(e);
+    platform::PointerLook look;
+    if (!focus.empty()) look.focused = e.ActiveScene()->Find(focus);
+    screen.Draw(e, look);
     platform::Frame f;
     if (!screen.ReadFrame(f, &err)) ADD_FAILURE() << err;
     return {f.width, f.height, f.rgba};
@@ -265,6 +269,21 @@ TEST_F(ScreenDraw, RoundParentsClipChildrenToTheCircle) {
   EXPECT_FALSE(Near(p.At(550, 270), Bytes(1, 0, 0)));  // the circle's bounding-box corner
   EXPECT_FALSE(Near(p.At(640, 250), Bytes(1, 0, 0)));  // just above the circle
   EXPECT_TRUE(Near(p.At(940, 360), Bytes(0, 0, 1)));   // masks end with their object
+}
+
+TEST_F(ScreenDraw, APadsFocusIsARingRoundItsWidget) {
+  const Picture p = Draw(
+      [](engine::Scene& s) {
+        for (const char* name : {"Focused", "Other"}) {
+          auto& b = scenes::Rect(Canvas(s), name, {name[0] == 'F' ? -300.f : 300.f, 0}, {200, 100}, kGrey);
+          b.AddComponent<engine::Button>();
+        }
+      },
+      1280, 720, {}, "Focused");
+  auto gold = [](glm::ivec3 c) { return c.r > 200 && c.g > 150 && c.b < 120; };
+  EXPECT_TRUE(gold(p.At(340 + 100 + 6, 360)));   // just outside the focused button
+  EXPECT_FALSE(gold(p.At(940 + 100 + 6, 360)));  // and the other one
+  EXPECT_TRUE(Near(p.At(340, 360), p.At(940, 360))) << "the widget itself looks the same";
 }
 
 }  // namespace

@@ -93,10 +93,15 @@ DriverResult RunDriver(const std::string& script, const std::string& dataDir,
                        const std::vector<std::string>& extraArgs, const std::function<void()>& beforeExec) {
   const std::string scriptPath = dataDir + "/script.txt";
   std::ofstream(scriptPath) << script;
-  const std::string errPath = dataDir + "/stderr.txt";
-
-  std::vector<std::string> args = {RM_BINARY, "--headless", "--data-dir", dataDir, "--script", scriptPath};
+  std::vector<std::string> args = {"--headless", "--data-dir", dataDir, "--script", scriptPath};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+  return RunGame(args, dataDir + "/stderr.txt", beforeExec);
+}
+
+DriverResult RunGame(const std::vector<std::string>& gameArgs, const std::string& errPath,
+                     const std::function<void()>& beforeExec) {
+  std::vector<std::string> args = {RM_BINARY};
+  args.insert(args.end(), gameArgs.begin(), gameArgs.end());
 
   int fds[2];
   const pid_t pid = StartGame(args, errPath, false, fds, SessionStart{-1, beforeExec});

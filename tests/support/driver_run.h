@@ -35,6 +35,9 @@ class TempDir {
 DriverResult RunDriver(const std::string& script, const std::string& dataDir,
                        const std::vector<std::string>& extraArgs = {},
                        const std::function<void()>& beforeExec = {});
+// The executable with these arguments and nothing else; its standard error goes to errPath.
+DriverResult RunGame(const std::vector<std::string>& args, const std::string& errPath,
+                     const std::function<void()>& beforeExec = {});
 
 // How a DriverSession's game is started, beyond its arguments.
 struct SessionStart {
