@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   opts.echoLog = verbose;
+  opts.cacheDir = app::DefaultCacheDir();
 
   if (!headless && render.empty()) return app::LoadAndRunWindow(opts);
   // Before any thread starts: the driver alone takes SIGTERM and SIGINT.

@@ -38,10 +38,15 @@ struct RuntimeOptions {
   bool echoLog = false;        // mirror the engine log to stderr
   engine::CameraCapture* capture = nullptr;  // the renderer's camera captures; none headless
   std::string writeJournal;    // non-empty: every store write is journalled to this file
+  // Where built navigation meshes are kept between runs; empty: rebuilt by every run.
+  std::string cacheDir;
 };
 
 // The user's data folder: $XDG_DATA_HOME/ravelmoor, else ~/.local/share/ravelmoor.
 std::string DefaultDataDir();
+// The user's cache folder: $XDG_CACHE_HOME/ravelmoor, else ~/.cache/ravelmoor; empty when
+// neither is known.
+std::string DefaultCacheDir();
 
 // Another copy of the game owns the data folder; what() is the one sentence to show.
 struct DataFolderInUse : std::runtime_error {
