@@ -115,7 +115,9 @@ TEST(LevelSounds, MonstersAreHeardFromWhereTheyStand) {
           const double dx = m["position"][0].get<double>() - player["position"][0].get<double>();
           const double dz = m["position"][2].get<double>() - player["position"][2].get<double>();
           const double side = dx * rx + dz * rz;
-          if (std::abs(side) > 0.3) EXPECT_GT(e["pan"].get<double>() * side, 0) << e.dump() << " " << m.dump();
+          if (std::abs(side) > 0.3) {
+            EXPECT_GT(e["pan"].get<double>() * side, 0) << e.dump() << " " << m.dump();
+          }
         }
     }
     EXPECT_GT(blows, 0) << sounds.dump();
