@@ -13,7 +13,7 @@ namespace {
 
 void Usage() {
   std::cerr << "usage: ravelmoor [--headless] [--script FILE] [--data-dir DIR] [--seed N] [--scene NAME]\n"
-               "                 [--render offscreen] [--verbose] [--write-journal FILE]\n";
+               "                 [--render offscreen] [--verbose] [--write-journal FILE] [--fps N]\n";
 }
 
 }  // namespace
@@ -52,6 +52,17 @@ int main(int argc, char** argv) {
         if (used != v.size()) throw std::invalid_argument(v);
       } catch (const std::exception&) {
         std::cerr << "ravelmoor: --seed takes a whole number\n";
+        return 2;
+      }
+    } else if (a == "--fps" && value(v)) {
+      // A window's frame rate, vsync off; without it the display's own.
+      try {
+        size_t used = 0;
+        const int fps = std::stoi(v, &used);
+        if (used != v.size() || fps < 1 || fps > 1000) throw std::invalid_argument(v);
+        opts.fps = fps;
+      } catch (const std::exception&) {
+        std::cerr << "ravelmoor: --fps takes a whole number from 1 to 1000\n";
         return 2;
       }
     } else if (a == "--help" || a == "-h") {

@@ -40,6 +40,8 @@ struct RuntimeOptions {
   std::string writeJournal;    // non-empty: every store write is journalled to this file
   // Where built navigation meshes are kept between runs; empty: rebuilt by every run.
   std::string cacheDir;
+  // The window's frames a second; 0: vsync where the display offers it, else its refresh rate.
+  int fps = 0;
 };
 
 // The user's data folder: $XDG_DATA_HOME/ravelmoor, else ~/.local/share/ravelmoor.
