@@ -46,9 +46,9 @@ class PlayerController : public engine::Component {
   // Walking asked by the touch controls (x right, y forward, each in [-1, 1]), added to the
   // keys; it stays until they set it back to zero.
   glm::vec2 padMove{0.0f};
-  // Sounds from the player's object: a hit taken, and a step every stepLength walked (the
-  // footstep clips in turn).
-  std::string hurtClip;
+  // Sounds from the player's object: a hit taken, something picked up, and a step every
+  // stepLength walked (the footstep clips in turn).
+  std::string hurtClip, pickupClip;
   std::vector<std::string> footstepClips;
   float stepLength = 1.8f;
 

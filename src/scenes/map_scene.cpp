@@ -92,6 +92,7 @@ constexpr const char* kGrenadeBlast = "GrenadeBlast";
 constexpr const char* kMonsterHit = "MonsterHit";
 constexpr const char* kMonsterAttack = "MonsterAttack";
 constexpr const char* kPlayerHurt = "PlayerHurt";
+constexpr const char* kPickup = "Pickup";
 constexpr const char* kFootsteps[] = {"Footstep0", "Footstep1", "Footstep2", "Footstep3"};
 
 // ---------------------------------------------------------------------------------------------
@@ -170,6 +171,7 @@ void BuildMap(engine::Scene& s) {
   weapons.throwClip = kGrenadeThrow;
   weapons.blastClip = kGrenadeBlast;
   player.hurtClip = kPlayerHurt;
+  player.pickupClip = kPickup;
   player.footstepClips.assign(std::begin(kFootsteps), std::end(kFootsteps));
   game::ManagerSound::MuteLikeEffects(kit::SoundSource(playerObj, kit::kSoundAtPlayer));
   game::ManagerSound::MuteLikeEffects(kit::SoundSource(weapons.Object(), kit::kSoundAtPlayer));

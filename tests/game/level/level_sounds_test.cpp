@@ -2,6 +2,7 @@
 // weapons, steps and grenades, and the monsters' hits and blows, heard from where they are.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -22,6 +23,19 @@ std::vector<std::string> Clips(const json& sounds) {
   std::vector<std::string> out;
   for (const auto& e : sounds.at("effects")) out.push_back(e.at("clip"));
   return out;
+}
+
+// Plays a script in a fresh data folder. A fixed seed and frame delta make a second run of the
+// same lines take the same course, so one run finds where things are and the next acts there.
+std::vector<json> Play(const std::string& script) {
+  TempDir dir;
+  auto r = RunDriver(script, dir.Path(), kMap);
+  EXPECT_EQ(r.status, 0) << r.stderrText << (r.answers.empty() ? "" : r.answers.back().dump());
+  return r.answers;
+}
+
+std::string AimAt(double x, double y, double z) {
+  return "kit aim " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z) + "\n";
 }
 
 std::string Repeat(const std::string& line, int n) {
@@ -87,54 +101,65 @@ TEST(LevelSounds, AnEmptyGunClicksAtMostAtItsFireRate) {
   EXPECT_LE(clicks, 2);
 }
 
-// Where the monsters are, to aim at one, then the same course again (a fixed seed and frame
-// delta replay it exactly) with the shot.
+// Monsters that reach the player strike, each blow heard from the monster on its side of the
+// view; then a second run of the same course aims at one and shoots it.
 TEST(LevelSounds, MonstersAreHeardFromWhereTheyStand) {
   const std::string approach = "ads interstitial unready\nseconds 24\nkit player\nkit enemies\nsounds\n";
-  json player, enemy;
-  {
-    TempDir dir;
-    auto r = RunDriver(approach, dir.Path(), kMap);
-    ASSERT_EQ(r.status, 0) << r.stderrText;
-    player = r.answers.at(0);
-    ASSERT_FALSE(r.answers.at(1)["enemies"].empty());
-    enemy = r.answers.at(1)["enemies"][0];
-    // Monsters in reach strike: each blow is heard from the monster, on its side of the view,
-    // and hurts the player.
-    const json& sounds = r.answers.at(2);
-    const double yaw = player["yaw"].get<double>() * M_PI / 180.0;
-    const double rx = std::cos(yaw), rz = -std::sin(yaw);  // the view's right, flat
-    int blows = 0, hurts = 0;
-    for (const auto& e : sounds["effects"]) {
-      if (e["clip"] == "PlayerHurt") ++hurts;
-      if (e["clip"] != "MonsterAttack") continue;
-      ++blows;
-      ASSERT_TRUE(e.contains("from"));
-      for (const auto& m : r.answers.at(1)["enemies"])
-        if (m["name"] == e["from"]) {
-          const double dx = m["position"][0].get<double>() - player["position"][0].get<double>();
-          const double dz = m["position"][2].get<double>() - player["position"][2].get<double>();
-          const double side = dx * rx + dz * rz;
-          if (std::abs(side) > 0.3) {
-            EXPECT_GT(e["pan"].get<double>() * side, 0) << e.dump() << " " << m.dump();
-          }
+  const std::vector<json> first = Play(approach);
+  ASSERT_EQ(first.size(), 3u);
+  const json& player = first[0];
+  const json& enemies = first[1]["enemies"];
+  ASSERT_FALSE(enemies.empty());
+  const double yaw = player["yaw"].get<double>() * M_PI / 180.0;
+  const double rx = std::cos(yaw), rz = -std::sin(yaw);  // the view's right, flat
+  int blows = 0, hurts = 0;
+  for (const auto& e : first[2]["effects"]) {
+    if (e["clip"] == "PlayerHurt") ++hurts;
+    if (e["clip"] != "MonsterAttack") continue;
+    ++blows;
+    ASSERT_TRUE(e.contains("from"));
+    for (const auto& m : enemies)
+      if (m["name"] == e["from"]) {
+        const double dx = m["position"][0].get<double>() - player["position"][0].get<double>();
+        const double dz = m["position"][2].get<double>() - player["position"][2].get<double>();
+        const double side = dx * rx + dz * rz;
+        if (std::abs(side) > 0.3) {
+          EXPECT_GT(e["pan"].get<double>() * side, 0) << e.dump() << " " << m.dump();
         }
-    }
-    EXPECT_GT(blows, 0) << sounds.dump();
-    EXPECT_EQ(hurts, blows);
+      }
   }
-  TempDir dir;
-  const double x = enemy["position"][0], y = enemy["position"][1], z = enemy["position"][2];
-  const std::string aim =
-      "kit aim " + std::to_string(x) + " " + std::to_string(y + 1.0) + " " + std::to_string(z) + "\n";
-  auto r = RunDriver(approach + aim + "sounds\nkit shoot\nsounds\n", dir.Path(), kMap);
-  ASSERT_EQ(r.status, 0) << r.stderrText;
-  ASSERT_EQ(r.answers.size(), 5u);
-  const json& shot = r.answers[4]["effects"];
-  ASSERT_EQ(Clips(r.answers[4]), (std::vector<std::string>{"M1911_Shot", "MonsterHit"})) << shot.dump();
+  EXPECT_GT(blows, 0) << first[2].dump();
+  EXPECT_EQ(hurts, blows);
+
+  const json& enemy = enemies[0];
+  const auto p = enemy["position"];
+  const std::vector<json> second = Play(approach + AimAt(p[0], p[1].get<double>() + 1.0, p[2]) + "sounds\nkit shoot\nsounds\n");
+  ASSERT_EQ(second.size(), 5u);
+  const json& shot = second[4]["effects"];
+  ASSERT_EQ(Clips(second[4]), (std::vector<std::string>{"M1911_Shot", "MonsterHit"})) << shot.dump();
   EXPECT_EQ(shot[1]["from"], enemy["name"]);
   EXPECT_NEAR(shot[1]["pan"].get<double>(), 0.0, 0.05);  // straight ahead, where the shot went
   EXPECT_EQ(shot[1]["gain"], 1.0);                        // in reach, within full loudness
+}
+
+// A monster killed near the player leaves ammunition; walking onto it picks it up with a sound.
+TEST(LevelSounds, AmmunitionPickedUpIsHeard) {
+  const std::string approach = "ads interstitial unready\nseconds 24\nkit kill 1\nframes 1\nkit player\nkit drops\n";
+  const std::vector<json> first = Play(approach);
+  ASSERT_EQ(first.size(), 2u);
+  const json& player = first[0];
+  ASSERT_EQ(first[1]["drops"].size(), 1u) << first[1].dump();
+  const auto at = first[1]["drops"][0]["position"];
+  const double dx = at[0].get<double>() - player["position"][0].get<double>();
+  const double dz = at[2].get<double>() - player["position"][2].get<double>();
+  // Facing the drop at eye height, then walking onto it (4 m a second).
+  const int steps = int(std::ceil(std::sqrt(dx * dx + dz * dz) / (4.0 / 60.0))) + 2;
+  const std::string aim = AimAt(at[0], player["position"][1].get<double>() + 1.6, at[2]);
+  const std::vector<json> second = Play(approach + aim + "sounds\n" + Repeat("key W\n", steps) + "kit drops\nsounds\n");
+  ASSERT_EQ(second.size(), 5u);
+  EXPECT_EQ(second[3]["drops"], json::array()) << "not picked up";
+  const auto heard = Clips(second[4]);
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), "Pickup"), 1) << second[4].dump();
 }
 
 TEST(LevelSounds, TheSoundSettingMutesThePlayersAndTheMonstersSounds) {
