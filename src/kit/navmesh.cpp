@@ -329,18 +329,19 @@ class TileCache {
   }
 
   // The tile for key, made here by make unless it is kept or being made; waits for a worker
-  // that is making it.
+  // that is making it, and makes it here when the worker has not begun (a busy machine may
+  // not have run it yet).
   Result Get(const std::string& key, const Maker& make) {
-    auto [result, promise] = Entry(key);
-    if (promise) Fulfil(*promise, make);
+    auto [result, job] = Entry(key, make);
+    if (job) job->Run();
     return result.get();
   }
   // Starts making the tile on a worker thread unless it is kept or being made.
   void Prepare(const std::string& key, Maker make) {
-    auto [result, promise] = Entry(key);
-    if (!promise) return;
+    auto [result, job] = Entry(key, std::move(make));
+    if (!job) return;
     // Detached: the worker owns what it uses, so a process that ends before it does not wait.
-    std::thread([promise = std::move(promise), make = std::move(make)] { Fulfil(*promise, make); }).detach();
+    std::thread([job = std::move(job)] { job->Run(); }).detach();
   }
 
   size_t Size() {
@@ -370,30 +371,40 @@ class TileCache {
   }
 
  private:
-  using Promise = std::shared_ptr<std::promise<Result>>;
+  // Making one tile, run by whoever comes first: the worker, or a Build that needs it now.
+  struct Job {
+    explicit Job(Maker m) : make(std::move(m)) {}
+    Maker make;
+    std::promise<Result> promise;
+    std::atomic<bool> taken{false};
+    void Run() {
+      if (taken.exchange(true)) return;
+      try {
+        promise.set_value(make());
+      } catch (...) {
+        promise.set_exception(std::current_exception());  // waiters get the failure too
+      }
+      make = nullptr;  // what it held (a copy of the arena, or a caller's locals) is done with
+    }
+  };
   struct Item {
     std::string key;
     std::shared_future<Result> result;
+    std::shared_ptr<Job> job;
   };
-
-  // Waiters get the failure too rather than wait for ever.
-  static void Fulfil(std::promise<Result>& p, const Maker& make) {
-    try {
-      p.set_value(make());
-    } catch (...) {
-      p.set_exception(std::current_exception());
-    }
-  }
 
   static bool Ready(const std::shared_future<Result>& f) {
     return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
   }
 
-  // The entry for key; with a promise when the caller is the one to make it.
-  std::pair<std::shared_future<Result>, Promise> Entry(const std::string& key) {
+  // The entry for key, new with make when there is none, and its job while nobody has taken it.
+  std::pair<std::shared_future<Result>, std::shared_ptr<Job>> Entry(const std::string& key, Maker make) {
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto& e : entries_)
-      if (e.key == key) return {e.result, nullptr};
+      if (e.key == key) {
+        if (e.job && e.job->taken) e.job.reset();
+        return {e.result, e.job};
+      }
     if (entries_.size() >= kKept) {
       // Drop the oldest finished entry; meshes hold their own copy of its tile.
       for (auto it = entries_.begin(); it != entries_.end(); ++it)
@@ -402,9 +413,9 @@ class TileCache {
           break;
         }
     }
-    auto promise = std::make_shared<std::promise<Result>>();
-    entries_.push_back({key, promise->get_future().share()});
-    return {entries_.back().result, std::move(promise)};
+    auto job = std::make_shared<Job>(std::move(make));
+    entries_.push_back({key, job->promise.get_future().share(), job});
+    return {entries_.back().result, std::move(job)};
   }
 
   std::mutex mutex_;
