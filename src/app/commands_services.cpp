@@ -38,7 +38,15 @@ void Sounds(CommandContext& c) {
       music = Json{{"clip", player->clip}, {"playing", player->IsPlaying()}, {"mute", player->Mute()},
                    {"loop", player->loop}};
   Json effects = Json::array();
-  for (const auto& shot : c.engine.TakeOneShots()) effects.push_back(Json{{"clip", shot.clip}, {"muted", shot.muted}});
+  for (const auto& shot : c.engine.TakeOneShots()) {
+    Json one{{"clip", shot.clip}, {"muted", shot.muted}};
+    if (shot.placed) {
+      one["from"] = shot.from;
+      one["pan"] = shot.placement.pan;
+      one["gain"] = shot.placement.gain;
+    }
+    effects.push_back(std::move(one));
+  }
   c.answer(Json{{"music", music}, {"effects", effects}});
 }
 

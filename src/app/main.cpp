@@ -14,7 +14,7 @@ namespace {
 
 void Usage() {
   std::cerr << "usage: ravelmoor [--headless] [--script FILE] [--data-dir DIR] [--seed N] [--scene NAME]\n"
-               "                 [--render offscreen] [--verbose] [--write-journal FILE]\n"
+               "                 [--render offscreen] [--verbose] [--write-journal FILE] [--fps N]\n"
                "                 [--record FILE | --no-record] [--replay FILE [--check]]\n";
 }
 
@@ -64,6 +64,17 @@ int main(int argc, char** argv) {
         std::cerr << "ravelmoor: --seed takes a whole number\n";
         return 2;
       }
+    } else if (a == "--fps" && value(v)) {
+      // A window's frame rate, vsync off; without it the display's own.
+      try {
+        size_t used = 0;
+        const int fps = std::stoi(v, &used);
+        if (used != v.size() || fps < 1 || fps > 1000) throw std::invalid_argument(v);
+        opts.fps = fps;
+      } catch (const std::exception&) {
+        std::cerr << "ravelmoor: --fps takes a whole number from 1 to 1000\n";
+        return 2;
+      }
     } else if (a == "--help" || a == "-h") {
       Usage();
       return 0;
@@ -90,6 +101,7 @@ int main(int argc, char** argv) {
     std::cerr << "ravelmoor: --record is for window sessions (a headless run is its script)\n";
     return 2;
   }
+  opts.cacheDir = app::DefaultCacheDir();
 
   if (!headless && render.empty()) return app::LoadAndRunWindow(opts);
   // Before any thread starts: the driver (or the replay) alone takes SIGTERM and SIGINT.

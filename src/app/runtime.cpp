@@ -7,6 +7,7 @@
 
 #include "app/session_watch.h"
 #include "app/write_journal.h"
+#include "kit/navmesh.h"
 #include "platform/ad_simulator.h"
 #include "platform/address_openers.h"
 #include "platform/analytics_sink.h"
@@ -23,6 +24,12 @@ std::string DefaultDataDir() {
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/ravelmoor";
   if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/ravelmoor";
   return "ravelmoor-data";
+}
+
+std::string DefaultCacheDir() {
+  if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x) return std::string(x) + "/ravelmoor";
+  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.cache/ravelmoor";
+  return {};
 }
 
 Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
@@ -111,6 +118,8 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
       std::cerr << engine::LogLevelName(l.level) << ": " << l.text << "\n";
     };
   for (auto& e : *early) engine_->GetLog().Error(e);
+  // Before the scenes: registering them starts the level's mesh, which may then come from disk.
+  if (!options_.cacheDir.empty()) kit::NavMesh::KeepOnDisk(options_.cacheDir);
   scenes::RegisterScenes(*engine_);
 }
 

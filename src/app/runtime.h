@@ -51,10 +51,17 @@ struct RuntimeOptions {
   bool noRecord = false;
   std::string replayFile;
   bool check = false;
+  // Where built navigation meshes are kept between runs; empty: rebuilt by every run.
+  std::string cacheDir;
+  // The window's frames a second; 0: vsync where the display offers it, else its refresh rate.
+  int fps = 0;
 };
 
 // The user's data folder: $XDG_DATA_HOME/ravelmoor, else ~/.local/share/ravelmoor.
 std::string DefaultDataDir();
+// The user's cache folder: $XDG_CACHE_HOME/ravelmoor, else ~/.cache/ravelmoor; empty when
+// neither is known.
+std::string DefaultCacheDir();
 
 // Another copy of the game owns the data folder; what() is the one sentence to show.
 struct DataFolderInUse : std::runtime_error {

@@ -13,6 +13,7 @@
 namespace engine {
 
 class SceneObject;
+struct AudioPlacement;
 
 // Persistent typed key-value store for the player's preferences.
 class PrefsStore {
@@ -114,6 +115,8 @@ class AudioBackend {
   virtual void SetMute(int source, bool mute) = 0;
   virtual void SetVolume(int source, float volume) = 0;
   virtual void PlayOneShot(int source, const std::string& clip, float volume, bool mute) = 0;
+  // Where the source's sounds from now on are heard (spatial sources); centred until told.
+  virtual void Place(int, const AudioPlacement&) {}
 };
 
 // Draws the scene as a camera object sees it (looking along its local +z) into a picture of

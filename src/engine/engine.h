@@ -92,6 +92,9 @@ class Engine {
   size_t HeldOneShots() const { return oneShots_.size(); }
   size_t HeldAddresses() const { return opened_.size(); }
   int NextAudioId() { return ++audioIds_; }
+  // The object spatial sounds are heard from (an AudioListener's), or null.
+  const SceneObject* Listener() const { return listener_.get(); }
+  void SetListener(SceneObject* o) { listener_ = Ref<SceneObject>(o); }
 
   // Scenes.
   void RegisterScene(const std::string& name, SceneBuilder builder);
@@ -162,6 +165,7 @@ class Engine {
   Log log_;
   std::deque<OneShotRecord> oneShots_;
   int audioIds_ = 0;
+  Ref<SceneObject> listener_;
   std::deque<std::string> opened_;
   bool quit_ = false;
   int building_ = 0;

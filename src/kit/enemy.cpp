@@ -11,6 +11,7 @@
 #include "kit/kit_world.h"
 #include "kit/pickups.h"
 #include "kit/player.h"
+#include "kit/sound.h"
 #include "kit/spawner.h"
 
 namespace kit {
@@ -69,6 +70,7 @@ glm::vec3 EnemyHealth::Centre() const {
 bool EnemyHealth::ApplyDamage(float amount, bool head) {
   if (dead_ || !(amount > 0.0f)) return false;
   hitPoints -= head ? amount * headDamageFactor : amount;
+  PlaySound(Object(), hitClip, kSoundInWorld);
   if (hitPoints > 0.0f) return false;
   headKill_ = head;
   Die();
@@ -210,6 +212,7 @@ void EnemyController::PhysicsStep() {
         w->arena.LineOfSight(pos + glm::vec3(0, kChest, 0), goal + glm::vec3(0, kChest, 0))) {
       nextAttack_ = t.time + attackCooldown;
       ++attacks_;
+      PlaySound(Object(), attackClip, kSoundInWorld);
       player->TakeDamage(attackDamage);
     }
     return;
@@ -259,6 +262,7 @@ MonsterModel BuildEnemy(engine::SceneObject& o, const EnemySettings& s) {
   c.attackDamage = s.attackDamage;
   c.attackCooldown = s.attackCooldown;
   c.radius = health.radius;
+  SoundSource(o, kSoundInWorld);
   return m;
 }
 

@@ -45,6 +45,7 @@ class EnemyHealth : public engine::Component {
   float dropMagazines = 0.0f;
   // The head variants' zones; the first one shown is the head.
   std::vector<engine::Ref<HeadZone>> heads;
+  std::string hitClip;  // played from the enemy on every hit that takes hit points
 
   // Takes hit points off a living enemy; true when this hit killed it. Amounts of 0 or less,
   // and hits on the dead, change nothing. A head hit does headDamageFactor times the amount.
@@ -89,6 +90,7 @@ class EnemyController : public engine::Component {
   float repathDistance = 0.5f;  // a re-plan is skipped while the player has moved less
   float radius = 0.4f;          // how far other walkers keep from its centre
   uint32_t areaMask = kMaskAll;
+  std::string attackClip;  // played from the enemy on every blow
 
   // Set by the spawner through Configure; found in the scene at first frame when unset.
   engine::Ref<NavWorld> world;
@@ -154,7 +156,8 @@ struct MonsterModel {
 };
 
 // Builds a monster on `o`: a "Model" child holding "Head<i>" (each with its HeadZone),
-// "Body<i>" and "Leg<i>" variant children, an EnemyHealth and an EnemyController.
+// "Body<i>" and "Leg<i>" variant children, an EnemyHealth, an EnemyController and the audio
+// source its sounds come from.
 MonsterModel BuildEnemy(engine::SceneObject& o, const EnemySettings& s = {});
 
 // An inactive root object of the scene whose copies are monsters; `extra` runs on every copy

@@ -11,8 +11,10 @@
 #include <memory>
 #include <chrono>
 #include <functional>
+#include <atomic>
 #include <future>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +23,8 @@
 
 #include <glm/geometric.hpp>
 #include <glm/vector_relational.hpp>
+
+#include "kit/nav_disk_cache.h"
 
 namespace kit {
 namespace {
@@ -282,22 +286,18 @@ struct NavMesh::State {
   }
 };
 
-// A built tile, as Detour loads it, with what the load needs besides the bytes.
-struct NavMesh::BuiltTile {
-  std::vector<unsigned char> data;
-  glm::vec3 bmin{0.0f}, bmax{0.0f};
-  int polygons = 0;
-};
-
 namespace {
 
 using BuiltTile = NavMesh::BuiltTile;
 
 std::string BuildTile(const NavGeometry& geo, const NavBuildSettings& s, BuildLog& log, BuiltTile& out);
 
-// The same arena built with the same settings gives the same tile, so a process builds each
-// arena once: the level scene is rebuilt on every restart and every next level. A build can
-// also be started ahead, on a worker thread (Prepare); Build then waits for it.
+std::atomic<int> tilesBuilt{0}, tilesRead{0};
+
+// The same arena built with the same settings gives the same tile, so a process makes each
+// arena once: the level scene is rebuilt on every restart and every next level. A tile can
+// also be started ahead, on a worker thread (Prepare); Build then waits for it. With a disk
+// folder, a tile kept by an earlier run is read instead of built.
 class TileCache {
  public:
   static constexpr size_t kKept = 4;
@@ -328,15 +328,20 @@ class TileCache {
     return key;
   }
 
-  // The tile for key, made by make unless it is kept or being made; waits for a build under way.
-  Result Get(const std::string& key, const Maker& make) { return Entry(key, make, std::launch::deferred).get(); }
+  // The tile for key, made here by make unless it is kept or being made; waits for a worker
+  // that is making it, and makes it here when the worker has not begun (a busy machine may
+  // not have run it yet).
+  Result Get(const std::string& key, const Maker& make) {
+    auto [result, job] = Entry(key, make);
+    if (job) job->Run();
+    return result.get();
+  }
   // Starts making the tile on a worker thread unless it is kept or being made.
-  void Prepare(const std::string& key, Maker make) { Entry(key, make, std::launch::async); }
-
-  ~TileCache() {
-    // Worker builds finish before the kept tiles go.
-    for (auto& e : entries_)
-      if (e.result.valid()) e.result.wait();
+  void Prepare(const std::string& key, Maker make) {
+    auto [result, job] = Entry(key, std::move(make));
+    if (!job) return;
+    // Detached: the worker owns what it uses, so a process that ends before it does not wait.
+    std::thread([job = std::move(job)] { job->Run(); }).detach();
   }
 
   size_t Size() {
@@ -344,46 +349,97 @@ class TileCache {
     return entries_.size();
   }
 
+  // Forgets finished tiles; one being made stays, so its waiters still get it.
+  void Forget() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::erase_if(entries_, [](const Item& e) { return Ready(e.result); });
+  }
+
+  void SetFolder(const std::string& folder) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    folder_ = folder;
+  }
+  std::string Folder() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return folder_;
+  }
+
+  // Never destroyed: a worker may still be making a tile when the process ends.
   static TileCache& Shared() {
-    static TileCache cache;
-    return cache;
+    static TileCache* cache = new TileCache;
+    return *cache;
   }
 
  private:
+  // Making one tile, run by whoever comes first: the worker, or a Build that needs it now.
+  struct Job {
+    explicit Job(Maker m) : make(std::move(m)) {}
+    Maker make;
+    std::promise<Result> promise;
+    std::atomic<bool> taken{false};
+    void Run() {
+      if (taken.exchange(true)) return;
+      try {
+        promise.set_value(make());
+      } catch (...) {
+        promise.set_exception(std::current_exception());  // waiters get the failure too
+      }
+      make = nullptr;  // what it held (a copy of the arena, or a caller's locals) is done with
+    }
+  };
   struct Item {
     std::string key;
     std::shared_future<Result> result;
+    std::shared_ptr<Job> job;
   };
 
-  std::shared_future<Result> Entry(const std::string& key, const Maker& make, std::launch how) {
+  static bool Ready(const std::shared_future<Result>& f) {
+    return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  }
+
+  // The entry for key, new with make when there is none, and its job while nobody has taken it.
+  std::pair<std::shared_future<Result>, std::shared_ptr<Job>> Entry(const std::string& key, Maker make) {
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto& e : entries_)
-      if (e.key == key) return e.result;
+      if (e.key == key) {
+        if (e.job && e.job->taken) e.job.reset();
+        return {e.result, e.job};
+      }
     if (entries_.size() >= kKept) {
       // Drop the oldest finished entry; meshes hold their own copy of its tile.
       for (auto it = entries_.begin(); it != entries_.end(); ++it)
-        if (it->result.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        if (Ready(it->result)) {
           entries_.erase(it);
           break;
         }
     }
-    entries_.push_back({key, std::async(how, make).share()});
-    return entries_.back().result;
+    auto job = std::make_shared<Job>(std::move(make));
+    entries_.push_back({key, job->promise.get_future().share(), job});
+    return {entries_.back().result, std::move(job)};
   }
 
   std::mutex mutex_;
   std::vector<Item> entries_;
+  std::string folder_;
 };
 
-TileCache::Result MakeTile(NavGeometry geo, NavBuildSettings s) {
-  BuildLog log;
-  BuiltTile built;
+TileCache::Result MakeTile(const NavGeometry& geo, const NavBuildSettings& s, const std::string& key,
+                           const std::string& folder) {
   TileCache::Result r;
+  BuiltTile built;
+  if (!folder.empty() && navdisk::Read(folder, key, built)) {
+    ++tilesRead;
+    r.tile = std::make_shared<const BuiltTile>(std::move(built));
+    return r;
+  }
+  BuildLog log;
   r.error = BuildTile(geo, s, log, built);
   if (!r.error.empty()) {
     if (!log.first_error.empty()) r.error += " (" + log.first_error + ")";
     return r;
   }
+  ++tilesBuilt;
+  if (!folder.empty()) navdisk::Write(folder, key, built);  // not kept: the next run builds again
   r.tile = std::make_shared<const BuiltTile>(std::move(built));
   return r;
 }
@@ -406,7 +462,10 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavGeometry& geo, const NavBuildSe
   if (std::string why = CheckSettings(s); !why.empty()) return fail(why);
   if (std::string why = CheckGeometry(geo); !why.empty()) return fail(why);
 
-  const TileCache::Result made = TileCache::Shared().Get(TileCache::Key(geo, s), [&] { return MakeTile(geo, s); });
+  TileCache& cache = TileCache::Shared();
+  const std::string key = TileCache::Key(geo, s);
+  const std::string folder = cache.Folder();
+  const TileCache::Result made = cache.Get(key, [&] { return MakeTile(geo, s, key, folder); });
   if (!made.tile) {
     if (error) *error = "navmesh: " + made.error;
     return nullptr;
@@ -418,8 +477,16 @@ size_t NavMesh::KeptBuilds() { return TileCache::Shared().Size(); }
 
 void NavMesh::Prepare(const NavGeometry& geo, const NavBuildSettings& s) {
   if (!CheckSettings(s).empty() || !CheckGeometry(geo).empty()) return;
-  TileCache::Shared().Prepare(TileCache::Key(geo, s), [geo, s] { return MakeTile(geo, s); });
+  TileCache& cache = TileCache::Shared();
+  std::string key = TileCache::Key(geo, s);
+  cache.Prepare(key, [geo, s, key, folder = cache.Folder()] { return MakeTile(geo, s, key, folder); });
 }
+
+void NavMesh::KeepOnDisk(const std::string& folder) { TileCache::Shared().SetFolder(folder); }
+
+NavMesh::MadeCounts NavMesh::Made() { return {tilesBuilt.load(), tilesRead.load()}; }
+
+void NavMesh::ForgetKept() { TileCache::Shared().Forget(); }
 
 namespace {
 // Runs the voxel build and packs the result as a Detour tile.

@@ -73,10 +73,22 @@ class NavMesh {
   static std::unique_ptr<NavMesh> Build(const NavGeometry& geo, const NavBuildSettings& s,
                                         std::string* error);
   // Starts the build of this arena on a worker thread, so that a later Build of the same arena
-  // and settings only loads the result. Bad input is left for Build to report.
+  // and settings only loads the result. Bad input is left for Build to report. Nothing waits
+  // for the worker: a process that ends first just drops it.
   static void Prepare(const NavGeometry& geo, const NavBuildSettings& s);
   // Arenas whose build the process keeps (or is making).
   static size_t KeptBuilds();
+  // Where built tiles are kept between runs (empty: nowhere, the default). Builds started
+  // from now on read a kept tile there first, and keep what they build.
+  static void KeepOnDisk(const std::string& folder);
+  // Tiles made by the process so far: built by voxels, or read from the disk.
+  struct MadeCounts {
+    int built = 0;
+    int read = 0;
+  };
+  static MadeCounts Made();
+  // Drops the tiles kept in memory (not those on disk), so the next Build makes its tile again.
+  static void ForgetKept();
   ~NavMesh();
   NavMesh(const NavMesh&) = delete;
   NavMesh& operator=(const NavMesh&) = delete;
@@ -109,8 +121,12 @@ class NavMesh {
   glm::vec3 BoundsMax() const;
   int PolygonCount() const;  // polygons queries can use
 
-  // A built tile; meshes of the same arena and settings share one (see Build).
-  struct BuiltTile;
+  // A built tile, as Detour loads it; meshes of the same arena and settings share one.
+  struct BuiltTile {
+    std::vector<unsigned char> data;
+    glm::vec3 bmin{0.0f}, bmax{0.0f};
+    int polygons = 0;
+  };
 
  private:
   struct State;

@@ -7,6 +7,7 @@
 
 #include "kit/kit_world.h"
 #include "kit/player.h"
+#include "kit/sound.h"
 #include "kit/weapons.h"
 
 namespace kit {
@@ -22,11 +23,12 @@ void AmmoPickup::FirstFrame() {
 
 void AmmoPickup::PhysicsStep() {
   if (taken_) return;
-  const PlayerController* p = player.get();
+  PlayerController* p = player.get();
   if (!p || p->Dead()) return;
   const glm::vec3 d = p->Position() - Object().WorldPosition();
   if (d.x * d.x + d.z * d.z > reach * reach || std::abs(d.y) > p->height) return;
   taken_ = true;
+  PlaySound(p->Object(), p->pickupClip, kSoundAtPlayer);
   if (engine::SceneObject* o = weapon.get())
     if (Weapon* w = o->GetComponent<Weapon>()) {
       const int64_t sum = int64_t(w->reserve) + rounds;

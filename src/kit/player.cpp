@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 
 #include "kit/kit_world.h"
+#include "kit/sound.h"
 #include "kit/weapons.h"
 
 namespace kit {
@@ -73,7 +74,14 @@ void PlayerController::Walk(glm::vec2 move, float dt) {
   const glm::vec3 to = from + (right * move.x + forward * move.y) * (walkSpeed * dt);
   const NavWorld* w = world.get();
   const NavMesh* mesh = w ? w->Mesh() : nullptr;
-  SetPosition(mesh ? mesh->MoveAlong(from, to, areaMask) : to);
+  const glm::vec3 at = mesh ? mesh->MoveAlong(from, to, areaMask) : to;
+  SetPosition(at);
+  // Steps count ground covered, so pushing against a wall is silent.
+  walked_ += glm::length(glm::vec2(at.x - from.x, at.z - from.z));
+  if (walked_ >= stepLength && !footstepClips.empty()) {
+    walked_ = 0.0f;
+    PlaySound(Object(), footstepClips[nextStep_++ % footstepClips.size()], kSoundAtPlayer);
+  }
 }
 
 void PlayerController::SetAim(glm::vec3 point) {
@@ -89,6 +97,7 @@ void PlayerController::TakeDamage(float amount) {
   if (dead_ || !(amount > 0.0f)) return;
   hitPoints -= amount;
   onHurt.Invoke(amount);
+  PlaySound(Object(), hurtClip, kSoundAtPlayer);
   if (hitPoints > 0.0f) return;
   hitPoints = 0.0f;
   dead_ = true;
@@ -168,6 +177,7 @@ PlayerRig BuildPlayerRig(engine::SceneObject& root, NavWorld* world) {
   engine::SceneObject& cam = root.CreateChild("MainCamera");
   cam.tag = "MainCamera";
   cam.local.position = {0.0f, p.eyeHeight, 0.0f};
+  cam.AddComponent<engine::AudioListener>();
   p.camera = &cam;
   engine::SceneObject& holder = cam.CreateChild("Weapons");
   p.weaponHolder = &holder;

@@ -3,6 +3,8 @@
 // (tagged "MainCamera") carries the pitch. So the view rig, the camera's parent, is the
 // player's root. Walking keeps to the navigation mesh.
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -44,6 +46,11 @@ class PlayerController : public engine::Component {
   // Walking asked by the touch controls (x right, y forward, each in [-1, 1]), added to the
   // keys; it stays until they set it back to zero.
   glm::vec2 padMove{0.0f};
+  // Sounds from the player's object: a hit taken, something picked up, and a step every
+  // stepLength walked (the footstep clips in turn).
+  std::string hurtClip, pickupClip;
+  std::vector<std::string> footstepClips;
+  float stepLength = 1.8f;
 
   // Read each frame when set; the offsets are added to the camera and the weapon holder.
   std::function<ViewOffsets()> viewOffsets;
@@ -86,10 +93,13 @@ class PlayerController : public engine::Component {
   bool dead_ = false;
   float pitch_ = 0.0f;
   glm::vec2 lookLeft_{0.0f};  // look still to be turned, while smoothing
+  float walked_ = 0.0f;  // since the last step sounded
+  size_t nextStep_ = 0;
 };
 
 // Makes `root` a player: a PlayerController, a "MainCamera" child at eye height tagged
-// "MainCamera", and under the camera a "Weapons" object with a WeaponSet.
+// "MainCamera" that is the scene's audio listener, and under the camera a "Weapons" object
+// with a WeaponSet.
 struct PlayerRig {
   PlayerController* player = nullptr;
   WeaponSet* weapons = nullptr;

@@ -10,6 +10,7 @@
 #include "kit/enemy.h"
 #include "kit/kit_world.h"
 #include "kit/player.h"
+#include "kit/sound.h"
 
 namespace kit {
 namespace {
@@ -201,6 +202,7 @@ bool WeaponSet::Reload() {
   if (const PlayerController* p = player.get(); p && p->Dead()) return false;
   reloading_ = true;
   reloadEnds_ = GetEngine().Time().time + w->reloadTime;
+  PlaySound(Object(), w->reloadClip, kSoundAtPlayer);
   return true;
 }
 
@@ -248,11 +250,16 @@ ShotResult WeaponSet::Fire() {
     r.outcome = ShotOutcome::kEmpty;
   else
     r.outcome = ShotOutcome::kFired;
+  if (r.outcome == ShotOutcome::kEmpty && now + 1e-9 >= nextClick_) {
+    PlaySound(Object(), w->emptyClip, kSoundAtPlayer);
+    nextClick_ = now + std::max(w->fireInterval, 0.25f);
+  }
   if (r.outcome == ShotOutcome::kEmpty) Reload();
   if (r.outcome != ShotOutcome::kFired) return r;
 
   w->ammo -= 1;
   nextShot_ = now + w->fireInterval;
+  PlaySound(Object(), w->shotClip, kSoundAtPlayer);
   glm::vec3 origin, dir;
   ViewRay(origin, dir);
   r.ray = CastAtEnemies(GetEngine(), ArenaOf(), origin, dir, w->range);
@@ -278,11 +285,26 @@ bool WeaponSet::ThrowGrenade() {
   if (const Arena* a = ArenaOf())
     if (auto hit = a->Raycast(origin, dir, grenadeRange)) reach = std::max(hit->distance - 0.2f, 0.0f);
   const glm::vec3 point = origin + dir * reach;
+  PlaySound(Object(), throwClip, kSoundAtPlayer);
   After(grenadeFuse, [this, point] { Explode(point); });
   return true;
 }
 
+void WeaponSet::BlastSound(glm::vec3 point) {
+  if (blastClip.empty() || !GetEngine().ActiveScene()) return;
+  // A source of its own where the blast is, muted as the set is; the clip plays on after the
+  // object is gone.
+  const bool mute = SoundSource(Object(), kSoundAtPlayer).Mute();
+  engine::SceneObject& at = GetEngine().Instantiate(nullptr, "GrenadeBlast", [&](engine::SceneObject& o) {
+    o.local.position = point;
+    SoundSource(o, kSoundInWorld).SetMute(mute);
+  });
+  PlaySound(at, blastClip, kSoundInWorld);
+  GetEngine().Destroy(at);
+}
+
 int WeaponSet::Explode(glm::vec3 point) {
+  BlastSound(point);
   const Arena* arena = ArenaOf();
   // Lines of sight start a little above the landing point, or the floor under it would block
   // them all; not when that lifts them into a box.

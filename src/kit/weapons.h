@@ -29,6 +29,8 @@ class Weapon : public engine::Component {
   bool scoped = false;     // uses the zoom overlay
   float range = 150.0f;
   bool carried = false;
+  // Sound clips, played from the weapon set's object; empty plays nothing.
+  std::string shotClip, reloadClip, emptyClip;
 
   int Index() const { return index_; }  // position in the weapon set, -1 before start-up
 
@@ -91,6 +93,7 @@ class WeaponSet : public engine::Component {
   float grenadeRadius = 5.0f;
   float grenadeRange = 15.0f;  // throw distance along the view, shortened by walls
   float grenadeFuse = 1.0f;    // seconds from throw to blast
+  std::string throwClip, blastClip;  // the blast is heard from where it happens
 
   float lowerTime = 0.25f;  // weapon switch: lowering the old weapon
   float raiseTime = 0.25f;  // and raising the new one
@@ -159,6 +162,7 @@ class WeaponSet : public engine::Component {
   void ViewRay(glm::vec3& origin, glm::vec3& dir) const;
   const Arena* ArenaOf() const;
   void ReportHit(EnemyHealth& enemy);
+  void BlastSound(glm::vec3 point);
 
   bool startedUp_ = false;
   int carriedCount_ = 0;
@@ -171,6 +175,7 @@ class WeaponSet : public engine::Component {
   double reloadEnds_ = 0;
   double nextShot_ = 0;
   bool triggerWasHeld_ = false;
+  double nextClick_ = 0;  // a held trigger on an empty gun clicks at the fire rate, not every frame
 };
 
 // Adds a weapon object named `name` under the set's object, appended to its list.

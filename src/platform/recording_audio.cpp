@@ -10,8 +10,9 @@ void RecordingAudio::Record(Call c) {
 }
 
 void RecordingAudio::Play(int source, const std::string& clip, bool loop, float volume, bool mute) {
-  sources_[source] = {clip, true, loop, mute, volume};
-  Record({"play", source, clip});
+  SourceState& s = sources_[source];
+  s = {clip, true, loop, mute, volume, s.placement};
+  Record({"play", source, clip, s.placement});
 }
 
 void RecordingAudio::Stop(int source) {
@@ -30,7 +31,9 @@ void RecordingAudio::SetVolume(int source, float volume) {
 }
 
 void RecordingAudio::PlayOneShot(int source, const std::string& clip, float, bool mute) {
-  if (!mute) Record({"oneshot", source, clip});
+  if (!mute) Record({"oneshot", source, clip, sources_[source].placement});
 }
+
+void RecordingAudio::Place(int source, const engine::AudioPlacement& p) { sources_[source].placement = p; }
 
 }  // namespace platform

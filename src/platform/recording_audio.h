@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio.h"
 #include "engine/backends.h"
 
 namespace platform {
@@ -15,11 +16,13 @@ class RecordingAudio : public engine::AudioBackend {
     std::string clip;
     bool playing = false, loop = false, mute = false;
     float volume = 1;
+    engine::AudioPlacement placement;
   };
   struct Call {
     std::string what;  // "play", "stop", "mute", "unmute", "volume", "oneshot"
     int source;
     std::string clip;
+    engine::AudioPlacement placement = {};  // where a play or one-shot was heard
   };
 
   void Play(int source, const std::string& clip, bool loop, float volume, bool mute) override;
@@ -27,6 +30,7 @@ class RecordingAudio : public engine::AudioBackend {
   void SetMute(int source, bool mute) override;
   void SetVolume(int source, float volume) override;
   void PlayOneShot(int source, const std::string& clip, float volume, bool mute) override;
+  void Place(int source, const engine::AudioPlacement& p) override;
 
   // Oldest first; the latest kKeptCalls only, so a long headless run stays the same size.
   const std::deque<Call>& Calls() const { return calls_; }

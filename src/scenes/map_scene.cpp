@@ -12,10 +12,12 @@
 #include "game/level/mission_state_panel.h"
 #include "game/level/scene_props.h"
 #include "game/menu/photo_to_png.h"
+#include "game/services/manager_sound.h"
 #include "kit/enemy.h"
 #include "kit/trigger_volume.h"
 #include "kit/kit_world.h"
 #include "kit/player.h"
+#include "kit/sound.h"
 #include "kit/spawner.h"
 #include "kit/waves.h"
 #include "kit/weapons.h"
@@ -80,6 +82,18 @@ constexpr SpawnerData kSpawners[] = {
 constexpr float kWaveBreak = 3.0f;
 
 constexpr int kFriends = 2;  // companions that start where the player starts
+
+// Sound clips of play (assets/audio); each weapon has its own shot and reload, named after it.
+constexpr const char* kShotSuffix = "_Shot";
+constexpr const char* kReloadSuffix = "_Reload";
+constexpr const char* kEmptyClick = "EmptyClick";
+constexpr const char* kGrenadeThrow = "GrenadeThrow";
+constexpr const char* kGrenadeBlast = "GrenadeBlast";
+constexpr const char* kMonsterHit = "MonsterHit";
+constexpr const char* kMonsterAttack = "MonsterAttack";
+constexpr const char* kPlayerHurt = "PlayerHurt";
+constexpr const char* kPickup = "Pickup";
+constexpr const char* kFootsteps[] = {"Footstep0", "Footstep1", "Footstep2", "Footstep3"};
 
 // ---------------------------------------------------------------------------------------------
 
@@ -148,9 +162,19 @@ void BuildMap(engine::Scene& s) {
     ws.reloadTime = w.reload;
     ws.automatic = w.rate < 0.15f;
     ws.scoped = w.scoped;
-    kit::AddWeapon(weapons, std::string(w.name), ws);
+    kit::Weapon& weapon = kit::AddWeapon(weapons, std::string(w.name), ws);
+    weapon.shotClip = std::string(w.name) + kShotSuffix;
+    weapon.reloadClip = std::string(w.name) + kReloadSuffix;
+    weapon.emptyClip = kEmptyClick;
   }
   weapons.firstWeapon = kConfiguredFirstWeapon;
+  weapons.throwClip = kGrenadeThrow;
+  weapons.blastClip = kGrenadeBlast;
+  player.hurtClip = kPlayerHurt;
+  player.pickupClip = kPickup;
+  player.footstepClips.assign(std::begin(kFootsteps), std::end(kFootsteps));
+  game::ManagerSound::MuteLikeEffects(kit::SoundSource(playerObj, kit::kSoundAtPlayer));
+  game::ManagerSound::MuteLikeEffects(kit::SoundSource(weapons.Object(), kit::kSoundAtPlayer));
   game::AttachWeaponSetHook(weapons);
 
   auto& anims = playerObj.AddComponent<game::CamAndWeapAnims>();
@@ -185,6 +209,9 @@ void BuildMap(engine::Scene& s) {
         for (auto* h : m.heads) skin.Heads.emplace_back(h);
         for (auto* b : m.bodies) skin.Bodys.emplace_back(b);
         for (auto* l : m.legs) skin.Legs.emplace_back(l);
+        o.GetComponent<kit::EnemyHealth>()->hitClip = kMonsterHit;
+        o.GetComponent<kit::EnemyController>()->attackClip = kMonsterAttack;
+        game::ManagerSound::MuteLikeEffects(kit::SoundSource(o, kit::kSoundInWorld));
       });
   engine::SceneObject& wavesObj = s.CreateRoot("WaveManager");
   auto& waves = wavesObj.AddComponent<kit::WaveManager>();

@@ -69,6 +69,8 @@ struct GameScreen::Impl {
   FrameTarget captureTarget;  // made at the first capture
   const AdOverlay* adOverlay = nullptr;
   std::function<std::string()> noticeSource;
+  std::optional<uint64_t> lastDrawn;  // the last drawn frame's widgets, when it had no 3D view
+  bool vsync = false;
 
   // A fresh frame that keeps its lists' memory.
   void ResetWorldFrame() {
@@ -118,6 +120,15 @@ GameScreen* GameScreen::ForShots() { return shotScreen; }
 void GameScreen::SetForShots(GameScreen* screen) { shotScreen = screen; }
 
 bool GameScreen::IsOpen() const { return impl_ && impl_->gl; }
+bool GameScreen::VsyncOn() const { return impl_ && impl_->vsync; }
+
+int GameScreen::RefreshRate() const {
+  if (!impl_ || !impl_->window) return 0;
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(impl_->window);
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return std::max(mode.refresh_rate, 0);
+}
 SDL_Window* GameScreen::Window() const { return impl_ ? impl_->window : nullptr; }
 
 const std::string& GameScreen::Note() const {
@@ -182,7 +193,9 @@ bool GameScreen::Open(const ScreenOptions& options, std::string* error) {
     return false;
   }
   KeepDriversLoaded();
-  if (!options.offscreen) SDL_GL_SetSwapInterval(1);  // where it is refused, the loop paces itself
+  // Where it is refused, the loop paces itself.
+  if (!options.offscreen) m.vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+  if (!options.offscreen && !m.vsync) SDL_GL_SetSwapInterval(0);
 
   IMGUI_CHECKVERSION();
   m.ui = ImGui::CreateContext();
@@ -251,13 +264,50 @@ glm::ivec2 GameScreen::FrameSize() const {
   return {std::max(w, 1), std::max(h, 1)};
 }
 
-void GameScreen::Draw(engine::Engine& e, const PointerLook& pointer) {
-  if (!IsOpen()) return;
+namespace {
+
+// FNV-1a over what the UI renderer would be handed: the lists' vertices, indices and commands.
+uint64_t DrawDataDigest(const ImDrawData& d) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  auto mix = [&h](const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001b3ull;
+  };
+  mix(&d.DisplaySize, sizeof d.DisplaySize);
+  for (int l = 0; l < d.CmdListsCount; ++l) {
+    const ImDrawList& list = *d.CmdLists[l];
+    mix(list.VtxBuffer.Data, size_t(list.VtxBuffer.Size) * sizeof(ImDrawVert));
+    mix(list.IdxBuffer.Data, size_t(list.IdxBuffer.Size) * sizeof(ImDrawIdx));
+    for (const ImDrawCmd& c : list.CmdBuffer) {
+      mix(&c.ClipRect, sizeof c.ClipRect);
+      mix(&c.TextureId, sizeof c.TextureId);
+      mix(&c.VtxOffset, sizeof c.VtxOffset);
+      mix(&c.IdxOffset, sizeof c.IdxOffset);
+      mix(&c.ElemCount, sizeof c.ElemCount);
+      mix(&c.UserCallback, sizeof c.UserCallback);
+      mix(&c.UserCallbackData, sizeof c.UserCallbackData);
+    }
+  }
+  return h;
+}
+
+}  // namespace
+
+void GameScreen::Invalidate() {
+  if (impl_) impl_->lastDrawn.reset();
+}
+
+void GameScreen::Draw(engine::Engine& e, const PointerLook& pointer) { Paint(e, pointer, false); }
+
+bool GameScreen::DrawIfChanged(engine::Engine& e, const PointerLook& pointer) { return Paint(e, pointer, true); }
+
+bool GameScreen::Paint(engine::Engine& e, const PointerLook& pointer, bool onlyIfChanged) {
+  if (!IsOpen()) return false;
   Impl& m = *impl_;
   ImGui::SetCurrentContext(m.ui);
   const glm::ivec2 size = FrameSize();
   std::string err;
-  if (!m.target.Resize(size.x, size.y, &err)) return;
+  if (!m.target.Resize(size.x, size.y, &err)) return false;
   const UiView view = UiView::Fit(size.x, size.y);
 
   ImGuiIO& io = ImGui::GetIO();
@@ -271,12 +321,17 @@ void GameScreen::Draw(engine::Engine& e, const PointerLook& pointer) {
   if (m.noticeSource) PaintNotice(*ImGui::GetBackgroundDrawList(), view, m.painter, m.noticeSource());
   ImGui::Render();
 
+  m.ResetWorldFrame();
+  const bool world = m.world && m.worldSource && m.worldSource(e, m.worldFrame);
+  // The 3D view moves on its own, so only a screen without one can be the same as the last.
+  const std::optional<uint64_t> digest = world ? std::nullopt : std::optional(DrawDataDigest(*ImGui::GetDrawData()));
+  if (onlyIfChanged && digest && digest == m.lastDrawn) return false;
+  m.lastDrawn = digest;
+
   m.target.BeginFrame(view);
-  if (m.world && m.worldSource) {
-    m.ResetWorldFrame();
-    if (m.worldSource(e, m.worldFrame)) m.world->Paint(m.worldFrame, view, size.y);
-  }
+  if (world) m.world->Paint(m.worldFrame, view, size.y);
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  return true;
 }
 
 bool GameScreen::DrawCamera(engine::Engine& e, const engine::SceneObject& camera, int w, int h,

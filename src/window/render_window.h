@@ -32,6 +32,7 @@ struct ScreenOptions {
   std::string modelFolder;
   std::vector<std::string> scenePictures;
   std::string pictureCache;  // where drawn pictures are kept between runs (none: not kept)
+  bool vsync = true;  // a window's swaps wait for the display, where it lets them
 };
 
 // A drawn frame: RGBA, top row first.
@@ -55,6 +56,10 @@ class GameScreen {
   SDL_Window* Window() const;
   // A note from opening worth a line in the log (a missing text face), or empty.
   const std::string& Note() const;
+  // Whether the display took the vsync asked for (it may still not wait: see FramePacer).
+  bool VsyncOn() const;
+  // The refresh rate of the window's display in frames a second; 0 when it does not say.
+  int RefreshRate() const;
 
   // The size frames are drawn at: the window's drawable size, or the fixed off-screen size.
   glm::ivec2 FrameSize() const;
@@ -76,6 +81,13 @@ class GameScreen {
   // Draws the engine's current state into the frame buffer: the world view, the widgets, then
   // a shown ad, then the notice.
   void Draw(engine::Engine& e, const PointerLook& pointer = {});
+  // The same, unless the frame would come out as the last one drawn (no 3D view, and the
+  // widgets, the ad and the size as they were): then nothing is drawn and it returns false.
+  // A screen that still animates draws every time.
+  bool DrawIfChanged(engine::Engine& e, const PointerLook& pointer = {});
+  // The next DrawIfChanged draws whatever it finds (the window was uncovered, say, or a
+  // picture changed in place).
+  void Invalidate();
   // Draws the world as `camera` sees it into a picture of its own of w x h pixels, which the
   // view fills whole (no widgets), and reads it back: RGBA, top row first, alpha kept. clear
   // replaces the sky colour. The screen's own frame is left as it was.
@@ -93,6 +105,7 @@ class GameScreen {
   static void SetForShots(GameScreen* screen);
 
  private:
+  bool Paint(engine::Engine& e, const PointerLook& pointer, bool onlyIfChanged);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -27,6 +27,8 @@ bool PlainName(const std::string& name) {
 }
 
 constexpr int kFirstOneShotChannels = 8;
+// A sound fully to one side keeps this much in the other ear, as a head would hear it.
+constexpr float kFarEar = 0.25f;
 
 }  // namespace
 
@@ -88,7 +90,8 @@ void SdlAudioBackend::Play(int source, const std::string& clip, bool loop, float
     Mix_HaltChannel(s.channel);
     return;
   }
-  Mix_Volume(s.channel, MixVolume(volume, mute));
+  Mix_Volume(s.channel, MixVolume(volume * s.placement.gain, mute));
+  ApplyPlace(s.channel, s.placement);
   if (Mix_PlayChannel(s.channel, chunk, loop ? -1 : 0) < 0 && logError_) {
     logError_("audio: can't play '" + clip + "': " + Mix_GetError());
   }
@@ -134,7 +137,9 @@ int SdlAudioBackend::StartOneShot(int source, const std::string& clip, float vol
   if (!chunk) return -1;
   int ch = FreeOneShotChannel();
   if (ch < 0) return -1;
-  Mix_Volume(ch, MixVolume(volume, false));
+  Mix_Volume(ch, MixVolume(volume * s.placement.gain, false));
+  ApplyPlace(ch, s.placement);
+  channels_[ch].gain = s.placement.gain;
   if (Mix_PlayChannel(ch, chunk, 0) < 0) {
     if (logError_) logError_("audio: can't play '" + clip + "': " + Mix_GetError());
     return -1;
@@ -142,6 +147,17 @@ int SdlAudioBackend::StartOneShot(int source, const std::string& clip, float vol
   channels_[ch].owner = source;
   channels_[ch].started = ++starts_;
   return ch;
+}
+
+void SdlAudioBackend::Place(int source, const engine::AudioPlacement& p) {
+  if (open_) sources_[source].placement = p;
+}
+
+void SdlAudioBackend::ApplyPlace(int channel, const engine::AudioPlacement& p) {
+  const float pan = std::isfinite(p.pan) ? std::clamp(p.pan, -1.0f, 1.0f) : 0.0f;
+  const auto ear = [](float away) { return static_cast<Uint8>(std::lround(255 * (1 - (1 - kFarEar) * away))); };
+  // Centred (255, 255) also takes the panning off a reused channel.
+  Mix_SetPanning(channel, ear(std::max(pan, 0.0f)), ear(std::max(-pan, 0.0f)));
 }
 
 bool SdlAudioBackend::Preload(const std::string& clip) { return open_ && Clip(clip) != nullptr; }
@@ -213,11 +229,11 @@ int SdlAudioBackend::FreeOneShotChannel() {
 }
 
 void SdlAudioBackend::ApplyVolume(int source, const SourceState& s) {
-  int v = MixVolume(s.volume, s.mute);
-  if (s.channel >= 0) Mix_Volume(s.channel, v);
+  if (s.channel >= 0) Mix_Volume(s.channel, MixVolume(s.volume * s.placement.gain, s.mute));
   for (size_t ch = 0; ch < channels_.size(); ++ch) {
     const Channel& c = channels_[ch];
-    if (c.oneShot && c.started != 0 && c.owner == source) Mix_Volume(static_cast<int>(ch), v);
+    if (c.oneShot && c.started != 0 && c.owner == source)
+      Mix_Volume(static_cast<int>(ch), MixVolume(s.volume * c.gain, s.mute));
   }
 }
 

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/audio.h"
 #include "engine/backends.h"
 
 struct Mix_Chunk;
@@ -43,6 +44,8 @@ class SdlAudioBackend : public engine::AudioBackend {
   void SetMute(int source, bool mute) override;
   void SetVolume(int source, float volume) override;
   void PlayOneShot(int source, const std::string& clip, float volume, bool mute) override;
+  // Pans and fades what the source starts from now on; what already sounds keeps its place.
+  void Place(int source, const engine::AudioPlacement& p) override;
 
   // As PlayOneShot; returns the channel it went to, or -1 when nothing plays (muted, missing
   // clip, not open).
@@ -57,17 +60,20 @@ class SdlAudioBackend : public engine::AudioBackend {
     int channel = -1;
     float volume = 1;
     bool mute = false;
+    engine::AudioPlacement placement;
   };
   struct Channel {
     bool oneShot = false;
     int owner = 0;         // source of the last one-shot started here
     uint64_t started = 0;  // start order, to find the oldest one-shot
+    float gain = 1;        // the distance fade it started with
   };
 
   Mix_Chunk* Clip(const std::string& name);
   int AddChannel(bool oneShot);
   int FreeOneShotChannel();
   void ApplyVolume(int source, const SourceState& s);
+  void ApplyPlace(int channel, const engine::AudioPlacement& p);
 
   std::string dir_;
   ErrorLog logError_;

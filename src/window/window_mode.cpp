@@ -24,10 +24,12 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/driver.h"
 #include "app/session_recorder.h"
 #include "app/session_replay.h"
+#include "window/frame_pacer.h"
 #include "window/world_view.h"
 #include "platform/ad_simulator.h"
 #include "platform/clocks.h"
@@ -42,7 +44,7 @@ namespace app {
 namespace {
 
 constexpr float kMaxFrameSeconds = 0.1f;  // a stall must not throw the game a huge step
-constexpr double kMinFrameMillis = 4;      // at most 250 frames a second
+constexpr int kUnknownRefresh = 60;       // frames a second where the display does not say
 constexpr const char* kLevelScene = "Map";
 constexpr double kWindowAdSeconds = 5;
 
@@ -53,8 +55,8 @@ double Millis(Clock::duration d) { return std::chrono::duration<double, std::mil
 class WindowLoop {
  public:
   WindowLoop(platform::GameScreen& screen, Runtime& rt, platform::AdOverlay& ad, bool verbose,
-             Clock::time_point started)
-      : screen_(screen), rt_(rt), e_(rt.Engine()), verbose_(verbose), started_(started) {
+             Clock::time_point started, FramePacer pacer)
+      : screen_(screen), rt_(rt), e_(rt.Engine()), verbose_(verbose), started_(started), pacer_(pacer) {
     input_.SetAdOverlay(&ad);
     std::string why;
     if (!input_.OpenPads(rt.DataDir(), &why)) std::cerr << "ravelmoor: no game controllers: " << why << "\n";
@@ -71,6 +73,7 @@ class WindowLoop {
     int statFrames = 0;
     double busy = 0, worst = 0;
     bool first = true;
+    int drawn = 0;
     while (!quit_) {
       const Clock::time_point frameStart = Clock::now();
       SDL_Event ev;
@@ -105,8 +108,12 @@ class WindowLoop {
         SDL_Delay(15);  // nothing to show; do not spin
         continue;
       }
-      screen_.Draw(e_, input_.Highlights());
-      screen_.Present();
+      // A screen that shows nothing new is not drawn again (menus at rest cost next to nothing).
+      const bool swapped = screen_.DrawIfChanged(e_, input_.Highlights());
+      if (swapped) {
+        screen_.Present();
+        ++drawn;
+      }
 
       const Clock::time_point done = Clock::now();
       if (first && verbose_) std::cerr << "window: first frame " << Millis(done - started_) << " ms after start\n";
@@ -116,14 +123,14 @@ class WindowLoop {
       worst = std::max(worst, Millis(done - frameStart));
       if (verbose_ && done - statsFrom >= std::chrono::seconds(5)) {
         std::cerr << "window: " << statFrames * 1000.0 / Millis(done - statsFrom) << " frames a second, "
-                  << busy / statFrames << " ms busy a frame, worst " << worst << " ms\n";
+                  << drawn * 1000.0 / Millis(done - statsFrom) << " drawn, " << busy / statFrames
+                  << " ms busy a frame, worst " << worst << " ms\n";
         statsFrom = done;
-        statFrames = 0;
+        statFrames = drawn = 0;
         busy = worst = 0;
       }
-      // Vsync paces the loop on a display; where it is missing or only claimed, do not spin.
-      const double spent = Millis(Clock::now() - frameStart);
-      if (spent < kMinFrameMillis) SDL_Delay(static_cast<Uint32>(kMinFrameMillis - spent));
+      // A replay keeps the recorded pace above.
+      if (!replay_) std::this_thread::sleep_until(pacer_.NextStart(frameStart, Clock::now(), swapped));
     }
     if (input_.LookTaken()) SDL_SetRelativeMouseMode(SDL_FALSE);
     return 0;
@@ -138,6 +145,8 @@ class WindowLoop {
     const glm::vec2 toPixels(static_cast<float>(fb.x) / std::max(ww, 1), static_cast<float>(fb.y) / std::max(wh, 1));
     input_.Handle(e_, ev, screen_.View(), toPixels);
     if (input_.QuitRequested()) quit_ = true;
+    // What the window showed may be gone (uncovered, resized, shown again).
+    if (ev.type == SDL_WINDOWEVENT) screen_.Invalidate();
   }
 
   void UpdateLook() {
@@ -161,13 +170,16 @@ class WindowLoop {
   bool verbose_;
   Clock::time_point started_;
   platform::WindowInput input_{kLevelScene};
+  FramePacer pacer_;
   bool quit_ = false;
 };
 
-// Opens the screen, or says in one line why not.
-bool OpenScreen(platform::GameScreen& screen, bool offscreen) {
+// Opens the screen, or says in one line why not. A fixed frame rate turns vsync off.
+bool OpenScreen(platform::GameScreen& screen, bool offscreen, int fps = 0) {
+  platform::ScreenOptions o = GameScreenOptions(offscreen);
+  o.vsync = fps <= 0;
   std::string err;
-  if (!screen.Open(GameScreenOptions(offscreen), &err)) {
+  if (!screen.Open(o, &err)) {
     std::cerr << "ravelmoor: " << err << "\n";
     return false;
   }
@@ -248,14 +260,20 @@ int RunWindow(RuntimeOptions opts) {
   // The data folder is taken before any window shows.
   std::unique_ptr<Runtime> rt = MakeRuntime(opts, true);
   if (!rt) return kDataFolderInUse;
-  if (!OpenScreen(screen, false)) return kNoScreen;
+  if (!OpenScreen(screen, false, opts.fps)) return kNoScreen;
+  const int refresh = screen.RefreshRate();
+  FramePacer pacer(opts.fps > 0 ? opts.fps : refresh > 0 ? refresh : kUnknownRefresh, screen.VsyncOn());
+  if (opts.echoLog)
+    std::cerr << "window: " << (pacer.Vsync() ? "vsync" : "no vsync") << ", paced at "
+              << 1.0 / std::chrono::duration<double>(pacer.Period()).count() << " frames a second (display says "
+              << refresh << ")\n";
   ScreenViews views;
   views.Connect(screen);
   if (!HasFirstScene(*rt)) return 2;
   platform::AdOverlay ad(rt->Ads());
   screen.SetAdOverlay(&ad);
   screen.SetNoticeSource([&rt] { return rt->StorageNotice(); });
-  WindowLoop loop(screen, *rt, ad, opts.echoLog, started);
+  WindowLoop loop(screen, *rt, ad, opts.echoLog, started, pacer);
   if (!opts.replayFile.empty()) {
     replay.Start(*rt, opts.check);
     loop.SetReplay(&replay);

@@ -143,7 +143,7 @@ TEST_F(EngineTest, ComponentsUsingOneHookKeepGettingIt) {
 TEST_F(EngineTest, OneShotRecordsKeepOnlyTheLatest) {
   const size_t extra = 5;
   for (size_t i = 0; i < engine::Engine::kKeptOneShots + extra; ++i)
-    e.RecordOneShot({"shot" + std::to_string(i), false});
+    e.RecordOneShot({"shot" + std::to_string(i), false, "", {}, false});
   const auto shots = e.TakeOneShots();
   ASSERT_EQ(shots.size(), engine::Engine::kKeptOneShots);
   EXPECT_EQ(shots.front().clip, "shot" + std::to_string(extra));

@@ -18,9 +18,14 @@ namespace {
 
 using platform::SdlAudioBackend;
 
-const char* const kGameClips[] = {"MenuBG",   "GameBG",   "NormalClick", "StartClick",
-                                  "BaoTou",   "LianSha0", "LianSha1",    "LianSha2",
-                                  "LianSha3", "LianSha4", "LianSha5"};
+const char* const kGameClips[] = {
+    "MenuBG", "GameBG", "NormalClick", "StartClick", "BaoTou", "LianSha0", "LianSha1", "LianSha2", "LianSha3",
+    "LianSha4", "LianSha5",
+    // play
+    "M1911_Shot", "AssaultRifle2_Shot", "JTL_Shot", "Shotgun12_Shot", "SMG9_Shot", "Minigun_Shot",
+    "M1911_Reload", "AssaultRifle2_Reload", "JTL_Reload", "Shotgun12_Reload", "SMG9_Reload", "Minigun_Reload",
+    "EmptyClick", "GrenadeThrow", "GrenadeBlast", "MonsterHit", "MonsterAttack", "PlayerHurt", "Pickup",
+    "Footstep0", "Footstep1", "Footstep2", "Footstep3"};
 
 void UseDummyDriver() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
 
@@ -182,6 +187,24 @@ TEST_F(SdlAudioBackendTest, OneShotsOverlapAndFollowTheirOwnSource) {
   EXPECT_EQ(Mix_Playing(b), 0);
   EXPECT_EQ(Mix_Playing(other), 1);
   EXPECT_EQ(Mix_Playing(music), 1);
+}
+
+TEST_F(SdlAudioBackendTest, AFarSourceIsFadedAndKeepsItsFadeThroughMuteAndVolume) {
+  const int near = audio_.StartOneShot(1, "MonsterHit", 1, false);
+  audio_.Place(1, {0.8f, 0.5f});
+  const int far = audio_.StartOneShot(1, "MonsterHit", 1, false);
+  ASSERT_GE(near, 0);
+  ASSERT_GE(far, 0);
+  EXPECT_EQ(Mix_Volume(near, -1), MIX_MAX_VOLUME);  // started before it moved
+  EXPECT_EQ(Mix_Volume(far, -1), MIX_MAX_VOLUME / 2);
+  audio_.SetMute(1, true);
+  audio_.SetMute(1, false);
+  audio_.SetVolume(1, 0.5f);
+  EXPECT_EQ(Mix_Volume(near, -1), MIX_MAX_VOLUME / 2);
+  EXPECT_EQ(Mix_Volume(far, -1), MIX_MAX_VOLUME / 4);
+  // A source's own channel takes the fade as well.
+  audio_.Play(1, "GameBG", true, 1, false);
+  EXPECT_EQ(Mix_Volume(audio_.SourceChannel(1), -1), MIX_MAX_VOLUME / 2);
 }
 
 TEST_F(SdlAudioBackendTest, AFloodOfOneShotsNeverTakesASourcesChannel) {

@@ -20,7 +20,7 @@ void CaptureTool::FirstFrame() {
   renderTexture.height = height_;
   texture2D.width = width_;
   texture2D.height = height_;
-  texture2D.pixels.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
+  // The pixels come with the first capture: most scenes never take one.
 }
 
 void CaptureTool::Frame() {

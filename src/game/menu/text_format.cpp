@@ -10,6 +10,14 @@ namespace game {
 std::string FixedText(double value, int decimals) {
   if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : (value > 0 ? "Infinity" : "-Infinity");
   if (decimals < 0) decimals = 0;
+  const double size = std::fabs(value);
+  if (decimals == 0 && size < 1e15) {
+    // Whole numbers, shown every frame by the loading bar, the cheap way: below 2^52 the
+    // fraction size - floor(size) is exact, so it decides the half as the digits would.
+    const double whole = std::floor(size);
+    const long long n = static_cast<long long>(whole) + (size - whole >= 0.5 ? 1 : 0);
+    return (std::signbit(value) && n != 0 ? "-" : "") + std::to_string(n);
+  }
   // Print far past the wanted digits (exact for any float of a sensible size), then round by
   // hand: the first dropped digit alone decides, since halves go away from zero.
   char buf[512];

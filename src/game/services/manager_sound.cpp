@@ -52,6 +52,8 @@ void ManagerSound::SetMenuAudioState() {
   if (auto* fx = YinXiaoBoFangQi.get()) fx->SetMute(DataManager::Instance().AudioMute());
 }
 
+void ManagerSound::MuteLikeEffects(engine::AudioSource& source) { source.SetMute(DataManager::Instance().AudioMute()); }
+
 void ManagerSound::PlayNormalClick() { PlayEffect(NormalClick); }
 void ManagerSound::PlayStartClick() { PlayEffect(StartClick); }
 void ManagerSound::PlayBaoTou() { PlayEffect(BaoTou); }

@@ -38,6 +38,9 @@ class ManagerSound : public engine::Component {
   void PlayBaoTou();
   // Index 0 (or less) is silent; past the end of the list plays the last clip.
   void PlayLianSha(int zuiHouLianShaSuoYin);
+  // The level's other effect sources (weapons, steps, monsters) follow the stored sound
+  // setting too, read when the level is built.
+  static void MuteLikeEffects(engine::AudioSource& source);
 
   void Created() override;
 

@@ -22,6 +22,10 @@ TEST(MenuTexts, FixedDecimalsRoundHalvesAwayFromZero) {
       {0.29f, 2, "0.29"},   {0.35f, 2, "0.35"}, {0.125, 2, "0.13"},  {2.5, 0, "3"},     {99.5, 0, "100"},
       {0.994, 0, "1"},      {0.0, 2, "0.00"},   {1.7f, 2, "1.70"},   {-1.25, 1, "-1.3"}, {9.999, 2, "10.00"},
       {0.005f, 2, "0.00"},  // the float lies just below a half
+      // Whole numbers: the largest double below a half, negatives that round to nothing or
+      // away from zero, and a half at the top of the range.
+      {0.49999999999999994, 0, "0"}, {-0.4, 0, "0"}, {-0.5, 0, "-1"}, {999999999999999.5, 0, "1000000000000000"},
+      {1e15 + 2, 0, "1000000000000002"},
   };
   for (const Case& c : cases) EXPECT_EQ(game::FixedText(c.value, c.decimals), c.text) << c.value;
 }
