@@ -97,7 +97,11 @@ void WeaponPanel::OnWeaponBuyClick() {
   DataManager& data = DataManager::Instance();
   // In 64 bits: a huge price must not wrap round into an affordable one.
   const long long rest = static_cast<long long>(data.Cash()) - item->UnLockPrice;
-  if (rest < 0) return;  // not enough cash: silently nothing
+  if (rest < 0) {
+    // A press that does nothing looks broken: say that cash is short, and where more is.
+    if (ToPurchaseSubPanel) ToPurchaseSubPanel->SetActive(true);
+    return;
+  }
   data.SetWeaponLockState(item->WeaponName(), false);
   data.SetWeaponEquipedState(item->WeaponName(), true);
   data.SetCash(static_cast<int>(rest));

@@ -109,6 +109,13 @@ TEST_F(ArmouryTest, BuyingNeedsTheWholePrice) {
     EXPECT_EQ(Buttons(), c.bought ? kUnEquip : kBuy);
     EXPECT_EQ(Shown("AssaultRifle2/Lock"), !c.bought);
     EXPECT_EQ(Shown("AssaultRifle2/Equiped"), c.bought);
+    // Short of cash, Buy says so instead of doing nothing the player can see.
+    EXPECT_EQ(Shown("WeaponPanel/ToPurchaseSubPanel"), !c.bought);
+    if (!c.bought) {
+      Click("OnToPurchaseSubPanelCloseClick");
+      EXPECT_FALSE(Shown("WeaponPanel/ToPurchaseSubPanel"));
+      EXPECT_EQ(data().Cash(), c.cashAfter);
+    }
   }
 }
 
