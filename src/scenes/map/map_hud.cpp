@@ -164,7 +164,8 @@ MapHud BuildMapHud(engine::Scene& s, kit::PlayerController& player, kit::WeaponS
              Call(&controller, &game::ControllerPanel::OnPauseClick));
 
   const char* tips[] = {"Drag here to walk", "Tap to fire", "Zoom in with the sniper rifle"};
-  const glm::vec2 tipAt[] = {{-480, -75}, {520, -125}, {360, -335}};
+  // The zoom tip sits under its button, right of the vitals, so it hides no count.
+  const glm::vec2 tipAt[] = {{-480, -75}, {520, -125}, {450, -340}};
   for (int i = 0; i < 3; ++i) {
     auto& tip = Label(controllerObj, "TipCount-" + std::to_string(i), tipAt[i], {340, 34}, tips[i], 22, kHudGold);
     tip.Object().GetComponent<engine::UIRect>()->color = kHudBack;

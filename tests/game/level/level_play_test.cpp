@@ -24,6 +24,7 @@
 #include "engine/ui.h"
 #include "scenes/scenes.h"
 #include "support/test_platform.h"
+#include "window/render_layout.h"
 
 namespace {
 
@@ -431,6 +432,31 @@ TEST_F(LevelPlayTest, MarksOverTheView) {
   Player().SetZoom(true);
   platform_.Frames(1);
   EXPECT_FALSE(State().Crosshair->ActiveSelf());
+}
+
+// The first start of the day shows the touch tips, each on its own dark plate: a plate over a
+// word or a button of the HUD hides it (the medical-kit count went unread under one).
+TEST_F(LevelPlayTest, TheTouchTipsCoverNoWordOrButtonOfTheHud) {
+  StartMap();
+  platform_.RunFor(1.2);
+  struct Box {
+    std::string name;
+    glm::vec2 min, max;
+  };
+  std::vector<Box> tips, others;
+  platform::WalkShown(engine(), [&](engine::SceneObject& o) {
+    const auto* label = o.GetComponent<engine::TextLabel>();
+    const bool word = label && !label->text.empty();
+    if (!word && !o.GetComponent<engine::Button>()) return;
+    const platform::WidgetBox box = platform::BoxOf(o);
+    (o.name.rfind("TipCount-", 0) == 0 ? tips : others).push_back({o.name, box.BoundsMin(), box.BoundsMax()});
+  });
+  ASSERT_EQ(tips.size(), 3u);
+  for (const Box& t : tips)
+    for (const Box& o : others) {
+      const bool apart = t.max.x <= o.min.x || o.max.x <= t.min.x || t.max.y <= o.min.y || o.max.y <= t.min.y;
+      EXPECT_TRUE(apart) << t.name << " covers " << o.name;
+    }
 }
 
 // ---- stars ----
