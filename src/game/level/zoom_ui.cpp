@@ -8,10 +8,11 @@ namespace game {
 void ZoomUI::Frame() {
   const kit::WeaponSet* set = weaponSet.get();
   const kit::PlayerController* p = player.get();
-  // Weapons without the overlay leave it as it is.
-  if (!set || !p || !set->CurrentUsesZoom()) return;
-  if (p->zoomed == zoomed) return;
-  zoomed = p->zoomed;
+  if (!set || !p) return;
+  // Only a scoped weapon in hand shows the scope: a gun taken out zoomed must not keep it.
+  const bool show = p->zoomed && set->CurrentUsesZoom();
+  if (show == zoomed) return;
+  zoomed = show;
   if (auto* o = ZoomUIObj.get()) o->SetActive(zoomed);
 }
 

@@ -14,7 +14,7 @@ class ZoomUI : public engine::Component {
   engine::Ref<kit::PlayerController> player;  // read: zoomed in or not
   engine::Ref<kit::WeaponSet> weaponSet;      // read: does the weapon in hand use the overlay
   engine::Ref<engine::SceneObject> ZoomUIObj;
-  bool zoomed = false;  // the state last applied to the overlay
+  bool zoomed = false;  // the state last applied to the overlay (shown or not)
 
   void Frame() override;
 };

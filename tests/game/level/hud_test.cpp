@@ -117,7 +117,7 @@ TEST_F(LevelTest, EnemyHealthBarHidesHalfASecondAfterTheLastHit) {
   EXPECT_FLOAT_EQ(rig.state->npcHP->Value(), 0);
 }
 
-TEST_F(LevelTest, ZoomOverlayFollowsTheZoomOnlyWithAScopedWeaponInHand) {
+TEST_F(LevelTest, ZoomOverlayShowsOnlyWhileAScopedWeaponInHandIsZoomed) {
   kit::PlayerController* player = nullptr;
   kit::WeaponSet* set = nullptr;
   game::ZoomUI* zoom = nullptr;
@@ -148,16 +148,25 @@ TEST_F(LevelTest, ZoomOverlayFollowsTheZoomOnlyWithAScopedWeaponInHand) {
   platform_.Frames(1);
   EXPECT_TRUE(overlay->ActiveSelf());
 
+  // The pistol taken out while zoomed has no scope over it, zoomed or not.
   set->StartSwitch(0);
   platform_.RunFor(1);
+  EXPECT_TRUE(player->zoomed);
+  EXPECT_FALSE(overlay->ActiveSelf());
   player->SetZoom(false);
   platform_.Frames(2);
-  EXPECT_TRUE(overlay->ActiveSelf());  // the pistol leaves the overlay as it was
-  EXPECT_TRUE(zoom->zoomed);
+  EXPECT_FALSE(overlay->ActiveSelf());
+  player->SetZoom(true);
+  platform_.Frames(2);
+  EXPECT_FALSE(overlay->ActiveSelf());
 
+  // Back with the scope, the zoom state is applied.
   set->StartSwitch(1);
   platform_.RunFor(1);
-  EXPECT_FALSE(overlay->ActiveSelf());  // back with the scope, the zoom state is applied
+  EXPECT_TRUE(overlay->ActiveSelf());
+  player->SetZoom(false);
+  platform_.Frames(1);
+  EXPECT_FALSE(overlay->ActiveSelf());
   EXPECT_FALSE(zoom->zoomed);
 }
 
