@@ -123,6 +123,33 @@ TEST(OffscreenRender, CrosshairAndTheHurtEdgeAreDrawn) {
   EXPECT_TRUE(reddish(hurt.At(10, 360)));
 }
 
+// The vitals' ammunition reads on one line with a big magazine and reserve in hand (the
+// minigun's "200 / 800"), not broken over two and spilling out of its row.
+TEST(OffscreenRender, TheAmmunitionCountStaysOnItsRow) {
+  TempDir dir;
+  auto r = RunDriver("ads interstitial unready\nframes 1\nkit weapon 5\nframes 60\nget AmmoText\nshot " + dir.Path() + "/ammo.png\n",
+                     dir.Path(), {"--render", "offscreen", "--scene", "Map", "--seed", "3"});
+  ASSERT_EQ(r.status, 0) << r.stderrText;
+  const nlohmann::json* count = r.Find("text");
+  ASSERT_NE(count, nullptr);
+  ASSERT_EQ((*count)["text"], "200 / 800");
+  const Picture p = ReadPng(dir.Path() + "/ammo.png");
+  ASSERT_EQ(p.w, 1280);
+  // Gold ink between the "Ammo" caption and the "Grenades" one (x 350..525), from the health
+  // bar's row down to the screen's foot: one 24-pixel line, centred on the row at y 688.
+  auto gold = [](glm::ivec3 c) { return c.r > 180 && c.g > 140 && c.b < 110; };
+  int top = p.h, bottom = -1;
+  for (int y = 655; y < 720; ++y)
+    for (int x = 350; x < 525; ++x)
+      if (gold(p.At(x, y))) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  ASSERT_GE(bottom, top) << "no count drawn";
+  EXPECT_LE(bottom - top, 26) << "ink from row " << top << " to " << bottom;
+  EXPECT_GE(top, 670);
+}
+
 TEST(OffscreenRender, ShotFailuresAreDriverErrors) {
   struct Case {
     const char* name;

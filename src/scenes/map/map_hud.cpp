@@ -231,6 +231,11 @@ MapHud BuildMapHud(engine::Scene& s, kit::PlayerController& player, kit::WeaponS
             {"Grenades", "GrenadeText", {-60, -328}, 100, &game::MissionStatePanel::GrenadeText, "0"},
             {"Medkits", "MedkitText", {150, -328}, 90, &game::MissionStatePanel::MedkitText, "0"}},
            {80, 36});
+  // A big magazine and reserve ("200 / 10859") on one line: the count reaches to the next caption.
+  if (engine::TextLabel* ammo = state.AmmoText.get()) {
+    ammo->Object().local.position.x = -195;
+    ammo->Object().GetComponent<engine::UIRect>()->sizeDelta.x = 150;
+  }
   engine::SceneObject& barBack = Rect(stateObj, "HpBarBack", {45, -282}, {430, 18}, kBarBack);
   state.HpBar = Rect(barBack, "HpBar", {0, 0}, {430, 18}, kHealth).GetComponent<engine::UIRect>();
   engine::SceneObject& hpObj = Rect(stateObj, "npcHP", {0, 300}, {320, 22});
