@@ -108,11 +108,6 @@ std::string WeaponKey(const std::string& name, const char* what) { return "Weapo
 
 }  // namespace
 
-DataManager& DataManager::Instance() {
-  static DataManager instance;  // holds no state, so its lifetime needs no care
-  return instance;
-}
-
 // ---- scalar keys ----
 
 int DataManager::Cash() const { return ReadCount("Cash", 2000); }

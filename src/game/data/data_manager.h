@@ -5,15 +5,13 @@
 #include <optional>
 #include <string>
 
+#include "game/data/singleton.h"
+
 namespace game {
 
-class DataManager {
+// DataManager::Instance() is the process-wide one.
+class DataManager : public Singleton<DataManager> {
  public:
-  // The process-wide instance; created on first use and never released.
-  static DataManager& Instance();
-
-  DataManager(const DataManager&) = delete;
-  DataManager& operator=(const DataManager&) = delete;
 
   // ---- scalar keys ----
   // Cash, SpinStar, ZhaDan, YiLiaoXiang and CurrMaxHP store anything <= 0 as 0, and read a
@@ -121,6 +119,7 @@ class DataManager {
   bool CanQianDaoAndReward() const;
 
  private:
+  friend class Singleton<DataManager>;
   DataManager() = default;
 };
 

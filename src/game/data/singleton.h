@@ -1,7 +1,9 @@
 #pragma once
-// Base giving a plain class one lazily created, process-wide instance:
-//   class Foo : public Singleton<Foo> { public: Foo(); ... };   Foo::Instance().Bar();
-// Creation is safe when threads race; the instance is never released.
+// The one way to make a process-wide object: a plain class gets one lazily created instance.
+//   class Foo : public Singleton<Foo> { ... private: friend class Singleton<Foo>; Foo(); };
+//   Foo::Instance().Bar();
+// Creation is safe when threads race; the instance is never released. Objects that live in a
+// scene are not singletons: they keep a static Ref<T> Instance instead.
 #include <atomic>
 #include <mutex>
 

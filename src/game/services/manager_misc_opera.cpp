@@ -14,17 +14,6 @@ std::string Fill(const std::string& form, const std::string& id) {
 
 }  // namespace
 
-ManagerMiscOpera& ManagerMiscOpera::Instance() {
-  if (ManagerMiscOpera* p = m_instance.load(std::memory_order_acquire)) return *p;
-  std::lock_guard<std::mutex> guard(m_lock);
-  ManagerMiscOpera* p = m_instance.load(std::memory_order_relaxed);
-  if (!p) {
-    p = new ManagerMiscOpera();
-    m_instance.store(p, std::memory_order_release);
-  }
-  return *p;
-}
-
 std::string ManagerMiscOpera::DetailsLink(bool useAppOpen, const std::string& packageId) {
   return Fill(useAppOpen ? AllAdsId::StoreAppDetailsForm : AllAdsId::StoreWebDetailsForm, packageId);
 }

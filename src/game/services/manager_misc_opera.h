@@ -1,19 +1,15 @@
 #pragma once
 // Opens this app's store page, the developer page, other apps' pages and the privacy page,
 // either through the store app's deep link or as the store's web page.
-#include <atomic>
-#include <mutex>
 #include <string>
+
+#include "game/data/singleton.h"
 
 namespace game {
 
-class ManagerMiscOpera {
+// ManagerMiscOpera::Instance() is the process-wide one.
+class ManagerMiscOpera : public Singleton<ManagerMiscOpera> {
  public:
-  // Created on first use under a lock; never released.
-  static ManagerMiscOpera& Instance();
-
-  ManagerMiscOpera(const ManagerMiscOpera&) = delete;
-  ManagerMiscOpera& operator=(const ManagerMiscOpera&) = delete;
 
   // useAppOpen: the store app's deep link; otherwise the store's web page.
   void OpenGameDetails(bool useAppOpen);
@@ -27,11 +23,9 @@ class ManagerMiscOpera {
   static std::string DevLink(bool useAppOpen, const std::string& devId);
 
  private:
+  friend class Singleton<ManagerMiscOpera>;
   ManagerMiscOpera() = default;
   static void Open(const std::string& address);
-
-  static inline std::atomic<ManagerMiscOpera*> m_instance{nullptr};
-  static inline std::mutex m_lock;
 };
 
 }  // namespace game
