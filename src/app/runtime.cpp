@@ -7,6 +7,7 @@
 
 #include "app/session_watch.h"
 #include "app/write_journal.h"
+#include "game/services/manager_analytics.h"
 #include "kit/navmesh.h"
 #include "platform/ad_simulator.h"
 #include "platform/address_openers.h"
@@ -113,6 +114,7 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
   if (seed_ == 0) seed_ = 1;
   eo.seed = seed_;
   engine_ = std::make_unique<engine::Engine>(p, eo);
+  game::ManagerAnalytics::InitializeAnalytics(engine_->Analytics());
   if (options_.echoLog)
     engine_->GetLog().echo = [](const engine::LogLine& l) {
       std::cerr << engine::LogLevelName(l.level) << ": " << l.text << "\n";

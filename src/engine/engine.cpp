@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <exception>
 #include <iterator>
+#include <mutex>
 #include <stdexcept>
 #include <utility>
 
 namespace engine {
 namespace {
-Engine* g_current = nullptr;
-}
+// The live engines, oldest first. Engines may end in any order, so each leaves the list itself.
+std::mutex g_liveLock;
+std::vector<Engine*> g_live;
+}  // namespace
 
 // ---- routines ----
 
@@ -103,8 +106,10 @@ void Routines::Resume() {
 
 Engine::Engine(Platform platform, EngineOptions options)
     : platform_(std::move(platform)), routines_(*this), random_(options.seed), loadStep_(options.loadStep) {
-  previous_ = g_current;
-  g_current = this;
+  {
+    std::lock_guard<std::mutex> guard(g_liveLock);
+    g_live.push_back(this);
+  }
   persistent_ = std::make_unique<Scene>(*this, "persistent");
   persistent_->started_ = true;
 }
@@ -114,10 +119,14 @@ Engine::~Engine() {
   DestroyScene(*persistent_);
   active_.reset();
   persistent_.reset();
-  if (g_current == this) g_current = previous_;
+  std::lock_guard<std::mutex> guard(g_liveLock);
+  std::erase(g_live, this);
 }
 
-Engine* Engine::Current() { return g_current; }
+Engine* Engine::Current() {
+  std::lock_guard<std::mutex> guard(g_liveLock);
+  return g_live.empty() ? nullptr : g_live.back();
+}
 
 void Engine::OpenAddress(const std::string& address) {
   if (opened_.size() == kKeptAddresses) opened_.pop_front();

@@ -57,7 +57,7 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // The engine of this process (the one created last and still alive).
+  // The engine of this process: the one created last of those still alive, null when none is.
   static Engine* Current();
 
   // Platform.
@@ -186,7 +186,6 @@ class Engine {
   uint64_t hierarchyVersion_ = 1, listsVersion_ = 0;
   bool hookListsStale_ = false;  // a component turned out not to use its hook
   float loadStep_;
-  Engine* previous_ = nullptr;
 };
 
 }  // namespace engine

@@ -21,15 +21,11 @@ std::string Decimal(float v) {
 
 }  // namespace
 
-ManagerAnalytics::ManagerAnalytics() { InitializeAnalytics(); }
-
-void ManagerAnalytics::InitializeAnalytics() {
-  engine::AnalyticsService* s = Service();
-  if (!s) return;
-  s->SetLimitUserTracking(true);
-  s->SetDeviceStatsEnabled(true);
-  s->SetEnabled(true);
-  s->SetInitializeOnStartup(true);
+void ManagerAnalytics::InitializeAnalytics(engine::AnalyticsService& service) {
+  service.SetLimitUserTracking(true);
+  service.SetDeviceStatsEnabled(true);
+  service.SetEnabled(true);
+  service.SetInitializeOnStartup(true);
 }
 
 void ManagerAnalytics::LogEvent(const std::string& customEventName) { LogEvent(customEventName, engine::EventParams{}); }

@@ -13,11 +13,9 @@ namespace game {
 
 class ManagerAnalytics : public Singleton<ManagerAnalytics> {
  public:
-  // Configures the service of the running engine.
-  ManagerAnalytics();
-
-  // Limit user tracking, device statistics, enabled and initialise-on-start-up, all on.
-  void InitializeAnalytics();
+  // Limit user tracking, device statistics, enabled and initialise-on-start-up, all on: for
+  // each run's own service, where the run starts.
+  static void InitializeAnalytics(engine::AnalyticsService& service);
 
   void LogEvent(const std::string& customEventName);
   void LogEvent(const std::string& customEventName, const engine::EventParams& eventData);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/runtime.h"
+#include "platform/analytics_sink.h"
+#include "support/driver_run.h"
 #include "support/test_platform.h"
 
 namespace {
@@ -23,7 +26,7 @@ TEST_F(ManagerAnalyticsTest, InitialisingSwitchesEverythingOn) {
   sink.SetDeviceStatsEnabled(false);
   sink.SetEnabled(false);
   sink.SetInitializeOnStartup(false);
-  ManagerAnalytics::Instance().InitializeAnalytics();
+  ManagerAnalytics::InitializeAnalytics(sink);
   EXPECT_TRUE(sink.LimitUserTracking());
   EXPECT_TRUE(sink.DeviceStatsEnabled());
   EXPECT_TRUE(sink.Enabled());
@@ -55,6 +58,21 @@ TEST(ManagerAnalyticsNoEngine, EventsAreDroppedWithoutAnEngine) {
   if (engine::Engine::Current()) GTEST_SKIP() << "another engine is still running";
   game::ManagerAnalytics::Instance().LogEvent("LoadedMenuScene");
   EXPECT_EQ(ManagerAnalytics::EventTime().size(), 20u);
+}
+
+// Each run sets up its own service, not only the one alive when the game first logged.
+TEST(ManagerAnalyticsRuns, EveryRunConfiguresItsOwnService) {
+  for (int run = 0; run < 2; ++run) {
+    testsupport::TempDir dir;
+    app::RuntimeOptions o;
+    o.dataDir = dir.Path();
+    o.seed = 7;
+    app::Runtime rt(o);
+    EXPECT_TRUE(rt.Analytics().LimitUserTracking()) << "run " << run;
+    EXPECT_TRUE(rt.Analytics().Enabled()) << "run " << run;
+    rt.Start();
+    rt.Engine().Tick(app::Runtime::kHeadlessDelta);
+  }
 }
 
 }  // namespace
