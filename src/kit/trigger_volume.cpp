@@ -22,15 +22,18 @@ void TriggerVolume::FirstFrame() {
 
 void TriggerVolume::PhysicsStep() {
   now_.clear();
-  if (PlayerController* p = player_.get(); p && Contains(p->Position())) now_.push_back(&p->Object());
+  if (PlayerController* p = player_.get(); p && Contains(p->Position())) now_.emplace_back(&p->Object());
   for (auto& s : spawners_)
     if (EnemySpawner* sp = s.get())
       for (auto& c : sp->liveEnemies)
-        if (EnemyController* ec = c.get(); ec && Contains(ec->Object().WorldPosition())) now_.push_back(&ec->Object());
+        if (EnemyController* ec = c.get(); ec && Contains(ec->Object().WorldPosition())) now_.emplace_back(&ec->Object());
   engine::Engine& e = GetEngine();
-  for (const engine::SceneObject* o : now_)
-    if (std::find(inside_.begin(), inside_.end(), o) == inside_.end())
-      e.FireTrigger(Object(), const_cast<engine::SceneObject&>(*o));
+  for (const auto& ref : now_) {
+    engine::SceneObject* o = ref.get();
+    if (!o) continue;  // destroyed by an earlier entry's hook
+    const bool wasInside = std::any_of(inside_.begin(), inside_.end(), [o](const auto& r) { return r.get() == o; });
+    if (!wasInside) e.FireTrigger(Object(), *o);
+  }
   std::swap(inside_, now_);
 }
 

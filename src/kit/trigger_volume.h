@@ -26,7 +26,9 @@ class TriggerVolume : public engine::Component {
   // Looked up once: the player and the spawners live as long as the scene.
   engine::Ref<PlayerController> player_;
   std::vector<engine::Ref<EnemySpawner>> spawners_;
-  std::vector<const engine::SceneObject*> inside_, now_;
+  // Refs, not addresses: what was inside may be destroyed between steps, and an object made
+  // later at the same address has not been inside.
+  std::vector<engine::Ref<engine::SceneObject>> inside_, now_;
 };
 
 }  // namespace kit

@@ -49,5 +49,25 @@ TEST_F(KitTest, TriggerVolumeSeesSpawnedEnemies) {
   EXPECT_NE(log.entered[0], "Player");
 }
 
+// The volume must not take a new enemy for the one destroyed inside it, even where the new one
+// is made at the freed one's address (as the allocator likes to do outside the sanitizers).
+TEST_F(KitTest, TriggerVolumeReportsAnEnemyMadeAfterOneDestroyedInside) {
+  StartArena();
+  QuietSpawners();
+  engine::SceneObject& box = e.ActiveScene()->CreateRoot("Gate");
+  box.local.position = kSpawnA;
+  box.AddComponent<kit::TriggerVolume>().halfExtents = {3, 3, 3};
+  auto& log = box.AddComponent<EntryLog>();
+  Tick(2);
+  for (int round = 1; round <= 3; ++round) {
+    k.spawnerA->Spawn();
+    Tick(3);
+    ASSERT_EQ(log.entered.size(), static_cast<size_t>(round)) << "round " << round;
+    for (auto& c : k.spawnerA->liveEnemies)
+      if (auto* enemy = c.get()) e.Destroy(enemy->Object());
+    Tick(1);
+  }
+}
+
 }  // namespace
 }  // namespace kittest
