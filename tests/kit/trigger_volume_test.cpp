@@ -12,14 +12,18 @@ class EntryLog : public engine::Component {
   void TriggerEntered(engine::SceneObject& other) override { entered.push_back(other.name); }
 };
 
+// A volume with an entry log, at the active scene's root.
+EntryLog& AddVolume(engine::Engine& e, const char* name, glm::vec3 at, glm::vec3 halfExtents) {
+  engine::SceneObject& box = e.ActiveScene()->CreateRoot(name);
+  box.local.position = at;
+  box.AddComponent<kit::TriggerVolume>().halfExtents = halfExtents;
+  return box.AddComponent<EntryLog>();
+}
+
 TEST_F(KitTest, TriggerVolumeReportsEachEntryOfThePlayerOnce) {
   StartArena();
   QuietSpawners();
-  engine::SceneObject& box = e.ActiveScene()->CreateRoot("Ledge");
-  box.local.position = {0, 0, -5};
-  auto& volume = box.AddComponent<kit::TriggerVolume>();
-  volume.halfExtents = {2, 2, 1};
-  auto& log = box.AddComponent<EntryLog>();
+  auto& log = AddVolume(e, "Ledge", {0, 0, -5}, {2, 2, 1});
   Tick(3);
   EXPECT_TRUE(log.entered.empty());
 
@@ -38,10 +42,7 @@ TEST_F(KitTest, TriggerVolumeReportsEachEntryOfThePlayerOnce) {
 TEST_F(KitTest, TriggerVolumeSeesSpawnedEnemies) {
   StartArena();
   QuietSpawners();
-  engine::SceneObject& box = e.ActiveScene()->CreateRoot("Gate");
-  box.local.position = kSpawnA;
-  box.AddComponent<kit::TriggerVolume>().halfExtents = {3, 3, 3};
-  auto& log = box.AddComponent<EntryLog>();
+  auto& log = AddVolume(e, "Gate", kSpawnA, {3, 3, 3});
   Tick(2);
   k.spawnerA->Spawn();
   Tick(3);
@@ -54,10 +55,7 @@ TEST_F(KitTest, TriggerVolumeSeesSpawnedEnemies) {
 TEST_F(KitTest, TriggerVolumeReportsAnEnemyMadeAfterOneDestroyedInside) {
   StartArena();
   QuietSpawners();
-  engine::SceneObject& box = e.ActiveScene()->CreateRoot("Gate");
-  box.local.position = kSpawnA;
-  box.AddComponent<kit::TriggerVolume>().halfExtents = {3, 3, 3};
-  auto& log = box.AddComponent<EntryLog>();
+  auto& log = AddVolume(e, "Gate", kSpawnA, {3, 3, 3});
   Tick(2);
   for (int round = 1; round <= 3; ++round) {
     k.spawnerA->Spawn();
