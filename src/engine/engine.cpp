@@ -12,6 +12,13 @@ namespace {
 // The live engines, oldest first. Engines may end in any order, so each leaves the list itself.
 std::mutex g_liveLock;
 std::vector<Engine*> g_live;
+
+// Counts a walk over the hooks (a frame, a scene switch) for as long as it lasts.
+struct FrameWalk {
+  explicit FrameWalk(int& depth) : depth_(depth) { ++depth_; }
+  ~FrameWalk() { --depth_; }
+  int& depth_;
+};
 }  // namespace
 
 // ---- routines ----
@@ -105,7 +112,7 @@ void Routines::Resume() {
 // ---- engine ----
 
 Engine::Engine(Platform platform, EngineOptions options)
-    : platform_(std::move(platform)), routines_(*this), random_(options.seed), loadStep_(options.loadStep) {
+    : platform_(std::move(platform)), prefs_(platform_.prefs), routines_(*this), random_(options.seed), loadStep_(options.loadStep) {
   {
     std::lock_guard<std::mutex> guard(g_liveLock);
     g_live.push_back(this);
@@ -226,7 +233,9 @@ void Engine::FireTrigger(SceneObject& volume, SceneObject& other) {
   }
 }
 
-void Engine::RegisterScene(const std::string& name, SceneBuilder builder) { builders_[name] = std::move(builder); }
+void Engine::RegisterScene(const std::string& name, SceneBuilder builder) {
+  if (owner_.Check("Engine::RegisterScene")) builders_[name] = std::move(builder);
+}
 
 std::unique_ptr<Scene> Engine::Build(const std::string& name) {
   auto it = builders_.find(name);
@@ -247,11 +256,19 @@ std::unique_ptr<Scene> Engine::Build(const std::string& name) {
 }
 
 void Engine::StartScene(const std::string& name) {
+  if (!owner_.Check("Engine::StartScene")) return;
+  // The walk holds the components of the scene this would free under it.
+  if (inFrameWalk_ > 0 || building_ > 0) {
+    RefuseMisuse(log_, "Engine::StartScene(\"" + name + "\")",
+                 "called during a frame, a scene build or a scene switch; LoadScene switches at the frame's end");
+    return;
+  }
   auto s = Build(name);
   if (s) SwitchTo(std::move(s));
 }
 
 void Engine::LoadScene(const std::string& name) {
+  if (!owner_.Check("Engine::LoadScene")) return;
   if (!builders_.count(name)) {
     log_.Error("no scene named " + name);
     return;
@@ -266,6 +283,7 @@ void Engine::ReloadActiveScene() {
 std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(const std::string& name) {
   auto op = std::make_shared<SceneLoad>();
   op->name_ = name;
+  if (!owner_.Check("Engine::LoadSceneAsync")) return op;
   if (!builders_.count(name)) {
     log_.Error("no scene named " + name);
     return op;
@@ -286,6 +304,7 @@ void Engine::DestroyScene(Scene& s) {
 }
 
 void Engine::SwitchTo(std::unique_ptr<Scene> next) {
+  FrameWalk walking(inFrameWalk_);
   if (active_) DestroyScene(*active_);
   active_ = std::move(next);
   active_->started_ = true;
@@ -342,13 +361,13 @@ void Engine::RunDestroyHooks(SceneObject& o, bool live) {
 }
 
 void Engine::Destroy(SceneObject& o) {
-  if (o.destroyed_) return;
+  if (o.destroyed_ || !owner_.Check("Engine::Destroy")) return;
   MarkDestroyed(o);
   toDestroy_.push_back(&o);
 }
 
 void Engine::Destroy(Component& c) {
-  if (c.destroyed_) return;
+  if (c.destroyed_ || !owner_.Check("Engine::Destroy")) return;
   c.destroyed_ = true;
   HierarchyChanged();
   routines_.StopFor(c);
@@ -358,6 +377,8 @@ void Engine::Destroy(Component& c) {
 
 SceneObject& Engine::Instantiate(SceneObject* parent, const std::string& name,
                                  const std::function<void(SceneObject&)>& build) {
+  if (!owner_.Check("Engine::Instantiate"))
+    throw std::logic_error("cannot make object " + name + " from another thread than the engine's");
   if (!parent && !active_) throw std::logic_error("cannot make root object " + name + ": no active scene");
   ++building_;
   SceneObject* o = nullptr;
@@ -455,6 +476,9 @@ void Engine::RunFirstFrames() {
 }
 
 void Engine::Tick(float dt) {
+  if (!owner_.Check("Engine::Tick")) return;
+  TakeOffThreadRefusals(log_);
+  FrameWalk walking(inFrameWalk_);
   time_.unscaledDeltaTime = dt;
   time_.deltaTime = dt * time_.ScaleInForce();
   time_.time += time_.deltaTime;

@@ -11,6 +11,8 @@
 #include "engine/backends.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/main_thread_prefs.h"
+#include "engine/misuse.h"
 #include "engine/object.h"
 #include "engine/random.h"
 #include "engine/routine.h"
@@ -60,8 +62,9 @@ class Engine {
   // The engine of this process: the one created last of those still alive, null when none is.
   static Engine* Current();
 
-  // Platform.
-  PrefsStore& Prefs() { return *platform_.prefs; }
+  // Platform. The engine and the store it hands out belong to the thread that made the engine:
+  // calls from any other are refused (misuse.h).
+  PrefsStore& Prefs() { return prefs_; }
   WallClock& Clock() { return *platform_.clock; }
   AnalyticsService& Analytics() { return *platform_.analytics; }
   AdNetwork& Ads() { return *platform_.ads; }
@@ -157,6 +160,9 @@ class Engine {
   void RemoveNow(SceneObject& o);
 
   Platform platform_;
+  MainThreadPrefs prefs_;
+  MainThreadOnly owner_;
+  int inFrameWalk_ = 0;  // a frame or a scene switch is walking the hooks
   GameTime time_;
   Input input_;
   Tweens tweens_;

@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/engine.h"
+#include "engine/misuse.h"
 #include "engine/scene.h"
 
 namespace engine {
@@ -79,7 +80,19 @@ void SceneObject::SetSceneRecursive(Scene* s) {
 }
 
 void SceneObject::SetParent(SceneObject* newParent) {
-  if (newParent == parent_ || newParent == this || (newParent && IsAncestorOf(*newParent))) return;
+  if (newParent == parent_) return;
+  const char* why = nullptr;
+  if (newParent == this)
+    why = "an object cannot be its own parent";
+  else if (newParent && IsAncestorOf(*newParent))
+    why = "the new parent is inside the object; the tree would have a loop";
+  else if (destroyed_ || (newParent && newParent->destroyed_))
+    why = "a destroyed object neither moves nor takes children; it goes at the frame's end";
+  if (why) {
+    RefuseMisuse(engine_->GetLog(),
+                 "SetParent(\"" + name + "\" -> \"" + (newParent ? newParent->name : std::string("root")) + "\")", why);
+    return;
+  }
   std::vector<std::unique_ptr<SceneObject>>& from = parent_ ? parent_->children_ : scene_->roots_;
   auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == this; });
   if (it == from.end()) return;

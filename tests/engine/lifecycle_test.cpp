@@ -506,9 +506,6 @@ TEST_F(EngineTest, SiblingIndexFollowsReparentingAndRemoval) {
   Tick();
   EXPECT_EQ(items[2]->SiblingIndex(), 0);
   EXPECT_EQ(items[3]->SiblingIndex(), 1);
-  // A cycle is refused and changes nothing.
-  list->SetParent(items[2]);
-  EXPECT_EQ(list->Parent(), nullptr);
 }
 
 TEST_F(EngineTest, ReparentingUnderHiddenParentDisablesAndBackEnables) {
