@@ -4,7 +4,6 @@ namespace app {
 void RegisterCoreCommands();
 void RegisterServiceCommands();
 void RegisterLevelCommands();
-void RegisterMenuCommands();
 void RegisterRenderCommands();  // by the window module, for rendered runs
 void RegisterPerfCommands();
 }  // namespace app

@@ -22,7 +22,6 @@ void EnsureCommands() {
   RegisterCoreCommands();
   RegisterServiceCommands();
   RegisterLevelCommands();
-  RegisterMenuCommands();
   RegisterPerfCommands();
 }
 

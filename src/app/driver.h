@@ -56,9 +56,6 @@ using CommandFn = std::function<void(CommandContext&)>;
 
 // Registered commands, by first word. Each command file registers its own.
 std::map<std::string, CommandFn>& Commands();
-struct RegisterCommand {
-  RegisterCommand(const std::string& word, CommandFn fn) { Commands()[word] = std::move(fn); }
-};
 
 // Helpers for command files.
 engine::SceneObject& Resolve(engine::Engine& e, const std::string& path);  // throws DriverError

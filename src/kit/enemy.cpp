@@ -116,19 +116,6 @@ void EnemyController::Configure(NavWorld* w, PlayerController* player, EnemySpaw
   spawner = from;
 }
 
-glm::vec3 EnemyController::Position() const {
-  const engine::SceneObject& o = Object();
-  return o.Parent() ? o.WorldPosition() : o.local.position;
-}
-
-void EnemyController::SetPosition(glm::vec3 p) {
-  engine::SceneObject& o = Object();
-  if (o.Parent())
-    o.SetWorldPosition(p);
-  else
-    o.local.position = p;
-}
-
 void EnemyController::Face(glm::vec3 dir) {
   if (dir.x * dir.x + dir.z * dir.z > 1e-8f) Object().local.euler.y = YawOf(dir);
 }

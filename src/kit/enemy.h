@@ -108,8 +108,8 @@ class EnemyController : public engine::Component {
 
   bool Begun() const { return begun_; }
   bool Stopped() const { return stopped_; }
-  glm::vec3 Position() const;
-  void SetPosition(glm::vec3 p);
+  glm::vec3 Position() const { return Object().WorldPosition(); }
+  void SetPosition(glm::vec3 p) { Object().SetWorldPosition(p); }
   const std::vector<glm::vec3>& Path() const { return path_; }
   // Where its last step went, flat and of length 1; zero while it stands.
   glm::vec3 Heading() const { return heading_; }

@@ -25,19 +25,6 @@ bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && st
 
 }  // namespace
 
-glm::vec3 PlayerController::Position() const {
-  const engine::SceneObject& o = Object();
-  return o.Parent() ? o.WorldPosition() : o.local.position;
-}
-
-void PlayerController::SetPosition(glm::vec3 p) {
-  engine::SceneObject& o = Object();
-  if (o.Parent())
-    o.SetWorldPosition(p);
-  else
-    o.local.position = p;
-}
-
 float PlayerController::Yaw() const { return Object().local.euler.y; }
 float PlayerController::Pitch() const { return pitch_; }
 

@@ -57,8 +57,8 @@ class PlayerController : public engine::Component {
   // Raised once, when the hit points first reach 0.
   engine::Signal<> onDeath;
 
-  glm::vec3 Position() const;  // the feet
-  void SetPosition(glm::vec3 p);
+  glm::vec3 Position() const { return Object().WorldPosition(); }  // the feet
+  void SetPosition(glm::vec3 p) { Object().SetWorldPosition(p); }
   float Yaw() const;    // degrees; 0 looks along +Z, 90 along +X
   float Pitch() const;  // degrees; positive looks down
   void SetYawPitch(float yaw, float pitch);

@@ -176,13 +176,12 @@ std::string FileUri(const std::string& path, const char* query) {
 
 // Runs one statement and hands each result row to onRow. Returns the SQLite code.
 int Query(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>& onRow = {}) {
-  sqlite3_stmt* st = nullptr;
-  int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+  Statement st;
+  int rc = Prepare(db, sql, 0, st);
   if (rc != SQLITE_OK) return rc;
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    if (onRow) onRow(st);
+  while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+    if (onRow) onRow(st.get());
   }
-  sqlite3_finalize(st);
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
@@ -344,9 +343,8 @@ void SqlitePrefsStore::Close(bool checkpoint) {
     LogWorkerMessages();
     syncWorker_.reset();
   }
-  sqlite3_finalize(upsert_);
-  sqlite3_finalize(deleteAll_);
-  upsert_ = deleteAll_ = nullptr;
+  upsert_.reset();
+  deleteAll_.reset();
   // A file we did not take must stay as it was: closing the last connection would otherwise
   // copy its log into it and delete the log.
   if (db_ && !checkpoint) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -532,28 +530,26 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::OpenFile(const std::string& file,
   rc = Query(db_, "PRAGMA synchronous = NORMAL");
   if (rc != SQLITE_OK) return fail(rc, "synchronous");
 
-  rc = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
-  if (rc == SQLITE_OK) {
-    rc = sqlite3_prepare_v3(db_, "DELETE FROM prefs", -1, SQLITE_PREPARE_PERSISTENT, &deleteAll_, nullptr);
-  }
+  rc = Prepare(db_, kUpsert, SQLITE_PREPARE_PERSISTENT, upsert_);
+  if (rc == SQLITE_OK) rc = Prepare(db_, "DELETE FROM prefs", SQLITE_PREPARE_PERSISTENT, deleteAll_);
   if (rc != SQLITE_OK) return fail(rc, "preparing statements");
   return OpenResult::Ok;
 }
 
 int SqlitePrefsStore::Upsert(const std::string& key, const Value& v) {
-  sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  sqlite3_bind_text(upsert_, 2, KindText(v.index()), -1, SQLITE_STATIC);
+  sqlite3_bind_text(upsert_.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  sqlite3_bind_text(upsert_.get(), 2, KindText(v.index()), -1, SQLITE_STATIC);
   if (const int32_t* i = std::get_if<int32_t>(&v)) {
-    sqlite3_bind_int(upsert_, 3, *i);
+    sqlite3_bind_int(upsert_.get(), 3, *i);
   } else if (const float* f = std::get_if<float>(&v)) {
-    sqlite3_bind_double(upsert_, 3, static_cast<double>(*f));  // exact: every float is a double
+    sqlite3_bind_double(upsert_.get(), 3, static_cast<double>(*f));  // exact: every float is a double
   } else {
     const std::string& s = std::get<std::string>(v);
-    sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+    sqlite3_bind_text(upsert_.get(), 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
   }
-  int rc = sqlite3_step(upsert_);
-  sqlite3_reset(upsert_);
-  sqlite3_clear_bindings(upsert_);
+  int rc = sqlite3_step(upsert_.get());
+  sqlite3_reset(upsert_.get());
+  sqlite3_clear_bindings(upsert_.get());
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
@@ -631,8 +627,8 @@ void SqlitePrefsStore::DeleteAll() {
     ++committed_;
     return;
   }
-  int rc = sqlite3_step(deleteAll_);
-  sqlite3_reset(deleteAll_);
+  int rc = sqlite3_step(deleteAll_.get());
+  sqlite3_reset(deleteAll_.get());
   if (rc != SQLITE_DONE) {
     WriteFailed("delete preferences", rc);
     return;

@@ -14,10 +14,8 @@
 #include <vector>
 
 #include "engine/backends.h"
+#include "platform/sqlite_statement.h"
 #include "platform/store_sync_worker.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace platform {
 
@@ -95,8 +93,8 @@ class SqlitePrefsStore : public engine::PrefsStore {
   std::string path_;
   std::function<void(const std::string&)> logError_;
   sqlite3* db_ = nullptr;
-  sqlite3_stmt* upsert_ = nullptr;
-  sqlite3_stmt* deleteAll_ = nullptr;
+  Statement upsert_;
+  Statement deleteAll_;
   bool persistent_ = false;
   bool saving_ = true;
   std::string notSaving_;

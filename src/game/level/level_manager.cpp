@@ -96,10 +96,8 @@ void LevelManager::InitLevel() {
     GetEngine().GetLog().Error("level manager: no wave manager; the level holds no enemies");
     return;
   }
-  int64_t total = 0;
-  for (const auto& wave : wm->waves)
-    for (int32_t n : wave) total += n;
-  total = std::clamp<int64_t>(total, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+  const int64_t total =
+      std::clamp<int64_t>(wm->TotalEnemies(), std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
   TotalEnemyNum = static_cast<int32_t>(total);
 }
 
