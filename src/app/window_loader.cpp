@@ -6,21 +6,24 @@
 #include <iostream>
 #include <string>
 
+#include "platform/install_paths.h"
+
 namespace app {
 namespace {
 
-// The module lies beside the executable.
-std::string ModulePath() {
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return (ec ? std::filesystem::path(".") : exe.parent_path()) / "ravelmoor-window.so";
-}
-
+// The module lies beside the executable in a build folder, in lib/ravelmoor once installed.
 const window::Entry* OpenBesideExecutable() {
-  std::string error;
-  const window::Entry* entry = OpenWindowModule(ModulePath(), error);
-  if (!entry) std::cerr << "ravelmoor: " << error << "\n";
-  return entry;
+  const auto candidates = platform::WindowModuleCandidates(platform::ExecutableFolder());
+  for (const auto& path : candidates) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) continue;
+    std::string error;
+    const window::Entry* entry = OpenWindowModule(path.string(), error);
+    if (!entry) std::cerr << "ravelmoor: " << error << "\n";
+    return entry;
+  }
+  std::cerr << "ravelmoor: no window module at " << candidates[0].string() << " or " << candidates[1].string() << "\n";
+  return nullptr;
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -33,6 +34,7 @@
 #include "window/world_view.h"
 #include "platform/ad_simulator.h"
 #include "platform/clocks.h"
+#include "platform/install_paths.h"
 #include "window/render_ad_overlay.h"
 #include "window/render_capture.h"
 #include "window/render_input.h"
@@ -214,7 +216,12 @@ std::unique_ptr<Runtime> MakeRuntime(const RuntimeOptions& opts, bool tellInABox
 platform::ScreenOptions GameScreenOptions(bool offscreen) {
   platform::ScreenOptions o;
   o.offscreen = offscreen;
-  o.modelFolder = std::string(RM_ASSET_DIR) + "/models";
+  std::string why;
+  const std::filesystem::path assets = platform::FindAssetFolder(platform::ExecutableFolder(), &why);
+  if (assets.empty())
+    std::cerr << "ravelmoor: " << why << "; the world is drawn without models\n";
+  else
+    o.modelFolder = (assets / "models").string();
   for (const auto& choice : scenes::menu::kSceneChoices) o.scenePictures.emplace_back(choice.picture);
   // The user's cache folder: the first start draws the pictures, later ones read them back.
   if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache)
@@ -251,7 +258,9 @@ int RunWindow(RuntimeOptions opts) {
   platform::ScreenCapture capture(screen);
   opts.makeAudio = [](std::function<void(const std::string&)> logError, std::string* why)
       -> std::unique_ptr<engine::AudioBackend> {
-    auto audio = std::make_unique<platform::SdlAudioBackend>(std::string(RM_ASSET_DIR) + "/audio", std::move(logError));
+    const std::filesystem::path assets = platform::FindAssetFolder(platform::ExecutableFolder(), why);
+    if (assets.empty()) return nullptr;
+    auto audio = std::make_unique<platform::SdlAudioBackend>((assets / "audio").string(), std::move(logError));
     if (!audio->Open(why)) return nullptr;
     return audio;
   };

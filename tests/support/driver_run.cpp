@@ -90,17 +90,18 @@ pid_t StartGame(const std::vector<std::string>& args, const std::string& errPath
 }  // namespace
 
 DriverResult RunDriver(const std::string& script, const std::string& dataDir,
-                       const std::vector<std::string>& extraArgs, const std::function<void()>& beforeExec) {
+                       const std::vector<std::string>& extraArgs, const std::function<void()>& beforeExec,
+                       const std::string& binary) {
   const std::string scriptPath = dataDir + "/script.txt";
   std::ofstream(scriptPath) << script;
   std::vector<std::string> args = {"--headless", "--data-dir", dataDir, "--script", scriptPath};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-  return RunGame(args, dataDir + "/stderr.txt", beforeExec);
+  return RunGame(args, dataDir + "/stderr.txt", beforeExec, binary);
 }
 
 DriverResult RunGame(const std::vector<std::string>& gameArgs, const std::string& errPath,
-                     const std::function<void()>& beforeExec) {
-  std::vector<std::string> args = {RM_BINARY};
+                     const std::function<void()>& beforeExec, const std::string& binary) {
+  std::vector<std::string> args = {binary.empty() ? std::string(RM_BINARY) : binary};
   args.insert(args.end(), gameArgs.begin(), gameArgs.end());
 
   int fds[2];

@@ -34,10 +34,11 @@ class TempDir {
 // in the child just before the game starts (to change what the game will find).
 DriverResult RunDriver(const std::string& script, const std::string& dataDir,
                        const std::vector<std::string>& extraArgs = {},
-                       const std::function<void()>& beforeExec = {});
-// The executable with these arguments and nothing else; its standard error goes to errPath.
+                       const std::function<void()>& beforeExec = {}, const std::string& binary = "");
+// The executable (binary empty: the build's game) with these arguments and nothing else; its
+// standard error goes to errPath.
 DriverResult RunGame(const std::vector<std::string>& args, const std::string& errPath,
-                     const std::function<void()>& beforeExec = {});
+                     const std::function<void()>& beforeExec = {}, const std::string& binary = "");
 
 // How a DriverSession's game is started, beyond its arguments.
 struct SessionStart {
