@@ -3,9 +3,9 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "game/data/cash.h"
 #include "game/data/data_manager.h"
 #include "game/data/saturating.h"
-#include "game/economy/economy_common.h"
 #include "game/menu/menu_panel_manager.h"
 #include "game/menu/multy_panel_enum.h"
 
@@ -90,16 +90,15 @@ void CheckInPanel::OnCheckInClick(CheckInItem& item) {
 
   auto& data = DataManager::Instance();
   switch (day) {
-    case 0: AddCash(250); RefreshCashBar(); break;
-    case 1: AddCash(300); RefreshCashBar(); break;
+    case 0: AddCash(250); break;
+    case 1: AddCash(300); break;
     case 2: data.SetZhaDan(SaturatingAdd(data.ZhaDan(), 5)); break;
-    case 3: AddCash(500); RefreshCashBar(); break;
+    case 3: AddCash(500); break;
     case 4: data.SetYiLiaoXiang(SaturatingAdd(data.YiLiaoXiang(), 6)); break;
-    case 5: AddCash(1000); RefreshCashBar(); break;
+    case 5: AddCash(1000); break;
     case kLastDay:
       AddCash(2000);
       AddCash(2000);
-      RefreshCashBar();
       if (rewardSprite) rewardSprite->overridePicture.clear();
       if (rewardText) rewardText->text = kLastDayTip;
       break;

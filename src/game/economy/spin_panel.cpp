@@ -5,9 +5,9 @@
 
 #include "engine/datetime.h"
 #include "engine/engine.h"
+#include "game/data/cash.h"
 #include "game/data/data_manager.h"
 #include "game/data/saturating.h"
-#include "game/economy/economy_common.h"
 #include "game/menu/menu_panel_manager.h"
 #include "game/menu/multy_panel_enum.h"
 
@@ -60,13 +60,10 @@ void SpinPanel::Enabled() {
 
 void SpinPanel::OnStartChouJiangClick() {
   if (PanAnim && PanAnim->IsPlaying()) return;  // one paid turn at a time
-  auto& data = DataManager::Instance();
-  if (data.Cash() < kSpinCost) {
+  if (!TrySpendCash(kSpinCost)) {
     Show(PopBuyGoldSubPanel, true);
     return;
   }
-  SpendCash(kSpinCost);
-  RefreshCashBar();
   const int i = GetEngine().Rng().Range(0, kSegments);
   getRewardIndex = i;
   if (PanAnim) {
@@ -95,12 +92,10 @@ void SpinPanel::GrantPrize(int segment) {
     case 0:
     case 4:
       AddCash(500);
-      RefreshCashBar();
       break;
     case 2:
     case 6:
       AddCash(300);
-      RefreshCashBar();
       break;
     case 1:
       data.SetZhaDan(SaturatingAdd(data.ZhaDan(), 5));
@@ -167,7 +162,6 @@ void SpinPanel::RewardStar() {
   const int stars = data.SpinStar() + 1;
   data.SetSpinStar(stars);
   AddCash(StarBonus(stars));
-  RefreshCashBar();
   UpdateStar();
 }
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "game/data/cash.h"
 #include "game/data/data_manager.h"
 #include "game/data/saturating.h"
-#include "game/economy/economy_common.h"
 #include "game/menu/menu_panel_manager.h"
 #include "game/menu/multy_panel_enum.h"
 
@@ -77,8 +77,8 @@ void StorePanel::OnSureBuyClick() {
   Show(PopMenu, false);
   // The cash may have changed since the confirmation opened.
   if (IsOwned(item->index) || ShowShortfall(*item)) return;
+  if (!TrySpendCash(item->NeedCash)) return;
   auto& data = DataManager::Instance();
-  SpendCash(item->NeedCash);
   switch (item->index) {
     case 0:
       data.SetZhaDan(SaturatingAdd(data.ZhaDan(), item->GetNum));
@@ -96,7 +96,6 @@ void StorePanel::OnSureBuyClick() {
     default:
       break;
   }
-  RefreshCashBar();
   UpdateInfo();
 }
 

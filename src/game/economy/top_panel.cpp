@@ -4,7 +4,7 @@
 
 #include "engine/engine.h"
 #include "game/data/data_manager.h"
-#include "game/economy/economy_common.h"
+#include "game/data/cash.h"
 #include "game/menu/menu_panel_manager.h"
 #include "game/services/manager_ads.h"
 
@@ -16,15 +16,15 @@ void TopPanel::UpdateCash() {
 
 void TopPanel::OnFreeCoinClick() {
   PlayClick();
-  engine::Ref<TopPanel> self(this);
-  auto grant = [self] {
-    AddCash(kFreeCoinCash);
-    if (auto* bar = self.get()) bar->UpdateCash();
-  };
+  auto grant = [] { AddCash(kFreeCoinCash); };
   if (auto* ads = ManagerAds::Instance.get())
     ads->ShowRewardedAd(grant);
   else
     grant();  // no ad service at all counts as no video ready
+}
+
+void TopPanel::Created() {
+  cashListening_ = ListenToCash([this](int) { UpdateCash(); });
 }
 
 void TopPanel::Enabled() {

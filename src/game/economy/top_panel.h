@@ -1,5 +1,7 @@
 #pragma once
 // The cash bar at the top of the menu screens, with free cash for a rewarded video.
+#include <memory>
+
 #include "engine/object.h"
 #include "engine/ref.h"
 #include "engine/ui.h"
@@ -12,7 +14,7 @@ class TopPanel : public engine::Panel {
   engine::TextLabel* txtCash = nullptr;
   engine::Image* LockImg = nullptr;  // its object shows while no rewarded video is ready
 
-  // Writes the stored cash into txtCash; called after every cash change in the menu.
+  // Writes the stored cash into txtCash: on every showing and at every "cash changed".
   void UpdateCash();
   // Free-coin button: +6000 cash once a rewarded video has finished (or at once without one).
   void OnFreeCoinClick();
@@ -20,10 +22,12 @@ class TopPanel : public engine::Panel {
   static constexpr int kFreeCoinCash = 6000;
   static constexpr double kLockPollSeconds = 3.0;
 
+  void Created() override;
   void Enabled() override;
 
  private:
   void PollLock();
+  std::shared_ptr<void> cashListening_;
 };
 
 }  // namespace game

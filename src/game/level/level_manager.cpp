@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "game/data/cash.h"
 #include "game/data/data_manager.h"
 #include "game/data/saturating.h"
 #include "game/level/game_panel_manager.h"
@@ -143,12 +144,8 @@ void LevelManager::HeadshotKillDownCount() {
 }
 
 void LevelManager::AddCoin(int addNum) {
-  DataManager& data = DataManager::Instance();
-  data.SetCash(SaturatingAdd(data.Cash(), addNum));
-  GamePanelManager* root = GamePanelManager::Instance.get();
-  if (MissionStatePanel* s = StatePanel())
-    if (auto* t = s->CoinsText.get()) t->text = std::to_string(data.Cash());
-  if (root)
+  AddCash(addNum);
+  if (GamePanelManager* root = GamePanelManager::Instance.get())
     if (LevelInfoPanel* info = root->LevelInfoPanel.get()) info->TipAddCoin(addNum);
 }
 

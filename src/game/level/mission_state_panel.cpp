@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/data/cash.h"
 #include "game/data/data_manager.h"
 #include "game/level/game_panel_manager.h"
 #include "game/level/level_manager.h"
@@ -26,6 +27,10 @@ void Show(const engine::Ref<engine::SceneObject>& mark, bool on) {
   if (auto* o = mark.get(); o && o->ActiveSelf() != on) o->SetActive(on);
 }
 }  // namespace
+
+void MissionStatePanel::Created() {
+  cashListening_ = ListenToCash([this](int cash) { SetText(CoinsText, std::to_string(cash)); });
+}
 
 void MissionStatePanel::FirstFrame() {
   if (auto* t = CoinsText.get()) t->text = std::to_string(DataManager::Instance().Cash());

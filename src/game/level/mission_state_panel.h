@@ -2,6 +2,7 @@
 // The level's status bar: cash, kills and headshots (written by the level manager), a
 // short-lived enemy health bar, and the way to the lost screen.
 #include <functional>
+#include <memory>
 
 #include "engine/engine.h"
 #include "engine/ui.h"
@@ -48,10 +49,12 @@ class MissionStatePanel : public engine::Panel {
   // Writes the vitals and the marks from the player and the weapon set.
   void UpdateVitals();
 
+  void Created() override;
   void FirstFrame() override;
   void Frame() override;
 
  private:
+  std::shared_ptr<void> cashListening_;  // CoinsText follows every "cash changed"
   std::function<void()> loseCallback_;  // one for every call
   double hitMarkUntil_ = -1, edgeFlashUntil_ = -1;  // game times the marks go
   float hpBarWidth_ = 0, hpBarLeft_ = 0;              // the full bar

@@ -1,7 +1,7 @@
 #pragma once
 // The menu scene's entry point and panel switcher: decides what the menu opens on, runs the
 // generic Play and Back navigation, watches the reset and back keys, and holds the link
-// buttons. Panels reach one another through Instance (e.g. Instance->TopPanel->UpdateCash()).
+// buttons. Panels reach one another through Instance (e.g. Instance->WeaponPanel->UpdatePanel()).
 #include "engine/object.h"
 #include "engine/ref.h"
 #include "game/menu/multy_panel_enum.h"

@@ -1,7 +1,7 @@
 #include "game/menu/reset_panel.h"
 
 #include "engine/engine.h"
-#include "game/economy/economy_common.h"
+#include "game/data/cash.h"
 #include "game/economy/spin_panel.h"
 #include "game/economy/store_panel.h"
 #include "game/menu/menu_panel_manager.h"
@@ -23,7 +23,7 @@ void ResetPanel::OnSureResetClick() {
     if (auto* store = manager->StorePanel.get(); store && store->Object().ActiveInHierarchy()) store->UpdateInfo();
     if (auto* spin = manager->SpinPanel.get(); spin && spin->Object().ActiveInHierarchy()) spin->UpdateStar();
   }
-  RefreshCashBar();
+  CashChanged();  // erased: the balance reads as a new player's
   Object().SetActive(false);
 }
 

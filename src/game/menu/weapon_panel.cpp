@@ -4,7 +4,7 @@
 
 #include "engine/engine.h"
 #include "game/data/data_manager.h"
-#include "game/economy/top_panel.h"
+#include "game/data/cash.h"
 #include "game/menu/menu_panel_manager.h"
 
 namespace game {
@@ -94,19 +94,14 @@ void WeaponPanel::OnWeaponItemClick(WeaponItem& item) {
 void WeaponPanel::OnWeaponBuyClick() {
   WeaponItem* item = CurrSelWeaponItem_.get();
   if (!item) return;
-  DataManager& data = DataManager::Instance();
-  // In 64 bits: a huge price must not wrap round into an affordable one.
-  const long long rest = static_cast<long long>(data.Cash()) - item->UnLockPrice;
-  if (rest < 0) {
+  if (!TrySpendCash(item->UnLockPrice)) {
     // A press that does nothing looks broken: say that cash is short, and where more is.
     if (ToPurchaseSubPanel) ToPurchaseSubPanel->SetActive(true);
     return;
   }
+  DataManager& data = DataManager::Instance();
   data.SetWeaponLockState(item->WeaponName(), false);
   data.SetWeaponEquipedState(item->WeaponName(), true);
-  data.SetCash(static_cast<int>(rest));
-  if (auto* m = MenuPanelManager::Instance.get())
-    if (auto* bar = m->TopPanel.get()) bar->UpdateCash();
   OnWeaponItemClick(*item);
 }
 
