@@ -6,8 +6,8 @@
 #include "game/data/cash.h"
 #include "game/data/data_manager.h"
 #include "game/data/saturating.h"
-#include "game/menu/menu_panel_manager.h"
 #include "game/menu/multy_panel_enum.h"
+#include "game/services/manager_sound.h"
 
 namespace game {
 
@@ -61,8 +61,7 @@ void CheckInPanel::FirstFrame() {
 }
 
 void CheckInPanel::Enabled() {
-  MenuPanelManager::PanelEnum = MultyPanelEnum::CheckIn;
-  LogOpenPanel(MultyPanelEnum::CheckIn);
+  MarkPanelShown(MultyPanelEnum::CheckIn);
   UpdateState();
 }
 

@@ -8,8 +8,8 @@
 #include "game/data/cash.h"
 #include "game/data/data_manager.h"
 #include "game/data/saturating.h"
-#include "game/menu/menu_panel_manager.h"
 #include "game/menu/multy_panel_enum.h"
+#include "game/services/manager_sound.h"
 
 namespace game {
 
@@ -47,8 +47,7 @@ void SpinPanel::FirstFrame() {
 }
 
 void SpinPanel::Enabled() {
-  MenuPanelManager::PanelEnum = MultyPanelEnum::Spin;
-  LogOpenPanel(MultyPanelEnum::Spin);
+  MarkPanelShown(MultyPanelEnum::Spin);
   OnBuySubPanelClose();
   // A prize that came while the player was away waits on screen, with the wheel where it stopped.
   if (prizeUnseen_)

@@ -5,8 +5,8 @@
 #include "game/data/cash.h"
 #include "game/data/data_manager.h"
 #include "game/data/saturating.h"
-#include "game/menu/menu_panel_manager.h"
 #include "game/menu/multy_panel_enum.h"
+#include "game/services/manager_sound.h"
 
 namespace game {
 
@@ -37,8 +37,7 @@ void StorePanel::FirstFrame() {
 }
 
 void StorePanel::Enabled() {
-  MenuPanelManager::PanelEnum = MultyPanelEnum::Store;
-  LogOpenPanel(MultyPanelEnum::Store);
+  MarkPanelShown(MultyPanelEnum::Store);
   OnPopMenuClose();
   Show(PopPurchase, false);
   UpdateInfo();

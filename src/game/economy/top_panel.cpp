@@ -3,10 +3,10 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "game/data/data_manager.h"
 #include "game/data/cash.h"
-#include "game/menu/menu_panel_manager.h"
+#include "game/data/data_manager.h"
 #include "game/services/manager_ads.h"
+#include "game/services/manager_sound.h"
 
 namespace game {
 

@@ -7,8 +7,7 @@
 namespace game {
 
 void CoverPanel::Enabled() {
-  MenuPanelManager::PanelEnum = MultyPanelEnum::Cover;
-  LogOpenPanel(MultyPanelEnum::Cover);
+  MarkPanelShown(MultyPanelEnum::Cover);
 }
 
 void CoverPanel::OnQianDaoClick() {

@@ -6,8 +6,7 @@
 namespace game {
 
 void ExitPanel::Enabled() {
-  MenuPanelManager::PanelEnum = MultyPanelEnum::Exit;
-  LogOpenPanel(MultyPanelEnum::Exit);
+  MarkPanelShown(MultyPanelEnum::Exit);
 }
 
 void ExitPanel::OnYesClick() {

@@ -14,8 +14,7 @@ void LevelPanel::Created() {
 }
 
 void LevelPanel::Enabled() {
-  MenuPanelManager::PanelEnum = MultyPanelEnum::Level;
-  LogOpenPanel(MultyPanelEnum::Level);
+  MarkPanelShown(MultyPanelEnum::Level);
   InitLevelItem();
 }
 

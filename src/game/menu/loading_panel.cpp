@@ -24,8 +24,7 @@ std::string LoadingPanel::PercentText(float value) {
 }
 
 void LoadingPanel::Enabled() {
-  MenuPanelManager::PanelEnum = MultyPanelEnum::Loading;
-  LogOpenPanel(MultyPanelEnum::Loading);
+  MarkPanelShown(MultyPanelEnum::Loading);
   ManagerAnalytics::Instance().LogEvent(
       "LoadLevel", engine::EventParams{{"Index", static_cast<int32_t>(DataManager::Instance().LastSelectSceneLastSelectLevel())},
                                        {"Time", ManagerAnalytics::EventTime()}});

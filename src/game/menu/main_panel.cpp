@@ -25,8 +25,7 @@ MenuPanelManager* Manager() { return MenuPanelManager::Instance.get(); }
 }  // namespace
 
 void MainPanel::Enabled() {
-  MenuPanelManager::PanelEnum = MultyPanelEnum::Main;
-  LogOpenPanel(MultyPanelEnum::Main);
+  MarkPanelShown(MultyPanelEnum::Main);
 }
 
 void MainPanel::OnSetClick() { OpenFromHub(*this, Manager() ? Manager()->SetPanel.get() : nullptr); }

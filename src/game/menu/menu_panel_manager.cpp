@@ -28,10 +28,6 @@ void HidePanel(engine::Component* panel) {
   if (panel) panel->Object().SetActive(false);
 }
 
-void PlayClick() {
-  if (auto* sound = ManagerSound::Instance.get()) sound->PlayNormalClick();
-}
-
 void MenuPanelManager::ResetProcessState() {
   PanelEnum = MultyPanelEnum::None;
   IsFirstEnterMenu = true;

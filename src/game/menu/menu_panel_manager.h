@@ -5,6 +5,7 @@
 #include "engine/object.h"
 #include "engine/ref.h"
 #include "game/menu/multy_panel_enum.h"
+#include "game/services/manager_sound.h"
 
 namespace game {
 
@@ -71,7 +72,5 @@ class MenuPanelManager : public engine::Component {
 void ShowPanel(engine::Component* panel);
 void HidePanel(engine::Component* panel);
 
-// The click sound nearly every menu button plays first; silent where no sound manager exists.
-void PlayClick();
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "game/menu/multy_panel_enum.h"
 
+#include "game/menu/menu_panel_manager.h"
 #include "game/services/manager_analytics.h"
 
 namespace game {
@@ -23,6 +24,11 @@ const char* PanelName(MultyPanelEnum p) {
     case MultyPanelEnum::Pause: return "Pause";
   }
   return "None";
+}
+
+void MarkPanelShown(MultyPanelEnum p) {
+  MenuPanelManager::PanelEnum = p;
+  LogOpenPanel(p);
 }
 
 void LogOpenPanel(MultyPanelEnum p) {

@@ -26,5 +26,8 @@ const char* PanelName(MultyPanelEnum p);
 
 // Logs "OpenPanel" with "Name" = the panel's name and "Time" = the event time.
 void LogOpenPanel(MultyPanelEnum p);
+// A menu panel that shows: records it as the one on show (MenuPanelManager::PanelEnum, which
+// Play and Back read) and logs "OpenPanel" for it.
+void MarkPanelShown(MultyPanelEnum p);
 
 }  // namespace game

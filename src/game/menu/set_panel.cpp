@@ -29,8 +29,7 @@ void SetPanel::Created() {
 }
 
 void SetPanel::Enabled() {
-  MenuPanelManager::PanelEnum = MultyPanelEnum::Set;
-  LogOpenPanel(MultyPanelEnum::Set);
+  MarkPanelShown(MultyPanelEnum::Set);
 }
 
 void SetPanel::FirstFrame() {

@@ -57,8 +57,7 @@ void WeaponPanel::FirstFrame() {
 }
 
 void WeaponPanel::Enabled() {
-  MenuPanelManager::PanelEnum = MultyPanelEnum::WeaponPage;
-  LogOpenPanel(MultyPanelEnum::WeaponPage);
+  MarkPanelShown(MultyPanelEnum::WeaponPage);
   if (ToPurchaseSubPanel) ToPurchaseSubPanel->SetActive(false);
   UpdatePanel();
 }

@@ -55,6 +55,10 @@ void ManagerSound::SetMenuAudioState() {
 void ManagerSound::MuteLikeEffects(engine::AudioSource& source) { source.SetMute(DataManager::Instance().AudioMute()); }
 
 void ManagerSound::PlayNormalClick() { PlayEffect(NormalClick); }
+
+void PlayClick() {
+  if (auto* sound = ManagerSound::Instance.get()) sound->PlayNormalClick();
+}
 void ManagerSound::PlayStartClick() { PlayEffect(StartClick); }
 void ManagerSound::PlayBaoTou() { PlayEffect(BaoTou); }
 

@@ -49,4 +49,7 @@ class ManagerSound : public engine::Component {
   void PlayEffect(const std::string& clip);
 };
 
+// The click sound nearly every menu button plays first; silent where no sound manager exists.
+void PlayClick();
+
 }  // namespace game
