@@ -1,12 +1,12 @@
 #include "scenes/menu_economy.h"
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <string_view>
 
 #include "engine/ui.h"
-#include "game/data/data_manager.h"
 #include "game/economy/store_item.h"
 #include "game/menu/menu_panel_manager.h"
 #include "scenes/menu/menu_widgets.h"
@@ -32,35 +32,47 @@ constexpr std::array<Goods, 4> kStoreGoods{{
     {"JTL", "A heavy sniper rifle: few rounds, huge damage.", "weapon_jtl", 1, 6000},
 }};
 
-struct Segment {
-  std::string_view text;
-  std::string_view icon;
-};
-// Segment i ends under the pointer after a turn of -(720 + 45 i) degrees.
-constexpr std::array<Segment, 8> kSpinSegments{{
-    {"+500 CASH", "coin_500"},
-    {"BOMB x5", "item_bomb"},
-    {"+300 CASH", "coin_300"},
-    {"ASSAULTRIFLE2", "weapon_assault_rifle2"},
-    {"+500 CASH", "coin_500"},
-    {"MEDKIT x3", "item_medkit"},
-    {"+300 CASH", "coin_300"},
-    {"MEDKIT x3", "item_medkit"},
-}};
+// The prizes and their amounts are the panels' (SpinPanel::kPrizes, CheckInPanel::kDays); the
+// scene gives each its picture and writes its label.
+constexpr std::array<std::string_view, game::SpinPanel::kPrizes.size()> kSpinIcons{
+    "coin_500", "item_bomb", "coin_300", "weapon_assault_rifle2", "coin_500", "item_medkit", "coin_300", "item_medkit"};
+constexpr std::array<std::string_view, game::CheckInPanel::kDays.size()> kCheckInIcons{
+    "coin_250", "coin_300", "item_bomb", "coin_500", "item_medkit", "coin_1000", "coin_4000"};
 
-struct CheckInDay {
-  std::string_view info;
-  std::string_view icon;
-};
-constexpr std::array<CheckInDay, 7> kCheckInDays{{
-    {"250 CASH", "coin_250"},
-    {"300 CASH", "coin_300"},
-    {"5 BOMBS", "item_bomb"},
-    {"500 CASH", "coin_500"},
-    {"6 MEDKITS", "item_medkit"},
-    {"1000 CASH", "coin_1000"},
-    {"4000 CASH", "coin_4000"},
-}};
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// "+500 CASH", "BOMB x5", "MEDKIT x3", the weapon's name.
+std::string SpinPrizeText(const game::Reward& r) {
+  const std::string n = std::to_string(r.amount);
+  switch (r.kind) {
+    case game::Reward::Kind::Cash: return "+" + n + " CASH";
+    case game::Reward::Kind::Bombs: return "BOMB x" + n;
+    case game::Reward::Kind::Medkits: return "MEDKIT x" + n;
+    case game::Reward::Kind::Weapon: return Upper(r.weapon ? r.weapon : "");
+  }
+  return n;
+}
+
+// "250 CASH", "5 BOMBS", "6 MEDKITS": the whole day.
+std::string CheckInDayText(const game::CheckInPanel::Day& d) {
+  const std::string n = std::to_string(d.reward.amount * d.times);
+  switch (d.reward.kind) {
+    case game::Reward::Kind::Cash: return n + " CASH";
+    case game::Reward::Kind::Bombs: return n + " BOMBS";
+    case game::Reward::Kind::Medkits: return n + " MEDKITS";
+    case game::Reward::Kind::Weapon: return Upper(d.reward.weapon ? d.reward.weapon : "");
+  }
+  return n;
+}
+
+std::string StarBonusesText() {
+  std::string out;
+  for (int bonus : game::SpinPanel::kStarBonuses) out += (out.empty() ? "" : ", ") + std::to_string(bonus);
+  return out;
+}
 
 // ---- Look ----
 
@@ -170,7 +182,7 @@ game::SpinPanel& BuildSpinPanel(engine::SceneObject& canvas) {
   pan.GetComponent<engine::UIRect>()->round = true;
   spin.Pan = &pan;
   constexpr float kRadius = 165.f;
-  for (size_t i = 0; i < kSpinSegments.size(); ++i) {
+  for (size_t i = 0; i < game::SpinPanel::kPrizes.size(); ++i) {
     // Segment i sits 45 i degrees anticlockwise from the top, so turning the wheel by -45 i
     // brings it under the pointer.
     const float deg = 45.f * static_cast<float>(i);
@@ -179,13 +191,13 @@ game::SpinPanel& BuildSpinPanel(engine::SceneObject& canvas) {
                      {132, 100}, i % 2 ? glm::vec4{0.28f, 0.22f, 0.42f, 1.f} : glm::vec4{0.18f, 0.36f, 0.48f, 1.f});
     seg.local.euler.z = deg;
     auto& item = seg.AddComponent<game::SpinItem>();
-    item.Icon = &Picture(seg, "Icon", {0, 18}, {52, 52}, kSpinSegments[i].icon);
+    item.Icon = &Picture(seg, "Icon", {0, 18}, {52, 52}, kSpinIcons[i]);
     // Narrower than the segment: the corners of its neighbours lie over its own.
-    item.Info = &Label(seg, "Info", {0, -26}, {84, 26}, kSpinSegments[i].text, 15.f);
+    item.Info = &Label(seg, "Info", {0, -26}, {84, 26}, SpinPrizeText(game::SpinPanel::kPrizes[i]), 15.f);
     spin.SpinItemList.push_back(&item);
   }
   Picture(o, "Pointer", {wheelAt.x, wheelAt.y + kWheel / 2.f + 10.f}, {40, 44}, "pointer", {0.95f, 0.3f, 0.25f, 1.f});
-  auto& start = TextButton(o, "OnStartChouJiangClick", wheelAt, {130, 130}, "SPIN\n200", {0.85f, 0.3f, 0.2f, 1.f},
+  auto& start = TextButton(o, "OnStartChouJiangClick", wheelAt, {130, 130}, "SPIN\n" + std::to_string(game::SpinPanel::kSpinCost), {0.85f, 0.3f, 0.2f, 1.f},
                            [&spin] { spin.OnStartChouJiangClick(); });
   start.Object().GetComponent<engine::UIRect>()->round = true;
 
@@ -199,14 +211,10 @@ game::SpinPanel& BuildSpinPanel(engine::SceneObject& canvas) {
   Label(o, "StarCaption", {330, 200}, {420, 40}, "DAILY STARS", 28.f, kGold);
   Label(o, "StarRewardCaption", {260, 20}, {220, 40}, "LAST BONUS:", 24.f, kSoft);
   spin.StarRewardInfo = &Label(o, "StarRewardInfo", {420, 20}, {140, 40}, "0", 28.f, kGold);
-  Label(o, "StarHint", {330, -30}, {460, 36}, "Three bonuses a day: 5000, 7000, 9000", 20.f, kSoft);
-  TextButton(o, "RewardStar", {330, -100}, {260, 64}, "COLLECT STAR", kGoodButtonFill, [&spin] {
-    // Past the third star the reward window explains why nothing came.
-    const bool allIssued = game::DataManager::Instance().SpinStar() > 2;
-    spin.RewardStar();
-    if (allIssued && spin.PopRewardSubPanel) spin.PopRewardSubPanel->SetActive(true);
-  });
-  Label(o, "CostHint", {330, -190}, {460, 36}, "Each spin costs 200 cash.", 22.f, kSoft);
+  Label(o, "StarHint", {330, -30}, {460, 36}, "Three bonuses a day: " + StarBonusesText(), 20.f, kSoft);
+  TextButton(o, "RewardStar", {330, -100}, {260, 64}, "COLLECT STAR", kGoodButtonFill,
+             [&spin] { spin.OnRewardStarClick(); });
+  Label(o, "CostHint", {330, -190}, {460, 36}, "Each spin costs " + std::to_string(game::SpinPanel::kSpinCost) + " cash.", 22.f, kSoft);
 
   engine::SceneObject* w = nullptr;
   spin.PopRewardSubPanel = &Popup(o, "PopRewardSubPanel", {480, 360}, w);
@@ -218,7 +226,7 @@ game::SpinPanel& BuildSpinPanel(engine::SceneObject& canvas) {
 
   spin.PopBuyGoldSubPanel = &Popup(o, "PopBuyGoldSubPanel", {560, 300}, w);
   Label(*w, "Caption", {0, 95}, {520, 44}, "NOT ENOUGH CASH", 32.f, kGold);
-  Label(*w, "Hint", {0, 15}, {520, 60}, "A spin costs 200 cash.\nFree cash waits in the bar above.", 22.f, kSoft);
+  Label(*w, "Hint", {0, 15}, {520, 60}, "A spin costs " + std::to_string(game::SpinPanel::kSpinCost) + " cash.\nFree cash waits in the bar above.", 22.f, kSoft);
   TextButton(*w, "OnBuySubPanelClose", {0, -95}, {200, 60}, "OK", kBackFill, [&spin] { spin.OnBuySubPanelClose(); });
 
   o.SetActive(false);
@@ -235,15 +243,14 @@ game::CheckInPanel& BuildCheckInPanel(engine::SceneObject& canvas) {
 
   // The entries must be the first children of this list, in day order: the day is read from there.
   auto& list = Rect(o, "CheckInList", {0, 20}, {1200, 260});
-  for (size_t k = 0; k < kCheckInDays.size(); ++k) {
-    const CheckInDay& d = kCheckInDays[k];
+  for (size_t k = 0; k < game::CheckInPanel::kDays.size(); ++k) {
     const float x = -492.f + 164.f * static_cast<float>(k);
     auto& card = Rect(list, "CheckInItem-" + std::to_string(k), {x, 0}, {152, 250},
                       k == 6 ? glm::vec4{0.3f, 0.24f, 0.12f, 0.95f} : kCardFill);
     auto& item = card.AddComponent<game::CheckInItem>();
     Label(card, "DayText", {0, 100}, {140, 34}, "DAY " + std::to_string(k + 1), 24.f, kGold);
-    item.Icon = &Picture(card, "Icon", {0, 35}, {84, 84}, d.icon);
-    item.Info = &Label(card, "Info", {0, -30}, {146, 34}, d.info, 20.f);
+    item.Icon = &Picture(card, "Icon", {0, 35}, {84, 84}, kCheckInIcons[k]);
+    item.Info = &Label(card, "Info", {0, -30}, {146, 34}, CheckInDayText(game::CheckInPanel::kDays[k]), 20.f);
     auto& claim = TextButton(card, "QianDaoButton", {0, -90}, {130, 50}, "CLAIM", kGoodButtonFill);
     item.QianDaoButton = &claim;  // bound by the entry
     auto& ok = Picture(card, "RewardOK", {0, -90}, {60, 50}, "check", {0.4f, 0.9f, 0.5f, 1.f});

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "game/data/cash.h"
 #include "game/data/data_manager.h"
 #include "game/data/saturating.h"
 #include "game/menu/multy_panel_enum.h"
@@ -12,8 +11,7 @@
 namespace game {
 
 namespace {
-constexpr int kLastDay = 6;
-constexpr const char* kLastDayTip = "+ 2000 CASH \n+ 2000 CASH";
+constexpr int kLastDay = static_cast<int>(CheckInPanel::kDays.size()) - 1;
 }  // namespace
 
 // ---- CheckInItem ----
@@ -87,21 +85,15 @@ void CheckInPanel::OnCheckInClick(CheckInItem& item) {
   PlayClick();
   if (day < 0 || day > kLastDay) return;
 
-  auto& data = DataManager::Instance();
-  switch (day) {
-    case 0: AddCash(250); break;
-    case 1: AddCash(300); break;
-    case 2: data.SetZhaDan(SaturatingAdd(data.ZhaDan(), 5)); break;
-    case 3: AddCash(500); break;
-    case 4: data.SetYiLiaoXiang(SaturatingAdd(data.YiLiaoXiang(), 6)); break;
-    case 5: AddCash(1000); break;
-    case kLastDay:
-      AddCash(2000);
-      AddCash(2000);
-      if (rewardSprite) rewardSprite->overridePicture.clear();
-      if (rewardText) rewardText->text = kLastDayTip;
-      break;
+  const Day& d = kDays[static_cast<size_t>(day)];
+  for (int k = 0; k < d.times; ++k) Grant(d.reward);
+  if (day == kLastDay) {
+    // One line a grant, without a picture.
+    const std::string line = "+ " + std::to_string(d.reward.amount) + " CASH";
+    if (rewardSprite) rewardSprite->overridePicture.clear();
+    if (rewardText) rewardText->text = line + " \n" + line;
   }
+  auto& data = DataManager::Instance();
   data.SetLastQianDaoDay(SaturatingAdd(data.LastQianDaoDay(), 1));
   data.SetLastQianDaoTime(GetEngine().Clock().NowLocalTicks());
   UpdateState();

@@ -1,13 +1,21 @@
 #pragma once
 // The seven-day check-in.
+#include <array>
 #include <functional>
 #include <vector>
 
 #include "engine/object.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
+#include "game/economy/reward.h"
 
 namespace game {
+
+// A check-in day's reward, granted `times` times over (the seventh day pays its cash twice).
+struct CheckInDay {
+  Reward reward;
+  int times = 1;
+};
 
 class CheckInItem : public engine::Component {
  public:
@@ -42,6 +50,16 @@ class CheckInPanel : public engine::Panel {
 
   static constexpr float kTipRiseExtra = 50.f;
   static constexpr float kTipSeconds = 1.f;
+  using Day = CheckInDay;
+  static constexpr std::array<Day, 7> kDays{{
+      {{Reward::Kind::Cash, 250}},
+      {{Reward::Kind::Cash, 300}},
+      {{Reward::Kind::Bombs, 5}},
+      {{Reward::Kind::Cash, 500}},
+      {{Reward::Kind::Medkits, 6}},
+      {{Reward::Kind::Cash, 1000}},
+      {{Reward::Kind::Cash, 2000}, 2},
+  }};
 
   void UpdateState();
   void OnCheckInClick(CheckInItem& item);

@@ -7,7 +7,6 @@
 #include "engine/engine.h"
 #include "game/data/cash.h"
 #include "game/data/data_manager.h"
-#include "game/data/saturating.h"
 #include "game/menu/multy_panel_enum.h"
 #include "game/services/manager_sound.h"
 
@@ -17,7 +16,6 @@ namespace {
 constexpr int kSegments = 8;
 constexpr float kSegmentDegrees = 45.f;
 constexpr float kTurnsDegrees = 720.f;  // two full turns before the segment
-constexpr const char* kSpinWeapon = "AssaultRifle2";
 constexpr const char* kStarsIssued = "The reward has been issued!";
 
 void Show(engine::SceneObject* o, bool on) {
@@ -26,12 +24,7 @@ void Show(engine::SceneObject* o, bool on) {
 }  // namespace
 
 int SpinPanel::StarBonus(int k) {
-  switch (k) {
-    case 1: return 5000;
-    case 2: return 7000;
-    case 3: return 9000;
-    default: return 0;
-  }
+  return k >= 1 && k <= static_cast<int>(kStarBonuses.size()) ? kStarBonuses[static_cast<size_t>(k - 1)] : 0;
 }
 
 void SpinPanel::FirstFrame() {
@@ -86,29 +79,7 @@ void SpinPanel::OnRotationComplete() {
 }
 
 void SpinPanel::GrantPrize(int segment) {
-  auto& data = DataManager::Instance();
-  switch (segment) {
-    case 0:
-    case 4:
-      AddCash(500);
-      break;
-    case 2:
-    case 6:
-      AddCash(300);
-      break;
-    case 1:
-      data.SetZhaDan(SaturatingAdd(data.ZhaDan(), 5));
-      break;
-    case 3:
-      data.SetWeaponLockState(kSpinWeapon, false);
-      break;
-    case 5:
-    case 7:
-      data.SetYiLiaoXiang(SaturatingAdd(data.YiLiaoXiang(), 3));
-      break;
-    default:
-      break;
-  }
+  if (segment >= 0 && segment < static_cast<int>(kPrizes.size())) Grant(kPrizes[static_cast<size_t>(segment)]);
 }
 
 void SpinPanel::OnRewardSubPanelClose() {
@@ -150,18 +121,23 @@ void SpinPanel::UpdateStar() {
   if (StarRewardInfo) StarRewardInfo->text = std::to_string(StarBonus(stars));
 }
 
-void SpinPanel::RewardStar() {
+bool SpinPanel::RewardStar() {
   UpdateStar();  // a panel left open over midnight pays, and shows, the new day's stars
   auto& data = DataManager::Instance();
-  if (data.SpinStar() > 2) {
+  if (data.SpinStar() >= static_cast<int>(kStarBonuses.size())) {
     if (rewardText) rewardText->text = kStarsIssued;
     if (rewardSprite) rewardSprite->overridePicture.clear();
-    return;
+    return false;
   }
   const int stars = data.SpinStar() + 1;
   data.SetSpinStar(stars);
   AddCash(StarBonus(stars));
   UpdateStar();
+  return true;
+}
+
+void SpinPanel::OnRewardStarClick() {
+  if (!RewardStar()) Show(PopRewardSubPanel, true);
 }
 
 }  // namespace game

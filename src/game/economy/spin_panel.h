@@ -1,10 +1,12 @@
 #pragma once
 // The lucky spin: an eight-segment prize wheel and three daily star bonuses.
+#include <array>
 #include <vector>
 
 #include "engine/object.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
+#include "game/economy/reward.h"
 
 namespace game {
 
@@ -33,12 +35,28 @@ class SpinPanel : public engine::Panel {
 
   static constexpr int kSpinCost = 200;
   static constexpr float kSpinSeconds = 2.0f;
+  // Segment i's prize; segment i ends under the pointer after a turn of -(720 + 45 i) degrees.
+  static constexpr std::array<Reward, 8> kPrizes{{
+      {Reward::Kind::Cash, 500},
+      {Reward::Kind::Bombs, 5},
+      {Reward::Kind::Cash, 300},
+      {Reward::Kind::Weapon, 1, "AssaultRifle2"},
+      {Reward::Kind::Cash, 500},
+      {Reward::Kind::Medkits, 3},
+      {Reward::Kind::Cash, 300},
+      {Reward::Kind::Medkits, 3},
+  }};
+  // The cash of the day's first, second and third star.
+  static constexpr std::array<int, 3> kStarBonuses{5000, 7000, 9000};
 
   void OnStartChouJiangClick();
   void OnRotationComplete();
   void OnRewardSubPanelClose();
   void OnBuySubPanelClose();
-  void RewardStar();
+  // Pays the day's next star and says whether it did.
+  bool RewardStar();
+  // The COLLECT STAR button: past the day's third star the reward window says why nothing came.
+  void OnRewardStarClick();
   void UpdateStar();
 
   // Cash of the k-th star of a day (k = 1..3), 0 otherwise.

@@ -360,6 +360,7 @@ TEST_F(SpinStarTest, APanelLeftOpenOverMidnightPaysTheNewDaysFirstStar) {
   EXPECT_EQ(data().Cash(), 26000);
   EXPECT_EQ(Text("SpinPanel/StarRewardInfo"), "5000");
   EXPECT_EQ(Stars(), (std::vector<bool>{true, false, false}));
+  EXPECT_FALSE(Active("SpinPanel/PopRewardSubPanel")) << "a star was paid: not the issued window";
 }
 
 TEST_F(SpinStarTest, AFreshStoreStartsWithNoStars) {
