@@ -45,8 +45,8 @@ engine::Routine ControllerPanel::TipSequence() {
 }
 
 void ControllerPanel::ShowTips(bool on) {
-  for (auto& tip : TipCount)
-    if (auto* t = tip.get()) t->Object().SetActive(on);
+  for (engine::TextLabel* t : TipCount)
+    if (t) t->Object().SetActive(on);
 }
 
 void ControllerPanel::OnPauseClick() {
@@ -71,8 +71,8 @@ void ControllerPanel::Frame() {
 }
 
 void ControllerPanel::SetJuJiState(bool state) {
-  if (auto* s = JJHDT.get()) s->Object().SetActive(state);
-  if (auto* b = JJBG.get()) b->Object().SetActive(state);
+  if (JJHDT) JJHDT->Object().SetActive(state);
+  if (JJBG) JJBG->Object().SetActive(state);
 }
 
 }  // namespace game

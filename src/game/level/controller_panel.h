@@ -15,10 +15,10 @@ namespace game {
 class ControllerPanel : public engine::Panel {
  public:
   ControllerPanel() { holdsPointer = false; }  // laid over play
-  std::vector<engine::Ref<engine::TextLabel>> TipCount;  // the touch tips
-  engine::Ref<engine::Image> JJBG;                       // backdrop of the sniper controls
-  engine::Ref<engine::Slider> JJHDT;                     // sniper zoom slider
-  engine::Ref<kit::PlayerController> player;              // whom the medical kit heals
+  std::vector<engine::TextLabel*> TipCount;    // the touch tips
+  engine::Image* JJBG = nullptr;               // backdrop of the sniper controls
+  engine::Slider* JJHDT = nullptr;             // sniper zoom slider
+  engine::Ref<kit::PlayerController> player;  // whom the medical kit heals
 
   void OnPauseClick();
   // Uses a medical kit (also the H key while the touch controls are up).

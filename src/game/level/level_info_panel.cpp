@@ -9,7 +9,7 @@ constexpr float kRiseExtra = 50.0f;  // UI units above the label's own height
 }  // namespace
 
 void LevelInfoPanel::FirstFrame() {
-  engine::TextLabel* label = txtAddCoin.get();
+  engine::TextLabel* label = txtAddCoin;
   if (!label) return;
   engine::SceneObject& o = label->Object();
   const auto* rect = o.GetComponent<engine::UIRect>();
@@ -25,7 +25,7 @@ void LevelInfoPanel::FirstFrame() {
 }
 
 void LevelInfoPanel::TipAddCoin(int coin) {
-  engine::TextLabel* label = txtAddCoin.get();
+  engine::TextLabel* label = txtAddCoin;
   if (!label) return;
   label->text = "+" + std::to_string(coin) + " Coin";
   label->Object().SetActive(true);

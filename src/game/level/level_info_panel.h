@@ -9,7 +9,7 @@ class LevelInfoPanel : public engine::Panel {
  public:
   LevelInfoPanel() { holdsPointer = false; }  // laid over play
   engine::TweenHandle AddCoinAnim;             // the rise; restarted for every tip
-  engine::Ref<engine::TextLabel> txtAddCoin;
+  engine::TextLabel* txtAddCoin = nullptr;
 
   void TipAddCoin(int coin);
 

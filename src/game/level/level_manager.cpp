@@ -139,7 +139,7 @@ void LevelManager::MonsterDie(bool isHead) {
 void LevelManager::HeadshotKillDownCount() {
   ++currHeadNum;
   if (MissionStatePanel* s = StatePanel())
-    if (auto* t = s->HeadShotsText.get()) t->text = std::to_string(currHeadNum);
+    if (auto* t = s->HeadShotsText) t->text = std::to_string(currHeadNum);
   AddCoin(kCashPerHeadshot);
 }
 
@@ -151,7 +151,7 @@ void LevelManager::AddCoin(int addNum) {
 
 void LevelManager::UpdateDeadNumUI() {
   if (MissionStatePanel* s = StatePanel())
-    if (auto* t = s->KillText.get()) t->text = std::to_string(DeadEnemyNum) + " / " + std::to_string(TotalEnemyNum);
+    if (auto* t = s->KillText) t->text = std::to_string(DeadEnemyNum) + " / " + std::to_string(TotalEnemyNum);
 }
 
 engine::Routine LevelManager::ZiDanShiJian() {

@@ -14,7 +14,7 @@ constexpr float kSameSpot = 0.00001f;  // horizontal distances up to this have n
 
 void MiniMapPanel::FirstFrame() {
   MinDistance = 0;
-  if (const engine::UIRect* frame = MiniMapFrame.get())
+  if (const engine::UIRect* frame = MiniMapFrame)
     MaxDistance = std::min(frame->Width(), frame->Height()) * 0.5f - kFrameMargin;
   if (engine::SceneObject* cam = GetEngine().FindWithTag("MainCamera")) ViewCamera = cam->Parent();
 }
@@ -25,8 +25,8 @@ void MiniMapPanel::PhysicsStep() {
 
 void MiniMapPanel::RegisterEnemy(engine::SceneObject& monster) {
   engine::Engine& e = GetEngine();
-  MiniMapItem* tmpl = PointTemplate.get();
-  engine::UIRect* frame = MiniMapFrame.get();
+  MiniMapItem* tmpl = PointTemplate;
+  engine::UIRect* frame = MiniMapFrame;
   if (!tmpl || !frame) {
     e.GetLog().Error("mini-map: no marker template or frame; " + monster.name + " gets no marker");
     return;
@@ -60,7 +60,7 @@ void MiniMapPanel::UnRegisterEnemy(engine::SceneObject& monster) {
 
 void MiniMapPanel::PlaceMarkers() {
   const engine::SceneObject* rig = ViewCamera.get();
-  engine::UIRect* frameRect = MiniMapFrame.get();
+  engine::UIRect* frameRect = MiniMapFrame;
   if (!rig || !frameRect) return;
   const glm::vec3 cw = rig->WorldPosition();
   const float cx = cw.x, cz = cw.z;

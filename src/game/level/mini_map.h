@@ -25,8 +25,8 @@ class MiniMapPanel : public engine::Panel {
   std::vector<engine::Ref<MiniMapItem>> EnemyMiniList;  // in registration order
   float MaxDistance = 100;  // world distance of the outer ring; set from the frame at first frame
   float MinDistance = 0;
-  engine::Ref<engine::UIRect> MiniMapFrame;  // the markers' parent, turned with the view
-  engine::Ref<MiniMapItem> PointTemplate;    // every marker is a copy of its object
+  engine::UIRect* MiniMapFrame = nullptr;    // the markers' parent, turned with the view
+  MiniMapItem* PointTemplate = nullptr;      // every marker is a copy of its object
   bool ReadySuccess = false;                 // set by the first registration
   float ScaleVal = 0.1f;                     // frame units per world unit
   engine::Ref<engine::SceneObject> ViewCamera;  // the view rig (the main camera's parent)

@@ -19,8 +19,8 @@ constexpr float kHpBarTime = 0.5f;     // seconds the health bar stays after a h
 constexpr double kHitMarkTime = 0.2;   // seconds the hit mark stays
 constexpr double kEdgeFlashTime = 0.35;
 
-void SetText(const engine::Ref<engine::TextLabel>& label, const std::string& text) {
-  if (auto* t = label.get(); t && t->text != text) t->text = text;
+void SetText(engine::TextLabel* label, const std::string& text) {
+  if (label && label->text != text) label->text = text;
 }
 
 void Show(const engine::Ref<engine::SceneObject>& mark, bool on) {
@@ -33,13 +33,13 @@ void MissionStatePanel::Created() {
 }
 
 void MissionStatePanel::FirstFrame() {
-  if (auto* t = CoinsText.get()) t->text = std::to_string(DataManager::Instance().Cash());
-  if (auto* bar = HpBar.get()) {
+  if (CoinsText) CoinsText->text = std::to_string(DataManager::Instance().Cash());
+  if (engine::UIRect* bar = HpBar) {
     hpBarWidth_ = bar->sizeDelta.x;
     hpBarLeft_ = bar->Object().local.position.x - hpBarWidth_ / 2;
   }
   UpdateVitals();
-  if (auto* bar = npcHP.get()) {
+  if (engine::Slider* bar = npcHP) {
     engine::SceneObject& o = bar->Object();
     // A tween that stays put: only its completion matters, as a restartable timer.
     npcHPAnim = GetEngine().GetTweens().MoveLocal(o, engine::TweenProperty::LocalY, o.local.position.y, kHpBarTime);
@@ -53,7 +53,7 @@ void MissionStatePanel::FirstFrame() {
 }
 
 void MissionStatePanel::UpdateNPCHP(float health, float maxhealth) {
-  engine::Slider* bar = npcHP.get();
+  engine::Slider* bar = npcHP;
   if (!bar) return;
   bar->Object().SetActive(true);
   // A zero maximum would make the share undefined; such an enemy shows an empty bar.
@@ -89,7 +89,7 @@ void MissionStatePanel::FlashEdge() {
 void MissionStatePanel::UpdateVitals() {
   if (const kit::PlayerController* p = player.get()) {
     SetText(HpText, std::to_string(static_cast<long long>(std::ceil(std::max(p->hitPoints, 0.0f)))));
-    if (auto* bar = HpBar.get()) {
+    if (engine::UIRect* bar = HpBar) {
       const float share = p->maxHitPoints > 0 ? std::clamp(p->hitPoints / p->maxHitPoints, 0.0f, 1.0f) : 0.0f;
       bar->sizeDelta.x = hpBarWidth_ * share;
       bar->Object().local.position.x = hpBarLeft_ + bar->sizeDelta.x / 2;

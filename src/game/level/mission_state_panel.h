@@ -21,24 +21,24 @@ class MissionStatePanel : public engine::Panel {
   // The player's vitals, written on the frame they change.
   engine::Ref<kit::PlayerController> player;
   engine::Ref<kit::WeaponSet> weaponSet;
-  engine::Ref<engine::TextLabel> HpText;       // health, rounded up
-  engine::Ref<engine::TextLabel> AmmoText;     // "magazine / reserve" of the weapon in hand
-  engine::Ref<engine::TextLabel> GrenadeText;  // grenades in hand
-  engine::Ref<engine::TextLabel> MedkitText;   // medical kits in hand
+  engine::TextLabel* HpText = nullptr;       // health, rounded up
+  engine::TextLabel* AmmoText = nullptr;     // "magazine / reserve" of the weapon in hand
+  engine::TextLabel* GrenadeText = nullptr;  // grenades in hand
+  engine::TextLabel* MedkitText = nullptr;   // medical kits in hand
   // The health bar's fill: its width is the health share of the width it has at the start,
   // shrinking towards its left end.
-  engine::Ref<engine::UIRect> HpBar;
-  // Marks over the view: the crosshair while not zoomed, a hit mark after a hit on a monster,
-  // the edge flash after a hit on the player.
+  engine::UIRect* HpBar = nullptr;
+  // Marks over the view, outside this panel: the crosshair while not zoomed, a hit mark after a
+  // hit on a monster, the edge flash after a hit on the player.
   engine::Ref<engine::SceneObject> Crosshair;
   engine::Ref<engine::SceneObject> HitMark;
   engine::Ref<engine::SceneObject> EdgeFlash;
 
-  engine::Ref<engine::TextLabel> CoinsText;      // the player's whole cash balance
-  engine::Ref<engine::TextLabel> HeadShotsText;  // headshots this level
-  engine::Ref<engine::TextLabel> KillText;       // "kills / total"
-  engine::Ref<engine::Slider> npcHP;             // enemy health, 0 to 1
-  engine::TweenHandle npcHPAnim;                 // hides npcHP 0.5 s after the last hit
+  engine::TextLabel* CoinsText = nullptr;      // the player's whole cash balance
+  engine::TextLabel* HeadShotsText = nullptr;  // headshots this level
+  engine::TextLabel* KillText = nullptr;       // "kills / total"
+  engine::Slider* npcHP = nullptr;             // enemy health, 0 to 1
+  engine::TweenHandle npcHPAnim;               // hides npcHP 0.5 s after the last hit
 
   // Shows the health bar of the enemy just hit, for 0.5 s after the last call.
   void UpdateNPCHP(float health, float maxhealth);

@@ -18,8 +18,8 @@ void Click() {
   if (auto* sound = ManagerSound::Instance.get()) sound->PlayNormalClick();
 }
 
-void SetText(const engine::Ref<engine::TextLabel>& label, const std::string& text) {
-  if (auto* t = label.get()) t->text = text;
+void SetText(engine::TextLabel* label, const std::string& text) {
+  if (label) label->text = text;
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ void MissionWinPanel::Created() {
   const LevelManager* level = LevelManager::Instance.get();
   const int stars = level ? level->StarsEarned() : 0;
   for (size_t i = 0; i < StarList.size(); ++i)
-    if (auto* star = StarList[i].get()) star->Object().SetActive(static_cast<int>(i) < stars);
+    if (engine::Image* star = StarList[i]) star->Object().SetActive(static_cast<int>(i) < stars);
 }
 
 void MissionWinPanel::OnMenuClick() {

@@ -14,10 +14,10 @@ namespace game {
 // The four labels every result screen fills.
 class ResultView : public engine::Panel {
  public:
-  engine::Ref<engine::TextLabel> txtGetCoin;    // coins earned this level
-  engine::Ref<engine::TextLabel> txtHeadShots;  // headshots this level
-  engine::Ref<engine::TextLabel> txtKilled;     // kills this level
-  engine::Ref<engine::TextLabel> txtLevel;      // the level, counted from 1
+  engine::TextLabel* txtGetCoin = nullptr;      // coins earned this level
+  engine::TextLabel* txtHeadShots = nullptr;  // headshots this level
+  engine::TextLabel* txtKilled = nullptr;       // kills this level
+  engine::TextLabel* txtLevel = nullptr;        // the level, counted from 1
 
   void InitView();
 };
@@ -25,7 +25,7 @@ class ResultView : public engine::Panel {
 class MissionWinPanel : public ResultView {
  public:
   // The stars this win earned are shown, the rest hidden (the scene draws empty slots below).
-  std::vector<engine::Ref<engine::Image>> StarList;
+  std::vector<engine::Image*> StarList;
 
   void OnMenuClick();
   // Moves the selection to the next level and plays it, when it is unlocked.

@@ -64,7 +64,7 @@ engine::SceneObject& ResultScreen(engine::SceneObject& root, const std::string& 
   struct Row {
     const char* caption;
     const char* field;
-    engine::Ref<engine::TextLabel> game::ResultView::*member;
+    engine::TextLabel* game::ResultView::*member;
   };
   const Row rows[] = {{"Level", "txtLevel", &game::ResultView::txtLevel},
                       {"Kills", "txtKilled", &game::ResultView::txtKilled},
@@ -205,7 +205,7 @@ MapHud BuildMapHud(engine::Scene& s, kit::PlayerController& player, kit::WeaponS
     const char* field;
     glm::vec2 at;
     float gap;
-    engine::Ref<engine::TextLabel> game::MissionStatePanel::*member;
+    engine::TextLabel* game::MissionStatePanel::*member;
     const char* text;
   };
   auto addStats = [&](std::initializer_list<Stat> list, glm::vec2 valueSize) {
@@ -232,7 +232,7 @@ MapHud BuildMapHud(engine::Scene& s, kit::PlayerController& player, kit::WeaponS
             {"Medkits", "MedkitText", {150, -328}, 90, &game::MissionStatePanel::MedkitText, "0"}},
            {80, 36});
   // A big magazine and reserve ("200 / 10859") on one line: the count reaches to the next caption.
-  if (engine::TextLabel* ammo = state.AmmoText.get()) {
+  if (engine::TextLabel* ammo = state.AmmoText) {
     ammo->Object().local.position.x = -195;
     ammo->Object().GetComponent<engine::UIRect>()->sizeDelta.x = 150;
   }
