@@ -21,6 +21,8 @@ TEST(InstalledGame, RunsHeadlessAndRenderedFromItsPrefix) {
   ASSERT_TRUE(fs::exists(game));
   EXPECT_TRUE(fs::exists(root / "lib/ravelmoor/ravelmoor-window.so"));
   EXPECT_TRUE(fs::exists(root / "share/ravelmoor/assets/audio/MenuBG.ogg"));
+  EXPECT_TRUE(fs::exists(root / "share/ravelmoor/assets/models"));
+  EXPECT_FALSE(fs::exists(root / "share/ravelmoor/assets/src")) << "the model scripts stay in the checkout";
 
   testsupport::TempDir data;
   auto headless = testsupport::RunDriver("frames 2\nscene\n", data.Path(), {}, {}, game);
