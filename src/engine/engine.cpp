@@ -1,6 +1,7 @@
 #include "engine/engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <iterator>
 #include <mutex>
@@ -511,6 +512,11 @@ void Engine::Tick(float dt) {
   tweens_.Advance(time_.deltaTime);
   if (platform_.ads) platform_.ads->Update(dt);
   EndOfFrame();
+}
+
+uint64_t Engine::NextHierarchyVersion() {
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 void Engine::EndOfFrame() {

@@ -139,7 +139,10 @@ class Engine {
   void FireTrigger(SceneObject& volume, SceneObject& other);
   // Something that decides which components get hooks, or their order, changed: an object made,
   // moved, switched on or off or destroyed, a component added, switched or destroyed.
-  void HierarchyChanged() { ++hierarchyVersion_; }
+  void HierarchyChanged() { hierarchyVersion_ = NextHierarchyVersion(); }
+  // Changes with every HierarchyChanged, and no two engines ever share a value: what is found
+  // by walking the scene can be kept under it.
+  uint64_t HierarchyVersion() const { return hierarchyVersion_; }
 
  private:
   bool HooksLive(const SceneObject& o) const;
@@ -189,7 +192,8 @@ class Engine {
   // each per-frame hook, in hierarchy order. Rebuilt only when the hierarchy changed, instead of
   // a walk over the whole scene twice a frame.
   std::vector<Component*> frameList_, physicsList_;
-  uint64_t hierarchyVersion_ = 1, listsVersion_ = 0;
+  static uint64_t NextHierarchyVersion();
+  uint64_t hierarchyVersion_ = NextHierarchyVersion(), listsVersion_ = 0;
   bool hookListsStale_ = false;  // a component turned out not to use its hook
   float loadStep_;
 };

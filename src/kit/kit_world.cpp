@@ -139,22 +139,34 @@ bool NavWorld::TakeReplan() {
 
 namespace {
 
+// A walk over the whole scene costs tens of thousands of instructions (a cast per component);
+// what it found stays true until the hierarchy changes, so the last answer is kept per kind.
 template <class T>
-std::vector<T*> All(const engine::Engine& e) {
-  std::vector<T*> out;
-  if (const engine::Scene* s = e.ActiveScene())
+const std::vector<T*>& All(const engine::Engine& e) {
+  struct Found {
+    uint64_t version = 0;
+    const engine::Scene* scene = nullptr;
+    std::vector<T*> list;
+  };
+  thread_local Found found;
+  const engine::Scene* s = e.ActiveScene();
+  if (found.version == e.HierarchyVersion() && found.scene == s) return found.list;
+  found.list.clear();
+  if (s)
     for (auto& root : s->Roots()) {
       if (root->IsDestroyed()) continue;
-      for (T* c : root->GetComponentsInChildren<T>())
-        if (!c->IsDestroyed()) out.push_back(c);
+      for (T* c : root->template GetComponentsInChildren<T>())
+        if (!c->IsDestroyed()) found.list.push_back(c);
     }
-  return out;
+  found.version = e.HierarchyVersion();
+  found.scene = s;
+  return found.list;
 }
 
 // First one that is live, else the first at all.
 template <class T>
 T* First(const engine::Engine& e) {
-  auto all = All<T>(e);
+  const auto& all = All<T>(e);
   for (T* c : all)
     if (c->IsActiveAndEnabled()) return c;
   return all.empty() ? nullptr : all.front();

@@ -1,8 +1,10 @@
 #include "game/level/mission_state_panel.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "game/data/cash.h"
 #include "game/data/data_manager.h"
@@ -19,9 +21,27 @@ constexpr float kHpBarTime = 0.5f;     // seconds the health bar stays after a h
 constexpr double kHitMarkTime = 0.2;   // seconds the hit mark stays
 constexpr double kEdgeFlashTime = 0.35;
 
-void SetText(engine::TextLabel* label, const std::string& text) {
+void SetText(engine::TextLabel* label, std::string_view text) {
   if (label && label->text != text) label->text = text;
 }
+
+// Numbers written into a buffer on the stack: setting a text that changed allocates nothing.
+class NumberText {
+ public:
+  NumberText& Add(long long n) {
+    end_ = std::to_chars(end_, buf_ + sizeof buf_, n).ptr;
+    return *this;
+  }
+  NumberText& Add(std::string_view s) {
+    end_ = std::copy(s.begin(), s.end(), end_);
+    return *this;
+  }
+  std::string_view View() const { return {buf_, static_cast<size_t>(end_ - buf_)}; }
+
+ private:
+  char buf_[64];
+  char* end_ = buf_;
+};
 
 void Show(const engine::Ref<engine::SceneObject>& mark, bool on) {
   if (auto* o = mark.get(); o && o->ActiveSelf() != on) o->SetActive(on);
@@ -88,7 +108,12 @@ void MissionStatePanel::FlashEdge() {
 
 void MissionStatePanel::UpdateVitals() {
   if (const kit::PlayerController* p = player.get()) {
-    SetText(HpText, std::to_string(static_cast<long long>(std::ceil(std::max(p->hitPoints, 0.0f)))));
+    const auto hp = static_cast<long long>(std::ceil(std::max(p->hitPoints, 0.0f)));
+    if (!shown_.hpSet || shown_.hp != hp) {
+      SetText(HpText, NumberText().Add(hp).View());
+      shown_.hp = hp;
+      shown_.hpSet = true;
+    }
     if (engine::UIRect* bar = HpBar) {
       const float share = p->maxHitPoints > 0 ? std::clamp(p->hitPoints / p->maxHitPoints, 0.0f, 1.0f) : 0.0f;
       bar->sizeDelta.x = hpBarWidth_ * share;
@@ -98,11 +123,25 @@ void MissionStatePanel::UpdateVitals() {
     Show(Crosshair, !p->zoomed && !p->Dead() && !(root && root->ResultRequested()));
   }
   if (const kit::WeaponSet* set = weaponSet.get()) {
-    if (const kit::Weapon* w = set->Current())
-      SetText(AmmoText, std::to_string(w->ammo) + " / " + std::to_string(w->reserve));
-    SetText(GrenadeText, std::to_string(set->Grenades()));
+    const kit::Weapon* w = set->Current();
+    if (w && (!shown_.ammoSet || shown_.ammo != w->ammo || shown_.reserve != w->reserve)) {
+      SetText(AmmoText, NumberText().Add(w->ammo).Add(" / ").Add(w->reserve).View());
+      shown_.ammo = w->ammo;
+      shown_.reserve = w->reserve;
+      shown_.ammoSet = true;
+    }
+    if (!shown_.grenadesSet || shown_.grenades != set->Grenades()) {
+      SetText(GrenadeText, NumberText().Add(set->Grenades()).View());
+      shown_.grenades = set->Grenades();
+      shown_.grenadesSet = true;
+    }
   }
-  SetText(MedkitText, std::to_string(DataManager::Instance().YiLiaoXiang()));
+  const int medkits = DataManager::Instance().YiLiaoXiang();
+  if (!shown_.medkitsSet || shown_.medkits != medkits) {
+    SetText(MedkitText, NumberText().Add(medkits).View());
+    shown_.medkits = medkits;
+    shown_.medkitsSet = true;
+  }
   const double now = GetEngine().Time().time;
   if (now >= hitMarkUntil_) Show(HitMark, false);
   if (now >= edgeFlashUntil_) Show(EdgeFlash, false);

@@ -58,6 +58,11 @@ class MissionStatePanel : public engine::Panel {
   std::function<void()> loseCallback_;  // one for every call
   double hitMarkUntil_ = -1, edgeFlashUntil_ = -1;  // game times the marks go
   float hpBarWidth_ = 0, hpBarLeft_ = 0;              // the full bar
+  // The numbers the vitals texts show now: a frame whose numbers are the same formats nothing.
+  struct Shown {
+    long long hp = -1, ammo = -1, reserve = -1, grenades = -1, medkits = -1;
+    bool hpSet = false, ammoSet = false, grenadesSet = false, medkitsSet = false;
+  } shown_;
 };
 
 }  // namespace game
