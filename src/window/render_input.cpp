@@ -202,8 +202,12 @@ void WindowInput::Handle(engine::Engine& e, const SDL_Event& ev, const UiView& v
       if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         // Keys let go while another window had the keyboard would otherwise stay held.
         focused_ = false;
+        // Coming back takes a click on the view, as after Escape: the click that brings the
+        // window forward must not land on a pointer already taken, as a shot.
+        lookHandedBack_ = true;
         ReleaseHeldKeys(e);
         ReleaseMouseButtons(e);
+        takingClick_ = false;  // its release goes to the other window
         pointer_.Cancel(e);
         CancelFingers(e);
       } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
@@ -238,6 +242,11 @@ void WindowInput::Handle(engine::Engine& e, const SDL_Event& ev, const UiView& v
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       const bool down = ev.type == SDL_MOUSEBUTTONDOWN;
+      if (ev.button.button == SDL_BUTTON_LEFT && takingClick_) {
+        // The rest of the click that took the pointer, which only takes it.
+        if (!down) takingClick_ = false;
+        break;
+      }
       if (lookTaken_) {
         if (ev.button.button == SDL_BUTTON_LEFT) in.SetMouseHeld(engine::MouseButton::Left, down);
         if (ev.button.button == SDL_BUTTON_RIGHT) in.SetMouseHeld(engine::MouseButton::Right, down);
@@ -248,6 +257,7 @@ void WindowInput::Handle(engine::Engine& e, const SDL_Event& ev, const UiView& v
       // A click on the level's view, away from the widgets, takes the pointer back for look.
       if (down && lookHandedBack_ && OnView(e, at)) {
         lookHandedBack_ = false;
+        takingClick_ = true;
         break;
       }
       if (down)

@@ -54,9 +54,11 @@ class PointerRouter {
 // PointerRouter. While it is taken for mouse look, motion turns into look degrees and the
 // buttons are the engine's play buttons (left fires, right zooms).
 // The pointer is taken while the level scene is active and no shown panel but the HUD (a
-// panel named with "hud") is up. Escape hands it back (the key still reaches the game); a click
-// on the view, not on a widget, takes it again; a panel showing resets that, so the level takes
-// the pointer again when the panel closes.
+// panel named with "hud") is up. Escape hands it back (the key still reaches the game, which
+// pauses, and the pause screen holds the pointer), and so does the window losing focus; then a
+// click on the view, not on a widget, takes it again, and that click does nothing else (no
+// shot). A panel showing resets that, so the level takes the pointer again when the panel
+// closes.
 // While an ad shows (see SetAdOverlay) the mouse works the ad's overlay only, the pointer is
 // never taken and key presses do not reach the game.
 // Fingers on a touch screen work the widgets as the mouse does, several at once, each through
@@ -105,7 +107,8 @@ class WindowInput {
   bool quit_ = false;
   bool focused_ = true;
   bool lookTaken_ = false;
-  bool lookHandedBack_ = false;  // the player pressed Escape to get the pointer
+  bool lookHandedBack_ = false;  // Escape or another window got the pointer
+  bool takingClick_ = false;     // the left button went down to take the pointer back
 };
 
 // The engine key for a keyboard key; the keypad's digits count as the number row's.

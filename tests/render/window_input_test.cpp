@@ -183,14 +183,82 @@ TEST_F(WindowInputTest, LookIsGivenBackForPanelsEscapeAndLostFocus) {
   pause->SetActive(false);
   EXPECT_TRUE(input.WantLook(e));
 
+  // Another window had the focus: back here, a click on the view takes the pointer.
+  input.SetLookTaken(e, true);
   Send(Focus(SDL_WINDOWEVENT_FOCUS_LOST));
   EXPECT_FALSE(input.WantLook(e));
+  input.SetLookTaken(e, false);
   Send(Focus(SDL_WINDOWEVENT_FOCUS_GAINED));
+  EXPECT_FALSE(input.WantLook(e));
+  Send(Button(SDL_MOUSEBUTTONDOWN, 200, 600));
+  Send(Button(SDL_MOUSEBUTTONUP, 200, 600));
   EXPECT_TRUE(input.WantLook(e));
 
   e.LoadScene("Menu");
   Frame();
   EXPECT_FALSE(input.WantLook(e));  // menus keep the pointer
+}
+
+// The click that takes the pointer back only takes it: neither its press nor its release,
+// however many frames later, is a shot; the next click is.
+TEST_F(WindowInputTest, TheClickThatTakesThePointerBackDoesNotFire) {
+  struct Case {
+    const char* name;
+    bool byFocus;       // handed back by another window's focus, else by Escape
+    bool releaseLater;  // a player's click: let go frames after the pointer was taken
+  };
+  const Case cases[] = {
+      {"after Escape, quick", false, false},
+      {"after Escape, held", false, true},
+      {"after focus, quick", true, false},
+      {"after focus, held", true, true},
+  };
+  auto& in = e.GetInput();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowInput win{"Map"};
+    // As the window's loop does after each frame.
+    auto frame = [&] {
+      Frame();
+      if (win.WantLook(e) != win.LookTaken()) win.SetLookTaken(e, win.WantLook(e));
+    };
+    auto send = [&](const SDL_Event& ev) { win.Handle(e, ev, UiView::Fit(1280, 720), {1, 1}); };
+    bool fired = false;
+    auto watch = [&] { fired |= in.MouseDown(engine::MouseButton::Left) || in.MouseHeld(engine::MouseButton::Left); };
+    frame();
+    ASSERT_TRUE(win.LookTaken());
+    if (c.byFocus) {
+      send(Focus(SDL_WINDOWEVENT_FOCUS_LOST));
+      frame();
+      send(Focus(SDL_WINDOWEVENT_FOCUS_GAINED));
+    } else {
+      send(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE));
+      send(KeyEvent(SDL_KEYUP, SDL_SCANCODE_ESCAPE));
+    }
+    frame();
+    ASSERT_FALSE(win.LookTaken());
+
+    send(Button(SDL_MOUSEBUTTONDOWN, 200, 600));
+    if (!c.releaseLater) send(Button(SDL_MOUSEBUTTONUP, 200, 600));
+    frame();
+    watch();
+    EXPECT_TRUE(win.LookTaken());
+    frame();
+    watch();
+    if (c.releaseLater) {
+      send(Button(SDL_MOUSEBUTTONUP, 200, 600));
+      frame();
+      watch();
+    }
+    EXPECT_FALSE(fired);
+    EXPECT_EQ(clicks, 0);
+
+    send(Button(SDL_MOUSEBUTTONDOWN, 200, 600));
+    frame();
+    EXPECT_TRUE(in.MouseDown(engine::MouseButton::Left));
+    send(Button(SDL_MOUSEBUTTONUP, 200, 600));
+    frame();
+  }
 }
 
 // A touch area that stands for the view (look area), and one that does not (a pad).
