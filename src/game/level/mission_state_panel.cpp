@@ -142,7 +142,11 @@ void MissionStatePanel::UpdateVitals() {
     shown_.medkits = medkits;
     shown_.medkitsSet = true;
   }
-  const double now = GetEngine().Time().time;
+  const engine::GameTime& t = GetEngine().Time();
+  // A mark belongs to a moment of play: under the pause or an ad it goes rather than stand
+  // frozen over the screen.
+  if (t.Frozen()) hitMarkUntil_ = edgeFlashUntil_ = -1;
+  const double now = t.time;
   if (now >= hitMarkUntil_) Show(HitMark, false);
   if (now >= edgeFlashUntil_) Show(EdgeFlash, false);
 }

@@ -29,7 +29,8 @@ class MissionStatePanel : public engine::Panel {
   // shrinking towards its left end.
   engine::UIRect* HpBar = nullptr;
   // Marks over the view, outside this panel: the crosshair while not zoomed, a hit mark after a
-  // hit on a monster, the edge flash after a hit on the player.
+  // hit on a monster, the edge flash after a hit on the player; the pause or an ad puts both
+  // marks away.
   engine::Ref<engine::SceneObject> Crosshair;
   engine::Ref<engine::SceneObject> HitMark;
   engine::Ref<engine::SceneObject> EdgeFlash;

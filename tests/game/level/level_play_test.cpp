@@ -434,6 +434,43 @@ TEST_F(LevelPlayTest, MarksOverTheView) {
   EXPECT_FALSE(State().Crosshair->ActiveSelf());
 }
 
+// The pause or an ad stops play: the marks of its last moment go rather than stand frozen over
+// the screen, and going on does not bring them back.
+TEST_F(LevelPlayTest, TheMarksGoUnderThePauseAndAnAd) {
+  struct Case {
+    const char* name;
+    bool pause;  // the pause screen, else an ad over the level
+  };
+  for (const Case& c : {Case{"pause", true}, Case{"ad", false}}) {
+    SCOPED_TRACE(c.name);
+    platform_.Ads().SetDuration(1);
+    StartMap();
+    platform_.RunFor(2.5);
+    Player().TakeDamage(5);
+    State().ShowHitMark();
+    ASSERT_TRUE(State().EdgeFlash->ActiveSelf());
+    ASSERT_TRUE(State().HitMark->ActiveSelf());
+    if (c.pause)
+      Root().ControllerPanel->OnPauseClick();
+    else
+      game::ManagerAds::Instance->ShowInterstitial({});
+    platform_.Frames(1);
+    ASSERT_TRUE(engine().Time().Frozen());
+    EXPECT_FALSE(State().EdgeFlash->ActiveSelf());
+    EXPECT_FALSE(State().HitMark->ActiveSelf());
+    // Going on: right after the pause, or as the ad ends.
+    if (c.pause) {
+      Root().PausePanel->OnResume();
+      platform_.Frames(1);
+    } else {
+      for (int i = 0; i < 120 && engine().Time().Frozen(); ++i) platform_.Frames(1);
+    }
+    ASSERT_FALSE(engine().Time().Frozen());
+    EXPECT_FALSE(State().EdgeFlash->ActiveSelf());
+    EXPECT_FALSE(State().HitMark->ActiveSelf());
+  }
+}
+
 // The first start of the day shows the touch tips, each on its own dark plate: a plate over a
 // word or a button of the HUD hides it (the medical-kit count went unread under one).
 TEST_F(LevelPlayTest, TheTouchTipsCoverNoWordOrButtonOfTheHud) {
