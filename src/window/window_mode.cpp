@@ -4,8 +4,9 @@
 // go down on press and stay held until release. The mouse works the widgets with the same
 // pointer events the driver sends. While a level is played (scene "Map") and no panel but the
 // HUD is up, the pointer is taken for mouse look and the buttons fire (left) and zoom (right);
-// Escape hands the pointer back, a click on the view takes it again, and a pause or result
-// screen hands it back by itself (see platform::WindowInput). A shown ad covers the screen with
+// Escape pauses the level (the pause screen has the pointer) and resumes it, a pause or result
+// screen hands the pointer back by itself, and after the window lost focus a click on the view
+// takes it again without firing (see platform::WindowInput). A shown ad covers the screen with
 // its countdown and a SKIP button, and Space saves a capture where the scene has a capture tool.
 // Fingers and game controllers work too (see WindowInput and PadInput).
 // Each session records itself (app::SessionRecorder) unless told not to; --replay shows a

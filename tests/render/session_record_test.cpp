@@ -1,6 +1,7 @@
 // A session played through the window's input layer is recorded, and the recording replays
 // headless frame for frame: equal when nothing changed, the first differing frame when the
-// save it starts from was changed, and everything it has when the game was killed mid-way.
+// save it starts from was changed, and everything it has when the game was killed mid-way;
+// the window's Escape pause plays back too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "game/level/game_panel_manager.h"
+#include "game/level/result_panels.h"
+#include "kit/kit_world.h"
+#include "kit/weapons.h"
 #include "render/window_session.h"
 
 namespace {
@@ -176,6 +181,66 @@ TEST_F(SessionRecordTest, ASkippedAdIsPartOfTheSession) {
   ASSERT_EQ(r.status, 1) << r.stderrText;
   EXPECT_EQ(r.answers[0]["recorded"], "") << r.answers[0].dump();
   EXPECT_EQ(r.answers[0]["replayed"].get<std::string>().rfind("stored int Cash ", 0), 0u) << r.answers[0].dump();
+}
+
+// A level in the window: Escape pauses it (after the pause's ad) and gives the pointer to the
+// pause screen, Escape again resumes and takes the pointer back for look. After the window lost
+// focus, the click that takes the pointer again fires nothing; the next click fires. The
+// session replays equal, and without its first Escape it does not.
+TEST_F(SessionRecordTest, EscapePausesTheLevelAndTheSessionReplaysEqual) {
+  {
+    WindowSession s(dir.Path() + "/data", file, 11, "Map");
+    s.Frames(2);
+    ASSERT_TRUE(s.input.LookTaken());
+    game::PausePanel& pause = *game::GamePanelManager::Instance->PausePanel;
+    s.Key(SDL_SCANCODE_ESCAPE);
+    EXPECT_TRUE(s.adOverlay->Showing());
+    EXPECT_FALSE(s.input.LookTaken());
+    s.Frames(6 * 60);
+    ASSERT_TRUE(pause.Object().ActiveInHierarchy());
+    EXPECT_EQ(s.E().Time().ScaleInForce(), 0.f);
+    EXPECT_FALSE(s.input.LookTaken());
+    s.Key(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(pause.Object().ActiveInHierarchy());
+    EXPECT_EQ(s.E().Time().ScaleInForce(), 1.f);
+    EXPECT_TRUE(s.input.LookTaken());
+
+    const kit::Weapon& gun = *kit::FindWeaponSet(s.E())->Current();
+    const int ammo = gun.ammo;
+    for (Uint8 focus : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}) {
+      SDL_Event ev{};
+      ev.type = SDL_WINDOWEVENT;
+      ev.window.event = focus;
+      s.Send(ev);
+      s.Frame();
+    }
+    ASSERT_FALSE(s.input.LookTaken());
+    s.ClickAt({900, 300});
+    s.Frames(30);
+    EXPECT_TRUE(s.input.LookTaken());
+    EXPECT_EQ(gun.ammo, ammo);
+    SDL_Event fire{};
+    fire.type = SDL_MOUSEBUTTONDOWN;
+    fire.button.button = SDL_BUTTON_LEFT;
+    s.Send(fire);
+    s.Frames(2);
+    fire.type = SDL_MOUSEBUTTONUP;
+    s.Send(fire);
+    s.Frames(30);
+    EXPECT_EQ(gun.ammo, ammo - 1);
+  }
+  auto lines = ReadLines(file);
+  auto r = Replay(file, dir.Path());
+  ASSERT_EQ(r.status, 0) << r.stderrText;
+  EXPECT_EQ(r.answers[0]["replay"], "equal") << r.answers[0].dump();
+
+  const auto escape = std::find(lines.begin(), lines.end(), "press Escape");
+  ASSERT_NE(escape, lines.end());
+  lines.erase(escape);
+  WriteLines(file, lines);
+  r = Replay(file, dir.Path());
+  ASSERT_EQ(r.status, 1) << r.stderrText;
+  EXPECT_EQ(r.answers[0]["replay"], "differs") << r.answers[0].dump();
 }
 
 TEST_F(SessionRecordTest, AKilledSessionReplaysAllItKept) {

@@ -24,6 +24,18 @@ void GamePanelManager::FirstFrame() {
   if (auto* sound = ManagerSound::Instance.get()) sound->PlayGameBlackGroup(kMusicDelay);
 }
 
+void GamePanelManager::Frame() {
+  engine::Engine& e = GetEngine();
+  // Under an ad no key acts, as in the window, where the ad has the keyboard.
+  if (!e.GetInput().KeyDown(engine::Key::Escape) || e.Time().suspended) return;
+  if (auto* pause = PausePanel.get(); pause && pause->Object().ActiveInHierarchy()) {
+    pause->OnResume();
+    return;
+  }
+  // The result lock is OnClickPause's own.
+  if (!e.Time().Frozen()) OnClickPause();
+}
+
 void GamePanelManager::OnResultRequested() {
   resultRequested_ = true;
   if (auto* p = PausePanel.get()) p->Object().SetActive(false);

@@ -37,6 +37,8 @@ class GamePanelManager : public engine::Component {
 
   void Created() override;
   void FirstFrame() override;
+  // Escape is the Pause button while the level plays and Resume on the pause screen.
+  void Frame() override;
 
  private:
   bool resultRequested_ = false;

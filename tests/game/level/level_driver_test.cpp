@@ -1,6 +1,7 @@
 // Whole levels of "Map" played through the headless driver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -204,6 +205,46 @@ time
   EXPECT_EQ(r.answers[10], r.answers[11]);
   EXPECT_EQ(r.answers[12]["time"], r.answers[9]["time"]);
   EXPECT_EQ(r.answers[13]["timeScale"], 1);
+}
+
+// Escape is the keyboard's Pause button: the ad, then the pause screen at time scale 0; again,
+// Resume. Under the ad and on a result screen it does nothing.
+TEST(LevelDriver, EscapePausesAndResumesTheLevel) {
+  TempDir dir;
+  auto r = RunDriver(R"(seconds 1
+key Escape
+ads
+time
+key Escape
+seconds 1
+ads
+panels
+time
+key Escape
+panels
+time
+kit lose
+seconds 2
+key Escape
+seconds 1
+panels
+time
+)",
+                     dir.Path(), kMap);
+  ASSERT_EQ(r.status, 0) << r.stderrText << (r.answers.empty() ? "" : r.answers.back().dump());
+  ASSERT_EQ(r.answers.size(), 9u);
+  EXPECT_EQ(r.answers[0]["ads"]["showing"], "video");
+  EXPECT_EQ(r.answers[1]["timeScale"], 0);
+  // The Escape under the ad neither paused again nor called the coming pause off.
+  EXPECT_EQ(r.answers[2]["ads"]["showing"], nullptr);
+  const json paused = r.answers[3]["panels"];
+  EXPECT_NE(std::find(paused.begin(), paused.end(), "PausePanel"), paused.end()) << paused.dump();
+  EXPECT_EQ(r.answers[4]["timeScale"], 0);
+  const json resumed = r.answers[5]["panels"];
+  EXPECT_EQ(std::find(resumed.begin(), resumed.end(), "PausePanel"), resumed.end()) << resumed.dump();
+  EXPECT_EQ(r.answers[6]["timeScale"], 1);
+  EXPECT_EQ(r.answers[7]["panels"], HudAnd({"MissionLosePanel"}));
+  EXPECT_EQ(r.answers[8]["timeScale"], 1);
 }
 
 TEST(LevelDriver, BadLevelCommandsStopTheRun) {
