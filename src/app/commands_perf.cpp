@@ -12,6 +12,7 @@
 #include "game/level/game_panel_manager.h"
 #include "game/level/mini_map.h"
 #include "kit/navmesh.h"
+#include "platform/address_openers.h"
 #include "platform/analytics_sink.h"
 #include "platform/recording_audio.h"
 
@@ -66,6 +67,7 @@ void StatsQuery(CommandContext& c) {
         markerList = map->EnemyMiniList.size();
       }
   const platform::RecordingAudio* audio = c.rt.RecordedAudio();
+  const platform::RecordingOpener* opener = c.rt.RecordedAddresses();
   c.answer(Json{{"objects", engine::SceneObject::Live()},
                 {"in_scenes", inScenes},
                 {"persistent", persistent},
@@ -79,8 +81,8 @@ void StatsQuery(CommandContext& c) {
                 {"marker_list", markerList},
                 {"dispatch_queue", game::EventProcessor::Queued()},
                 {"log_lines", e.GetLog().All().size()},
-                {"held_sounds", e.HeldOneShots()},
-                {"held_links", e.HeldAddresses()},
+                {"held_sounds", audio ? Json(audio->HeldOneShots()) : Json(nullptr)},
+                {"held_links", opener ? Json(opener->Held()) : Json(nullptr)},
                 {"held_events", c.rt.Analytics().Held()},
                 {"audio_calls", audio ? Json(audio->Calls().size()) : Json(nullptr)},
                 {"nav_builds", kit::NavMesh::KeptBuilds()},

@@ -1,13 +1,17 @@
 // Driver commands for the services: what analytics, audio and the link opener received, and
 // switches for the simulated ad network and the analytics service.
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "app/commands.h"
 #include "app/driver.h"
 #include "app/runtime.h"
 #include "game/services/manager_sound.h"
 #include "platform/ad_simulator.h"
+#include "platform/address_openers.h"
+#include "platform/recording_audio.h"
 
 namespace app {
 namespace {
@@ -38,7 +42,10 @@ void Sounds(CommandContext& c) {
       music = Json{{"clip", player->clip}, {"playing", player->IsPlaying()}, {"mute", player->Mute()},
                    {"loop", player->loop}};
   Json effects = Json::array();
-  for (const auto& shot : c.engine.TakeOneShots()) {
+  // Where sound plays for real nothing keeps the one-shots.
+  std::vector<platform::RecordingAudio::OneShot> shots;
+  if (platform::RecordingAudio* audio = c.rt.RecordedAudio()) shots = audio->TakeOneShots();
+  for (const auto& shot : shots) {
     Json one{{"clip", shot.clip}, {"muted", shot.muted}};
     if (shot.placed) {
       one["from"] = shot.from;
@@ -54,7 +61,8 @@ void Sounds(CommandContext& c) {
 void Links(CommandContext& c) {
   ExpectArgs(c, 0, 0, "links");
   Json list = Json::array();
-  for (const auto& a : c.engine.TakeOpenedAddresses()) list.push_back(a);
+  if (platform::RecordingOpener* opener = c.rt.RecordedAddresses())
+    for (auto& a : opener->TakeOpened()) list.push_back(std::move(a));
   c.answer(Json{{"links", list}});
 }
 

@@ -84,7 +84,10 @@ class Runtime {
   platform::FrameClock* FrameClock() { return frameClock_.get(); }
   WatchedPrefsStore* StoreWatch() { return watched_.get(); }
   uint64_t Seed() const { return seed_; }
+  // The recording back ends the driver reads; null where the game plays sound or opens
+  // addresses for real.
   platform::RecordingAudio* RecordedAudio() { return recordedAudio_.get(); }
+  platform::RecordingOpener* RecordedAddresses() { return recordingOpener_.get(); }
   const RuntimeOptions& Options() const { return options_; }
   const std::string& DataDir() const { return dataDir_; }
   // Why the write journal could not be opened; empty when it is open or not asked for.

@@ -29,10 +29,13 @@ AudioPlacement AudioSource::Placement() const {
 }
 
 void AudioSource::Place() {
+  // placed_ is what the back end was told, so nothing is told before the source has an id.
+  auto* out = GetEngine().AudioOut();
+  if (!out || !id_) return;
   const AudioPlacement p = Placement();
   if (p == placed_) return;
   placed_ = p;
-  if (auto* out = GetEngine().AudioOut(); out && id_) out->Place(id_, p);
+  out->Place(id_, p);
 }
 
 void AudioListener::Enabled() { GetEngine().SetListener(&Object()); }
@@ -74,8 +77,8 @@ void AudioSource::Stop() {
 
 void AudioSource::PlayOneShot(const std::string& oneShotClip) {
   Place();
-  GetEngine().RecordOneShot({oneShotClip, mute_, Object().name, placed_, HeardFromPlace()});
-  if (auto* out = GetEngine().AudioOut(); out && id_) out->PlayOneShot(id_, oneShotClip, volume_, mute_);
+  if (auto* out = GetEngine().AudioOut(); out && id_)
+    out->PlayOneShot(id_, oneShotClip, volume_, mute_, {Object().name, HeardFromPlace()});
 }
 
 void AudioSource::Frame() {

@@ -64,12 +64,4 @@ class AudioListener : public Component {
   void Disabled() override;
 };
 
-struct OneShotRecord {
-  std::string clip;
-  bool muted;
-  std::string from;  // the name of the source's object
-  AudioPlacement placement;
-  bool placed = false;  // heard from a place: a spatial source with a listener
-};
-
 }  // namespace engine

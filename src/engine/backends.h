@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -106,6 +107,13 @@ class AddressOpener {
   virtual void Open(const std::string& address) = 0;
 };
 
+// Who asked for a one-shot, for back ends that keep a record of what was played: the name of
+// the source's object, and whether it is heard from there (a spatial source with a listener).
+struct SoundOrigin {
+  std::string_view object;
+  bool placed = false;
+};
+
 // Plays audio for the engine's audio sources. Source ids are stable for a source's life.
 class AudioBackend {
  public:
@@ -114,7 +122,8 @@ class AudioBackend {
   virtual void Stop(int source) = 0;
   virtual void SetMute(int source, bool mute) = 0;
   virtual void SetVolume(int source, float volume) = 0;
-  virtual void PlayOneShot(int source, const std::string& clip, float volume, bool mute) = 0;
+  virtual void PlayOneShot(int source, const std::string& clip, float volume, bool mute,
+                           const SoundOrigin& from) = 0;
   // Where the source's sounds from now on are heard (spatial sources); centred until told.
   virtual void Place(int, const AudioPlacement&) {}
 };

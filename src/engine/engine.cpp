@@ -136,30 +136,6 @@ Engine* Engine::Current() {
   return g_live.empty() ? nullptr : g_live.back();
 }
 
-void Engine::OpenAddress(const std::string& address) {
-  if (opened_.size() == kKeptAddresses) opened_.pop_front();
-  opened_.push_back(address);
-  if (platform_.opener) platform_.opener->Open(address);
-}
-
-std::vector<std::string> Engine::TakeOpenedAddresses() {
-  std::vector<std::string> out(std::make_move_iterator(opened_.begin()), std::make_move_iterator(opened_.end()));
-  opened_.clear();
-  return out;
-}
-
-std::vector<OneShotRecord> Engine::TakeOneShots() {
-  std::vector<OneShotRecord> out(std::make_move_iterator(oneShots_.begin()),
-                                 std::make_move_iterator(oneShots_.end()));
-  oneShots_.clear();
-  return out;
-}
-
-void Engine::RecordOneShot(OneShotRecord r) {
-  if (oneShots_.size() == kKeptOneShots) oneShots_.pop_front();
-  oneShots_.push_back(std::move(r));
-}
-
 void Engine::SafeCall(Component& c, void (Component::*hook)(), const char* what) {
   try {
     (c.*hook)();

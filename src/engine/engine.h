@@ -1,7 +1,6 @@
 #pragma once
 // The engine: owns the scenes, the frame loop, the game clock, routines, tweens, input,
 // audio, the shared random generator and the log, and reaches the platform back ends.
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -71,11 +70,9 @@ class Engine {
   AudioBackend* AudioOut() { return platform_.audio; }
   CameraCapture* Capture() { return platform_.capture; }  // null without a renderer
   const std::string& DataPath() const { return platform_.dataPath; }
-  void OpenAddress(const std::string& address);
-  // The addresses opened since the previous call, oldest first: at most the latest
-  // kKeptAddresses, as with the one-shots.
-  std::vector<std::string> TakeOpenedAddresses();
-  static constexpr size_t kKeptAddresses = 1024;
+  void OpenAddress(const std::string& address) {
+    if (platform_.opener) platform_.opener->Open(address);
+  }
   void Quit() { quit_ = true; }
   bool QuitRequested() const { return quit_; }
 
@@ -86,14 +83,6 @@ class Engine {
   Routines& GetRoutines() { return routines_; }
   Random& Rng() { return random_; }
   Log& GetLog() { return log_; }
-  // The one-shot sounds played since the previous call, oldest first: at most the latest
-  // kKeptOneShots, since a session that nobody reads them in must not grow without end.
-  std::vector<OneShotRecord> TakeOneShots();
-  void RecordOneShot(OneShotRecord r);
-  static constexpr size_t kKeptOneShots = 1024;
-  // How many one-shots and opened addresses wait for a reader.
-  size_t HeldOneShots() const { return oneShots_.size(); }
-  size_t HeldAddresses() const { return opened_.size(); }
   int NextAudioId() { return ++audioIds_; }
   // The object spatial sounds are heard from (an AudioListener's), or null.
   const SceneObject* Listener() const { return listener_.get(); }
@@ -172,10 +161,8 @@ class Engine {
   Routines routines_;
   Random random_;
   Log log_;
-  std::deque<OneShotRecord> oneShots_;
   int audioIds_ = 0;
   Ref<SceneObject> listener_;
-  std::deque<std::string> opened_;
   bool quit_ = false;
   int building_ = 0;
   double physicsAcc_ = 0;

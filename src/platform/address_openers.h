@@ -1,9 +1,10 @@
 #pragma once
-// Address openers: one that only records (driver, tests) and one that hands the address to
-// the desktop's opener program.
+// Address openers: one that only records (the driver reads it, and tests) and one that hands
+// the address to the desktop's opener program.
 #include <sys/types.h>
 
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,14 +17,20 @@ class RecordingOpener : public engine::AddressOpener {
  public:
   // Keeps the latest kKept only: a long headless run opens links nobody reads back here.
   void Open(const std::string& address) override {
-    if (opened_.size() == kKept) opened_.erase(opened_.begin());
+    if (opened_.size() == kKept) opened_.pop_front();
     opened_.push_back(address);
   }
-  const std::vector<std::string>& Opened() const { return opened_; }
+  // The addresses opened since the previous call, oldest first.
+  std::vector<std::string> TakeOpened() {
+    std::vector<std::string> out(opened_.begin(), opened_.end());
+    opened_.clear();
+    return out;
+  }
+  size_t Held() const { return opened_.size(); }
   static constexpr size_t kKept = 1024;
 
  private:
-  std::vector<std::string> opened_;
+  std::deque<std::string> opened_;
 };
 
 class SystemOpener : public engine::AddressOpener {

@@ -1,5 +1,6 @@
 #include "platform/recording_audio.h"
 
+#include <iterator>
 #include <utility>
 
 namespace platform {
@@ -30,8 +31,18 @@ void RecordingAudio::SetVolume(int source, float volume) {
   Record({"volume", source, sources_[source].clip});
 }
 
-void RecordingAudio::PlayOneShot(int source, const std::string& clip, float, bool mute) {
-  if (!mute) Record({"oneshot", source, clip, sources_[source].placement});
+void RecordingAudio::PlayOneShot(int source, const std::string& clip, float, bool mute,
+                                 const engine::SoundOrigin& from) {
+  const engine::AudioPlacement& where = sources_[source].placement;
+  if (!mute) Record({"oneshot", source, clip, where});
+  if (oneShots_.size() == kKeptOneShots) oneShots_.pop_front();
+  oneShots_.push_back({clip, mute, std::string(from.object), where, from.placed});
+}
+
+std::vector<RecordingAudio::OneShot> RecordingAudio::TakeOneShots() {
+  std::vector<OneShot> out(std::make_move_iterator(oneShots_.begin()), std::make_move_iterator(oneShots_.end()));
+  oneShots_.clear();
+  return out;
 }
 
 void RecordingAudio::Place(int source, const engine::AudioPlacement& p) { sources_[source].placement = p; }

@@ -122,7 +122,8 @@ void SdlAudioBackend::SetVolume(int source, float volume) {
   ApplyVolume(source, s);
 }
 
-void SdlAudioBackend::PlayOneShot(int source, const std::string& clip, float volume, bool mute) {
+void SdlAudioBackend::PlayOneShot(int source, const std::string& clip, float volume, bool mute,
+                                  const engine::SoundOrigin&) {
   StartOneShot(source, clip, volume, mute);
 }
 

@@ -43,7 +43,8 @@ class SdlAudioBackend : public engine::AudioBackend {
   // the sound running at zero volume so unmuting carries on where it is.
   void SetMute(int source, bool mute) override;
   void SetVolume(int source, float volume) override;
-  void PlayOneShot(int source, const std::string& clip, float volume, bool mute) override;
+  void PlayOneShot(int source, const std::string& clip, float volume, bool mute,
+                   const engine::SoundOrigin& from) override;
   // Pans and fades what the source starts from now on; what already sounds keeps its place.
   void Place(int source, const engine::AudioPlacement& p) override;
 

@@ -200,22 +200,18 @@ TEST_F(Soak, CheckerFailsOnEachFault) {
   }
 }
 
-// The lists of opened addresses kept for a reader stay bounded in a session nobody reads them in.
+// An address opened through the engine reaches the recording opener, which stays bounded in a
+// session nobody reads it in.
 TEST(LongSession, OpenedAddressesKeepOnlyTheLatest) {
   testsupport::TestPlatform p;
-  const size_t total = engine::Engine::kKeptAddresses + 5;
+  const size_t total = platform::RecordingOpener::kKept + 5;
   for (size_t i = 0; i < total; ++i) p.Engine().OpenAddress("https://example.org/" + std::to_string(i));
-  EXPECT_EQ(p.Engine().HeldAddresses(), engine::Engine::kKeptAddresses);
-  const auto taken = p.Engine().TakeOpenedAddresses();
-  ASSERT_EQ(taken.size(), engine::Engine::kKeptAddresses);
+  EXPECT_EQ(p.Opener().Held(), platform::RecordingOpener::kKept);
+  const auto taken = p.Opener().TakeOpened();
+  ASSERT_EQ(taken.size(), platform::RecordingOpener::kKept);
   EXPECT_EQ(taken.front(), "https://example.org/5");
   EXPECT_EQ(taken.back(), "https://example.org/" + std::to_string(total - 1));
-  EXPECT_EQ(p.Engine().HeldAddresses(), 0u);
-
-  const auto& recorded = p.Opener().Opened();
-  ASSERT_EQ(recorded.size(), platform::RecordingOpener::kKept);
-  EXPECT_EQ(recorded.front(), "https://example.org/5");
-  EXPECT_EQ(recorded.back(), "https://example.org/" + std::to_string(total - 1));
+  EXPECT_EQ(p.Opener().Held(), 0u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/engine.h"
@@ -15,7 +16,11 @@ struct PlacingOut : engine::AudioBackend {
   void Stop(int) override {}
   void SetMute(int, bool) override {}
   void SetVolume(int, float) override {}
-  void PlayOneShot(int, const std::string& clip, float, bool) override { calls.push_back("shot " + clip); }
+  std::vector<std::pair<std::string, bool>> origins;  // each one-shot's object and whether placed
+  void PlayOneShot(int, const std::string& clip, float, bool, const engine::SoundOrigin& from) override {
+    calls.push_back("shot " + clip);
+    origins.emplace_back(from.object, from.placed);
+  }
   void Place(int, const engine::AudioPlacement& p) override {
     calls.push_back("place");
     last = p;
@@ -56,12 +61,7 @@ TEST_P(AudioPlaceTest, OneShotIsHeardFromWhereTheSourceIs) {
   });
   e.StartScene("s");
   src->PlayOneShot("bang");
-  const auto shots = e.TakeOneShots();
-  ASSERT_EQ(shots.size(), 1u);
-  EXPECT_EQ(shots[0].placed, c.blend > 0);
-  EXPECT_EQ(shots[0].from, "Speaker");
-  EXPECT_NEAR(shots[0].placement.pan, c.pan, 1e-4);
-  EXPECT_NEAR(shots[0].placement.gain, c.gain, 1e-4);
+  EXPECT_EQ(out.origins, (std::vector<std::pair<std::string, bool>>{{"Speaker", c.blend > 0}}));
   const bool centred = c.pan == 0 && c.gain == 1;
   // The back end hears where first, and only when it is not the centre it assumes.
   const std::vector<std::string> expected =
@@ -105,11 +105,8 @@ TEST(AudioPlace, WithoutAListenerEverySourceIsCentred) {
   src->PlayOneShot("a");
   ears->SetActive(false);  // the listener goes with its object
   src->PlayOneShot("b");
-  const auto shots = e.TakeOneShots();
-  ASSERT_EQ(shots.size(), 2u);
-  EXPECT_TRUE(shots[0].placed);
-  EXPECT_FALSE(shots[1].placed);
-  EXPECT_EQ(shots[1].placement, engine::AudioPlacement{});
+  EXPECT_EQ(out.origins, (std::vector<std::pair<std::string, bool>>{{"Speaker", true}, {"Speaker", false}}));
+  EXPECT_EQ(out.last, engine::AudioPlacement{});
   // Back to the centre is news to the back end; staying there is not.
   src->PlayOneShot("c");
   EXPECT_EQ(out.calls, (std::vector<std::string>{"place", "shot a", "place", "shot b", "shot c"}));

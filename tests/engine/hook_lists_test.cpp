@@ -140,15 +140,4 @@ TEST_F(EngineTest, ComponentsUsingOneHookKeepGettingIt) {
   EXPECT_EQ(p->steps, 10);
 }
 
-TEST_F(EngineTest, OneShotRecordsKeepOnlyTheLatest) {
-  const size_t extra = 5;
-  for (size_t i = 0; i < engine::Engine::kKeptOneShots + extra; ++i)
-    e.RecordOneShot({"shot" + std::to_string(i), false, "", {}, false});
-  const auto shots = e.TakeOneShots();
-  ASSERT_EQ(shots.size(), engine::Engine::kKeptOneShots);
-  EXPECT_EQ(shots.front().clip, "shot" + std::to_string(extra));
-  EXPECT_EQ(shots.back().clip, "shot" + std::to_string(engine::Engine::kKeptOneShots + extra - 1));
-  EXPECT_TRUE(e.TakeOneShots().empty());
-}
-
 }  // namespace

@@ -242,7 +242,7 @@ class RecordingOut : public engine::AudioBackend {
     calls.push_back("mute " + std::to_string(source) + (mute ? " on" : " off"));
   }
   void SetVolume(int, float) override {}
-  void PlayOneShot(int source, const std::string& clip, float, bool mute) override {
+  void PlayOneShot(int source, const std::string& clip, float, bool mute, const engine::SoundOrigin&) override {
     calls.push_back("shot " + std::to_string(source) + " " + clip + (mute ? " muted" : ""));
   }
 };
@@ -286,7 +286,7 @@ TEST_F(AudioTest, DelayedPlayWaitsForRealSecondsEvenWhenGameTimeStands) {
   EXPECT_EQ(out.calls.back(), "stop " + std::to_string(src.Id()));
 }
 
-TEST_F(AudioTest, OneShotsAreRecordedWithMuteAndLeaveTheClip) {
+TEST_F(AudioTest, OneShotsGoOutWithMuteAndLeaveTheClip) {
   auto& src = StartWithSource();
   src.Play();
   src.SetMute(true);
@@ -295,13 +295,6 @@ TEST_F(AudioTest, OneShotsAreRecordedWithMuteAndLeaveTheClip) {
   src.PlayOneShot("coin");
   EXPECT_EQ(src.clip, "music");
   EXPECT_TRUE(src.IsPlaying());
-  const auto shots = e.TakeOneShots();
-  ASSERT_EQ(shots.size(), 2u);
-  EXPECT_EQ(shots[0].clip, "hit");
-  EXPECT_TRUE(shots[0].muted);
-  EXPECT_EQ(shots[1].clip, "coin");
-  EXPECT_FALSE(shots[1].muted);
-  EXPECT_TRUE(e.TakeOneShots().empty());
   const std::string id = std::to_string(src.Id());
   EXPECT_EQ(out.calls, (std::vector<std::string>{"play " + id + " music", "mute " + id + " on", "shot " + id + " hit muted",
                                                  "mute " + id + " off", "shot " + id + " coin"}));

@@ -26,8 +26,9 @@ TEST(RecordingOpener, KeepsAddressesInOrder) {
   RecordingOpener opener;
   opener.Open("https://example.invalid/a");
   opener.Open("https://example.invalid/b;c");
-  EXPECT_EQ(opener.Opened(),
+  EXPECT_EQ(opener.TakeOpened(),
             (std::vector<std::string>{"https://example.invalid/a", "https://example.invalid/b;c"}));
+  EXPECT_TRUE(opener.TakeOpened().empty());
 }
 
 // Stands in for the desktop opener: waits (at most 20 s) for a release file, then writes its

@@ -1,5 +1,6 @@
 // What the headless back ends remember for the driver and tests stays bounded in a long run
 // nobody reads it in: the latest entries are kept, oldest first, and the file still gets all.
+// And what the recording audio keeps of each one-shot.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -36,13 +37,43 @@ TEST(RecordingBounds, AnalyticsKeepsTheLatestEventsInMemoryAndEveryEventInTheFil
   fs::remove_all(dir);
 }
 
-TEST(RecordingBounds, RecordingAudioKeepsTheLatestCalls) {
+TEST(RecordingBounds, RecordingAudioKeepsTheLatestCallsAndOneShots) {
   platform::RecordingAudio audio;
+  static_assert(platform::RecordingAudio::kKeptCalls == platform::RecordingAudio::kKeptOneShots);
   const size_t total = platform::RecordingAudio::kKeptCalls + 3;
-  for (size_t i = 0; i < total; ++i) audio.PlayOneShot(1, "c" + std::to_string(i), 1.0f, false);
+  for (size_t i = 0; i < total; ++i) audio.PlayOneShot(1, "c" + std::to_string(i), 1.0f, false, {"o", false});
   ASSERT_EQ(audio.Calls().size(), platform::RecordingAudio::kKeptCalls);
   EXPECT_EQ(audio.Calls().front().clip, "c3");
   EXPECT_EQ(audio.Calls().back().clip, "c" + std::to_string(total - 1));
+  EXPECT_EQ(audio.HeldOneShots(), platform::RecordingAudio::kKeptOneShots);
+  const auto shots = audio.TakeOneShots();
+  ASSERT_EQ(shots.size(), platform::RecordingAudio::kKeptOneShots);
+  EXPECT_EQ(shots.front().clip, "c3");
+  EXPECT_EQ(shots.back().clip, "c" + std::to_string(total - 1));
+  EXPECT_TRUE(audio.TakeOneShots().empty());
+}
+
+// The driver's sounds come from here: each one-shot keeps its source's name and the place the
+// source was last given, and muted ones are kept though nothing plays.
+TEST(RecordingAudio, OneShotsKeepWhereTheyCameFrom) {
+  platform::RecordingAudio audio;
+  audio.PlayOneShot(1, "centred", 1.0f, false, {"Player", false});
+  audio.Place(2, {-0.5f, 0.25f});
+  audio.PlayOneShot(2, "far", 1.0f, false, {"Monster_2", true});
+  audio.PlayOneShot(1, "quiet", 1.0f, true, {"Player", false});
+  audio.PlayOneShot(2, "again", 1.0f, false, {"Monster_2", true});
+  const auto shots = audio.TakeOneShots();
+  ASSERT_EQ(shots.size(), 4u);
+  EXPECT_EQ(shots[0].from, "Player");
+  EXPECT_FALSE(shots[0].placed);
+  EXPECT_EQ(shots[0].placement, engine::AudioPlacement{});
+  EXPECT_EQ(shots[1].from, "Monster_2");
+  EXPECT_TRUE(shots[1].placed);
+  EXPECT_EQ(shots[1].placement, (engine::AudioPlacement{-0.5f, 0.25f}));
+  EXPECT_EQ(shots[2].clip, "quiet");
+  EXPECT_TRUE(shots[2].muted);
+  EXPECT_EQ(shots[3].placement, (engine::AudioPlacement{-0.5f, 0.25f}));  // the place lasts
+  ASSERT_EQ(audio.Calls().size(), 3u);  // a muted one-shot plays nothing
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST_F(SpawnerHooksTest, AKillByAHeadHitIsAHeadshotWithBothPayments) {
   kit::EnemyHealth& body = Spawn();
   kit::EnemyHealth& head = Spawn();
   const int cash = data().Cash();
-  engine().TakeOneShots();
+  platform_.Audio().TakeOneShots();
   body.ApplyDamage(40, true);  // a head hit that does not kill
   body.ApplyDamage(1000);      // the body hit that does
   EXPECT_EQ(rig.level->currHeadNum, 0);
@@ -79,7 +79,7 @@ TEST_F(SpawnerHooksTest, AKillByAHeadHitIsAHeadshotWithBothPayments) {
   EXPECT_EQ(rig.level->currHeadNum, 1);
   EXPECT_EQ(data().Cash(), cash + 100 + 100 + 50);
   std::vector<std::string> clips;
-  for (const auto& shot : engine().TakeOneShots()) clips.push_back(shot.clip);
+  for (const auto& shot : platform_.Audio().TakeOneShots()) clips.push_back(shot.clip);
   EXPECT_EQ(std::count(clips.begin(), clips.end(), "BaoTou"), 1);
 }
 

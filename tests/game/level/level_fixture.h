@@ -208,7 +208,7 @@ class LevelTest : public testsupport::PlatformTest {
   // One-shot clips played since the previous call.
   std::vector<std::string> Sounds() {
     std::vector<std::string> out;
-    for (auto& s : engine().TakeOneShots()) out.push_back(s.clip);
+    for (auto& s : platform_.Audio().TakeOneShots()) out.push_back(s.clip);
     return out;
   }
   std::vector<std::string> EventNames() {

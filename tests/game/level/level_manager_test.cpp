@@ -113,7 +113,7 @@ class JournalLevelTest : public ::testing::Test {
     engine_->StartScene("Level");
     engine_->Tick(1.f / 60);
     prefs_.writes.clear();
-    engine_->TakeOneShots();
+    audio_.TakeOneShots();
   }
   void KillAt(double t) {
     engine_->Time().time = t;
@@ -121,7 +121,7 @@ class JournalLevelTest : public ::testing::Test {
   }
   std::vector<std::string> Sounds() {
     std::vector<std::string> out;
-    for (auto& s : engine_->TakeOneShots()) out.push_back(s.clip);
+    for (auto& s : audio_.TakeOneShots()) out.push_back(s.clip);
     return out;
   }
 

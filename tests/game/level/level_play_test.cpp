@@ -168,14 +168,14 @@ TEST_P(ResultLockTest, NeitherPauseButtonDoesAnythingOnceAResultIsAskedFor) {
     kit::KillPlayer(engine());
   }
   ASSERT_TRUE(Root().ResultRequested());
-  engine().TakeOneShots();
+  platform_.Audio().TakeOneShots();
   platform_.Analytics().TakeRecent();
   Root().OnClickPause();
   Root().ControllerPanel->OnPauseClick();
   platform_.RunFor(1);
   EXPECT_FALSE(Shown("PausePanel"));
   EXPECT_TRUE(Shown(GetParam().win ? "MissionWinPanel" : "MissionLosePanel"));
-  EXPECT_TRUE(engine().TakeOneShots().empty());  // not even the click
+  EXPECT_TRUE(platform_.Audio().TakeOneShots().empty());  // not even the click
   for (auto& e : platform_.Analytics().TakeRecent()) EXPECT_NE(e.name, "TanChuGuangGao");
   EXPECT_EQ(engine().Time().ScaleInForce(), 1.f);
 }

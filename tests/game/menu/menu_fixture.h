@@ -111,7 +111,7 @@ class MenuTest : public testsupport::PlatformTest {
   }
   std::vector<std::string> OneShots() {
     std::vector<std::string> out;
-    for (auto& r : engine().TakeOneShots()) out.push_back(r.clip);
+    for (auto& r : platform_.Audio().TakeOneShots()) out.push_back(r.clip);
     return out;
   }
 };

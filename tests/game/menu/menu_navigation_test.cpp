@@ -299,7 +299,7 @@ TEST_F(MenuNavigationTest, LinkButtonsOpenTheirPages) {
   for (const Case& c : cases) {
     OneShots();
     Click("CoverPanel/" + c.button);
-    EXPECT_EQ(engine().TakeOpenedAddresses(), c.opened) << c.button;
+    EXPECT_EQ(platform_.Opener().TakeOpened(), c.opened) << c.button;
     EXPECT_EQ(OneShots(), Names{"NormalClick"}) << c.button;
     EXPECT_EQ(Panels(), Names{"CoverPanel"}) << c.button;
   }

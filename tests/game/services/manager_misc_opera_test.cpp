@@ -36,9 +36,8 @@ TEST_F(ManagerMiscOperaTest, EachButtonOpensItsPage) {
   };
   for (const Case& c : cases) {
     c.open();
-    EXPECT_EQ(engine().TakeOpenedAddresses(), std::vector<std::string>{c.address}) << c.what;
+    EXPECT_EQ(platform_.Opener().TakeOpened(), std::vector<std::string>{c.address}) << c.what;
   }
-  EXPECT_EQ(platform_.Opener().Opened().size(), std::size(cases)) << "addresses reach the system opener";
 }
 
 TEST_F(ManagerMiscOperaTest, InstanceIsOneObject) { EXPECT_EQ(&ManagerMiscOpera::Instance(), &ManagerMiscOpera::Instance()); }

@@ -23,14 +23,14 @@ class ManagerSoundTest : public testsupport::PlatformTest {
     engine().StartScene("S");
     platform_.Frames(1);
     ASSERT_TRUE(ManagerSound::Instance.alive());
-    engine().TakeOneShots();
+    platform_.Audio().TakeOneShots();
   }
   ManagerSound& sound() { return *ManagerSound::Instance; }
   engine::AudioSource& music() { return *sound().BeiJingBoFangQi; }
   engine::AudioSource& effects() { return *sound().YinXiaoBoFangQi; }
   std::vector<std::string> OneShotClips() {
     std::vector<std::string> out;
-    for (auto& r : engine().TakeOneShots()) out.push_back(r.clip);
+    for (auto& r : platform_.Audio().TakeOneShots()) out.push_back(r.clip);
     return out;
   }
   size_t PlayCalls(int source) {
@@ -101,7 +101,7 @@ TEST_F(ManagerSoundTest, MutedEffectsStaySilentWhileMusicPlays) {
   sound().PlayNormalClick();
   sound().PlayBaoTou();
   sound().PlayLianSha(2);
-  auto shots = engine().TakeOneShots();
+  auto shots = platform_.Audio().TakeOneShots();
   ASSERT_EQ(shots.size(), 3u);
   for (auto& s : shots) EXPECT_TRUE(s.muted) << s.clip;
   EXPECT_TRUE(music().IsPlaying());
@@ -110,7 +110,7 @@ TEST_F(ManagerSoundTest, MutedEffectsStaySilentWhileMusicPlays) {
   DataManager::Instance().SetAudioMute(false);
   sound().SetMenuAudioState();
   sound().PlayNormalClick();
-  shots = engine().TakeOneShots();
+  shots = platform_.Audio().TakeOneShots();
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_FALSE(shots[0].muted);
 }

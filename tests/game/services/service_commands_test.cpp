@@ -14,6 +14,7 @@
 #include "game/services/manager_misc_opera.h"
 #include "game/services/manager_sound.h"
 #include "platform/ad_simulator.h"
+#include "platform/recording_audio.h"
 #include "scenes/services_objects.h"
 #include "support/driver_run.h"
 
@@ -33,7 +34,7 @@ class ServiceCommandsTest : public ::testing::Test {
     rt_->Engine().StartScene("Services");
     Frames(1);
     rt_->Engine().Analytics().TakeRecent();
-    rt_->Engine().TakeOneShots();
+    rt_->RecordedAudio()->TakeOneShots();
   }
   void TearDown() override { rt_.reset(); }
 
