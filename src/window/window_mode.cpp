@@ -190,6 +190,12 @@ bool OpenScreen(platform::GameScreen& screen, bool offscreen, int fps = 0) {
   return true;
 }
 
+// What every drawn run lays over the game: the simulated ad and the unsaved-progress notice.
+void ShowOverTheGame(platform::GameScreen& screen, Runtime& rt, platform::AdOverlay& ad) {
+  screen.SetAdOverlay(&ad);
+  screen.SetNoticeSource([&rt] { return rt.StorageNotice(); });
+}
+
 bool HasFirstScene(Runtime& rt) {
   if (rt.Engine().HasScene(rt.Options().firstScene)) return true;
   std::cerr << "ravelmoor: no scene named " << rt.Options().firstScene << "\n";
@@ -281,8 +287,7 @@ int RunWindow(RuntimeOptions opts) {
   views.Connect(screen);
   if (!HasFirstScene(*rt)) return 2;
   platform::AdOverlay ad(rt->Ads());
-  screen.SetAdOverlay(&ad);
-  screen.SetNoticeSource([&rt] { return rt->StorageNotice(); });
+  ShowOverTheGame(screen, *rt, ad);
   WindowLoop loop(screen, *rt, ad, opts.echoLog, started, pacer);
   if (!opts.replayFile.empty()) {
     replay.Start(*rt, opts.check);
@@ -330,8 +335,7 @@ int RunScriptRendered(RuntimeOptions opts, std::istream& script, std::ostream& o
   views.Connect(screen);
   if (!HasFirstScene(*rt)) return 2;
   platform::AdOverlay ad(rt->Ads());
-  screen.SetAdOverlay(&ad);
-  screen.SetNoticeSource([&rt] { return rt->StorageNotice(); });
+  ShowOverTheGame(screen, *rt, ad);
   rt->Start();
   platform::GameScreen::SetForShots(&screen);
   Driver driver(*rt, out);
