@@ -190,11 +190,23 @@ std::string ColumnText(sqlite3_stmt* st, int col) {
   return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(st, col))) : std::string();
 }
 
+// The save is a few pages, so each connection takes its cache pages one at a time rather than a
+// first block of twenty: every page of that block is touched when it is made, and a start paid
+// for sixty of them. Must run before SQLite's first use; later it changes nothing.
+void ConfigureSqliteOnce() {
+  static const bool done = [] {
+    sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+    return true;
+  }();
+  (void)done;
+}
+
 }  // namespace
 
 SqlitePrefsStore::SqlitePrefsStore(std::string path, std::function<void(const std::string&)> logError,
                                    StoreSyncOptions sync, std::string readOnlyBecause)
     : path_(std::move(path)), logError_(std::move(logError)) {
+  ConfigureSqliteOnce();
   const std::string folder = std::filesystem::path(path_).parent_path().string();
   if (readOnlyBecause.empty() && !folder.empty()) {
     std::string why;
@@ -314,14 +326,7 @@ bool SqlitePrefsStore::CarryOver(const Rows& rows, std::string& why) {
 void SqlitePrefsStore::StartSyncWorker(const StoreSyncOptions& options) {
   // A rollback journal (a file system without shared memory) flushes at each commit itself.
   if (!wal_) return;
-  std::string why;
-  syncWorker_ = StoreSyncWorker::Start(path_, options, &why);
-  if (!syncWorker_) {
-    // The automatic checkpoint stays on, so the log still reaches the disk now and then.
-    Log("prefs: cannot sync " + path_ + " to disk in the background (" + why +
-        "); writes are kept, but a power cut may lose more of the recent ones");
-    return;
-  }
+  pendingWorker_ = options;
   // The worker checkpoints from now on; the main thread must never do the flushing. Our own
   // commit hook replaces SQLite's automatic checkpoint and tells the worker how far each
   // write reaches in the log.
@@ -343,6 +348,7 @@ void SqlitePrefsStore::Close(bool checkpoint) {
     LogWorkerMessages();
     syncWorker_.reset();
   }
+  pendingWorker_.reset();
   upsert_.reset();
   deleteAll_.reset();
   // A file we did not take must stay as it was: closing the last connection would otherwise
@@ -363,10 +369,20 @@ void SqlitePrefsStore::Log(const std::string& msg) const {
 void SqlitePrefsStore::LogWorkerMessages() {
   if (!syncWorker_ || !syncWorker_->HasMessages()) return;
   for (const std::string& m : syncWorker_->TakeMessages()) Log(m);
+  if (syncWorker_->OpenFailed()) {
+    // No worker after all: SQLite's automatic checkpoint takes over again, so the log still
+    // reaches the disk now and then.
+    syncWorker_.reset();
+    sqlite3_wal_autocheckpoint(db_, 1000);
+  }
 }
 
 void SqlitePrefsStore::Committed() {
   ++committed_;
+  if (pendingWorker_) {
+    syncWorker_ = StoreSyncWorker::Start(path_, *pendingWorker_);
+    pendingWorker_.reset();
+  }
   if (syncWorker_) syncWorker_->Committed(logFrames_);
 }
 
@@ -452,7 +468,13 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::OpenFile(const std::string& file,
       Close(false);
       return OpenResult::Ok;  // nothing stored yet
     }
-    // A new (or blank) database: lay out the table.
+    // A new (or blank) database: lay out the table. The log comes first, so the table goes
+    // into it rather than through a rollback journal, and nothing here waits for the disk: the
+    // file holds nothing yet that a power cut could lose (a torn new file is set aside at the
+    // next start like any bad one). The sync worker flushes it with the first writes.
+    rc = Query(db_, "PRAGMA synchronous = OFF");
+    if (rc == SQLITE_OK) rc = Query(db_, "PRAGMA journal_mode = WAL");
+    if (rc != SQLITE_OK) return fail(rc, "journal mode");
     std::string sql = std::string("BEGIN IMMEDIATE; ") + kCreateTable + "; PRAGMA application_id = " +
                       std::to_string(kApplicationId) + "; PRAGMA user_version = " +
                       std::to_string(kSchemaVersion) + "; COMMIT;";

@@ -102,6 +102,8 @@ class SqlitePrefsStore : public engine::PrefsStore {
   bool wal_ = false;            // the open file is in write-ahead-log mode
   uint64_t committed_ = 0;      // writes committed since the open
   int logFrames_ = 0;           // the log's length after the latest commit
+  // The worker starts with the first write: a session that only reads needs no thread.
+  std::optional<StoreSyncOptions> pendingWorker_;
   std::unique_ptr<StoreSyncWorker> syncWorker_;
   Rows cache_;
 };

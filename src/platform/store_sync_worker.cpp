@@ -12,8 +12,8 @@ namespace {
 // Past this many log pages (4 MB at 4 kB) the log is let go back to its start; see Checkpoint.
 constexpr int kRestartFrames = 1000;
 
-// Opened here, used only by the worker thread from then on: no SQLite mutex needed. The read
-// makes the connection look at the file (and its log) now rather than at the first use.
+// Opened and used by the worker thread alone: no SQLite mutex needed. The read makes the
+// connection look at the file (and its log) now rather than at the first use.
 sqlite3* OpenConnection(const std::string& file, const std::string& vfs, std::string* why) {
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
@@ -34,25 +34,32 @@ sqlite3* OpenConnection(const std::string& file, const std::string& vfs, std::st
 
 }  // namespace
 
-std::unique_ptr<StoreSyncWorker> StoreSyncWorker::Start(const std::string& file, const StoreSyncOptions& options,
-                                                        std::string* why) {
-  sqlite3* db = OpenConnection(file, options.vfs, why);
-  if (!db) return nullptr;
-  sqlite3* pin = OpenConnection(file, options.vfs, why);
-  if (!pin) {
-    sqlite3_close(db);
-    return nullptr;
-  }
-  return std::unique_ptr<StoreSyncWorker>(new StoreSyncWorker(db, pin, file, options));
+std::unique_ptr<StoreSyncWorker> StoreSyncWorker::Start(const std::string& file, const StoreSyncOptions& options) {
+  return std::unique_ptr<StoreSyncWorker>(new StoreSyncWorker(file, options));
 }
 
-StoreSyncWorker::StoreSyncWorker(sqlite3* db, sqlite3* pin, std::string file, StoreSyncOptions options)
-    : db_(db), pin_(pin), file_(std::move(file)), options_(std::move(options)), thread_([this] { Run(); }) {}
+StoreSyncWorker::StoreSyncWorker(std::string file, StoreSyncOptions options)
+    : file_(std::move(file)), options_(std::move(options)), thread_([this] { Run(); }) {}
 
 StoreSyncWorker::~StoreSyncWorker() {
   Stop();
   sqlite3_close(pin_);
   sqlite3_close(db_);
+}
+
+bool StoreSyncWorker::Open() {
+  std::string why;
+  db_ = OpenConnection(file_, options_.vfs, &why);
+  if (db_) pin_ = OpenConnection(file_, options_.vfs, &why);
+  if (pin_) return true;
+  sqlite3_close(db_);
+  db_ = nullptr;
+  std::lock_guard<std::mutex> lock(mutex_);
+  Report("prefs: cannot sync " + file_ + " to disk in the background (" + why +
+         "); writes are kept, but a power cut may lose more of the recent ones");
+  openFailed_.store(true, std::memory_order_release);
+  synced_.notify_all();  // nobody waits for syncs that will not come
+  return false;
 }
 
 void StoreSyncWorker::Stop() {
@@ -86,7 +93,8 @@ uint64_t StoreSyncWorker::Synced() const {
 bool StoreSyncWorker::WaitUntilSynced(std::chrono::milliseconds limit) {
   std::unique_lock<std::mutex> lock(mutex_);
   const uint64_t target = committed_;
-  return synced_.wait_for(lock, limit, [&] { return syncedCount_ >= target; });
+  synced_.wait_for(lock, limit, [&] { return syncedCount_ >= target || OpenFailed(); });
+  return syncedCount_ >= target;
 }
 
 std::vector<std::string> StoreSyncWorker::TakeMessages() {
@@ -101,6 +109,7 @@ void StoreSyncWorker::Report(const std::string& message) {
 }
 
 void StoreSyncWorker::Run() {
+  if (!Open()) return;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     idle_ = true;

@@ -30,10 +30,10 @@ struct StoreSyncOptions {
 
 class StoreSyncWorker {
  public:
-  // Opens the worker's connection to file (a WAL-mode store that exists) and starts its
-  // thread. nullptr with *why set when the connection cannot be opened.
-  static std::unique_ptr<StoreSyncWorker> Start(const std::string& file, const StoreSyncOptions& options,
-                                                std::string* why);
+  // Starts the worker's thread, which opens its own connections to file (a WAL-mode store that
+  // exists) first: opening them costs a start-up as much as the store's own open. When they
+  // cannot be opened the thread reports why and ends; see OpenFailed.
+  static std::unique_ptr<StoreSyncWorker> Start(const std::string& file, const StoreSyncOptions& options);
   // Stop, then closes the connection.
   ~StoreSyncWorker();
   // Syncs whatever is still unsynced and stops the thread. Later calls do nothing.
@@ -53,17 +53,21 @@ class StoreSyncWorker {
   // the writer's thread to log: the store's log callback is not the worker's to call.
   std::vector<std::string> TakeMessages();
   bool HasMessages() const { return hasMessages_.load(std::memory_order_acquire); }
+  // The worker could not open its connections and has ended: nothing will be synced by it.
+  bool OpenFailed() const { return openFailed_.load(std::memory_order_acquire); }
 
  private:
-  StoreSyncWorker(sqlite3* db, sqlite3* pin, std::string file, StoreSyncOptions options);
+  StoreSyncWorker(std::string file, StoreSyncOptions options);
+  bool Open();
   void Run();
   enum class Outcome { Synced, Partial, Failed };
   // Checkpoints the log; Synced when it covered the write that ended at targetFrames.
   Outcome Checkpoint(int targetFrames, bool last, std::string& why);
   void Report(const std::string& message);  // with mutex_ held
 
-  sqlite3* db_;   // checkpoints
-  sqlite3* pin_;  // holds a read of the log between checkpoints (see Checkpoint)
+  // Opened and used by the worker thread alone.
+  sqlite3* db_ = nullptr;   // checkpoints
+  sqlite3* pin_ = nullptr;  // holds a read of the log between checkpoints (see Checkpoint)
   bool pinned_ = false;
   int logFrames_ = 0;  // the log's length at the last checkpoint
   const std::string file_;
@@ -80,6 +84,7 @@ class StoreSyncWorker {
   bool failing_ = false;  // the last checkpoint failed: later failures of the run stay quiet
   std::vector<std::string> messages_;
   std::atomic<bool> hasMessages_{false};
+  std::atomic<bool> openFailed_{false};
   std::thread thread_;  // last: starts once everything above is in place
 };
 

@@ -6,7 +6,6 @@ void RegisterScenes(engine::Engine& e) {
   e.RegisterScene("Menu", BuildMenu);
   e.RegisterScene("Map", BuildMap);
   e.RegisterScene("Sandbox", BuildSandbox);
-  PrepareMap();
 }
 
 }  // namespace scenes

@@ -188,8 +188,12 @@ class StoreSyncTest : public ::testing::Test {
     sqlite3* db = nullptr;
     EXPECT_EQ(sqlite3_open(copy.c_str(), &db), SQLITE_OK);
     sqlite3_stmt* st = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT key, value FROM prefs WHERE kind = 'int'", -1, &st, nullptr), SQLITE_OK)
-        << sqlite3_errmsg(db);
+    // A new store lays out its table in the log too, so a main file that never took a
+    // checkpoint has no table yet: it holds nothing.
+    const int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM prefs WHERE kind = 'int'", -1, &st, nullptr);
+    if (rc != SQLITE_OK) {
+      EXPECT_NE(std::string(sqlite3_errmsg(db)).find("no such table"), std::string::npos) << sqlite3_errmsg(db);
+    }
     while (st && sqlite3_step(st) == SQLITE_ROW)
       out[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] = sqlite3_column_int64(st, 1);
     sqlite3_finalize(st);
@@ -331,14 +335,18 @@ TEST_F(StoreSyncTest, WithoutAWorkerWritesStillLandAndNothingClaimsToBeSynced) {
   StoreSyncOptions broken;
   broken.vfs = "no-such-file-system";  // the worker's connection cannot be opened
   auto store = Open(broken);
-  ASSERT_EQ(logs_.size(), 1u);
-  EXPECT_NE(logs_[0].find(path_.string()), std::string::npos) << logs_[0];
   EXPECT_TRUE(store->Persistent());
   EXPECT_TRUE(store->WaitUntilSynced(0ms)) << "nothing written yet";
   store->SetInt("coins", 5);
   store->SetInt("coins", 6);
-  EXPECT_FALSE(store->WaitUntilSynced(10ms));
-  EXPECT_EQ(store->Sync().committed, 2u);
+  // The worker opens its connections on its own thread; the wait ends once it has given up.
+  EXPECT_FALSE(store->WaitUntilSynced(60s));
+  ASSERT_EQ(logs_.size(), 1u);
+  EXPECT_NE(logs_[0].find(path_.string()), std::string::npos) << logs_[0];
+  EXPECT_NE(logs_[0].find("in the background"), std::string::npos) << logs_[0];
+  store->SetInt("coins", 7);
+  store->SetInt("coins", 6);
+  EXPECT_EQ(store->Sync().committed, 4u);
   EXPECT_EQ(store->Sync().synced, 0u);
   EXPECT_EQ(logs_.size(), 1u);
   store = Open();

@@ -7,6 +7,7 @@
 #include "scenes/menu/menu_data.h"
 #include "scenes/menu/menu_panels.h"
 #include "scenes/menu/menu_widgets.h"
+#include "scenes/scenes.h"
 #include "scenes/weapon_catalogue.h"
 
 namespace scenes::menu {
@@ -32,6 +33,12 @@ void BuildLevelItem(engine::SceneObject& o) {
   item.imgLock->Object().SetActive(false);
 }
 
+// The level's navigation mesh gets going once the player looks at the levels, well before Play.
+class PrepareMapOnShow : public engine::Component {
+ public:
+  void Enabled() override { PrepareMap(); }
+};
+
 engine::Switch& LabelledSwitch(engine::SceneObject& panel, const std::string& name, const char* caption, float x) {
   Label(panel, name + "Caption", {x, -120}, {300, 40}, caption, 26.f, kSoft);
   auto& o = Rect(panel, name, {x, -175}, {110, 48}, kCardFill);
@@ -43,6 +50,7 @@ engine::Switch& LabelledSwitch(engine::SceneObject& panel, const std::string& na
 game::LevelPanel& BuildLevelPanel(engine::SceneObject& canvas, game::MenuPanelManager& manager) {
   auto& o = FullPanel(canvas, "LevelPanel", "SELECT LEVEL");
   auto& list = o.AddComponent<game::LevelPanel>();
+  o.AddComponent<PrepareMapOnShow>();
   game::MenuPanelManager* m = &manager;
   list.SplitLevel = kLevelsPerPage;
   BackButton(o);

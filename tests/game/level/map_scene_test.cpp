@@ -12,9 +12,12 @@
 #include "game/level/mission_state_panel.h"
 #include "game/level/result_panels.h"
 #include "game/level/scene_props.h"
+#include "game/menu/level_panel.h"
+#include "game/menu/menu_panel_manager.h"
 #include "kit/control.h"
 #include "kit/enemy.h"
 #include "kit/kit_world.h"
+#include "kit/navmesh.h"
 #include "kit/player.h"
 #include "kit/spawner.h"
 #include "kit/weapons.h"
@@ -50,6 +53,26 @@ TEST_F(MapSceneTest, LevelHoldsTheWavesSpawnPointsAndAMesh) {
     EXPECT_TRUE(sp->onDied);
   }
   EXPECT_TRUE(platform_.TakeLog(engine::LogLevel::Error).empty());
+}
+
+// A run that never goes near a level reads no mesh; the level list gets it going.
+TEST_F(MapSceneTest, TheLevelsMeshGetsGoingWhenTheLevelListShows) {
+  kit::NavMesh::ForgetKept();
+  const size_t kept = kit::NavMesh::KeptBuilds();
+  engine().StartScene("Menu");
+  platform_.Frames(1);
+  EXPECT_EQ(kit::NavMesh::KeptBuilds(), kept) << "the menu alone started a mesh";
+  game::MenuPanelManager* menu = game::MenuPanelManager::Instance.get();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_NE(menu->LevelPanel.get(), nullptr);
+  menu->LevelPanel->Object().SetActive(true);
+  EXPECT_EQ(kit::NavMesh::KeptBuilds(), kept + 1);
+  menu->LevelPanel->Object().SetActive(false);
+  menu->LevelPanel->Object().SetActive(true);
+  EXPECT_EQ(kit::NavMesh::KeptBuilds(), kept + 1) << "showing the list again makes no second mesh";
+  StartMap();
+  ASSERT_NE(kit::FindNavWorld(engine()), nullptr);
+  EXPECT_NE(kit::FindNavWorld(engine())->Mesh(), nullptr);
 }
 
 int64_t Total(const scenes::MapLevel& m) {
