@@ -78,8 +78,9 @@ void StoreSyncWorker::Committed(int logFrames) {
     std::lock_guard<std::mutex> lock(mutex_);
     ++committed_;
     committedFrames_ = logFrames;
-    wake = idle_;
-    idle_ = false;  // one wake-up per idle spell is enough
+    // Once when idle, and once more when a burst grows long enough to sync before its end.
+    wake = idle_ || committed_ - syncedCount_ == options_.burstWrites;
+    idle_ = false;
   }
   // Outside the lock, so the woken worker does not block on it at once.
   if (wake) wake_.notify_one();
@@ -117,7 +118,10 @@ void StoreSyncWorker::Run() {
     idle_ = false;
     if (committed_ == syncedCount_) break;  // stopping, and nothing is left to sync
     // Let the burst finish: the frame that saved one value often saves a few more.
-    if (!stop_) wake_.wait_for(lock, options_.delay, [&] { return stop_; });
+    if (!stop_) {
+      wake_.wait_for(lock, options_.delay,
+                     [&] { return stop_ || committed_ - syncedCount_ >= options_.burstWrites; });
+    }
 
     // Every write counted by now has committed, so its frames are in the log the checkpoint
     // is about to look at.

@@ -20,6 +20,9 @@ namespace platform {
 struct StoreSyncOptions {
   // How long the worker lets a burst of writes go on before it syncs them all in one go.
   std::chrono::milliseconds delay{100};
+  // A burst this long is synced without waiting for its end: the longer the unsynced part of
+  // the log, the longer its flush, and the store's close waits for the last one.
+  uint64_t burstWrites = 16;
   // After a checkpoint that could not finish (a reader in another program holding old pages,
   // a disk error), how long before the next try.
   std::chrono::milliseconds retryDelay{250};

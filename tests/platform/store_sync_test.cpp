@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <future>
 #include <memory>
@@ -249,6 +250,7 @@ TEST_F(StoreSyncThreads, WritesReachTheMainFileSoonAfter) {
 TEST_F(StoreSyncThreads, TheMainThreadNeverCheckpointsAndClosingSyncsEverything) {
   StoreSyncOptions slow;
   slow.delay = std::chrono::hours(1);
+  slow.burstWrites = std::numeric_limits<uint64_t>::max();
   auto store = Open(slow);
   constexpr int kWrites = 1500;  // more log pages than the automatic checkpoint allows
   for (int i = 0; i < kWrites; ++i) store->SetInt("key " + std::to_string(i), i);
@@ -264,6 +266,27 @@ TEST_F(StoreSyncThreads, TheMainThreadNeverCheckpointsAndClosingSyncsEverything)
   sqlite3_close(other);
   EXPECT_EQ(onDisk.size(), size_t{kWrites});
   EXPECT_EQ(onDisk["key 1499"], 1499);
+  EXPECT_TRUE(logs_.empty()) << logs_.front();
+}
+
+// A long burst is synced while it goes on, so what is left unsynced (and what a close waits
+// for) stays short; a short one waits for the end of the delay.
+TEST_F(StoreSyncThreads, ALongBurstIsSyncedBeforeItEnds) {
+  StoreSyncOptions o;
+  o.delay = std::chrono::hours(1);
+  o.burstWrites = 10;
+  auto store = Open(o);
+  for (int i = 0; i < 9; ++i) store->SetInt("key " + std::to_string(i), i);
+  EXPECT_FALSE(store->WaitUntilSynced(50ms)) << "a burst shorter than the limit waits for the delay";
+  store->SetInt("key 9", 9);
+  ASSERT_TRUE(store->WaitUntilSynced(kPatience));
+  EXPECT_EQ(MainFileOnly().size(), 10u);
+  // The next ten writes make a burst of their own; the five after them wait.
+  for (int i = 10; i < 25; ++i) store->SetInt("key " + std::to_string(i), i);
+  const auto until = std::chrono::steady_clock::now() + kPatience;
+  while (store->Sync().synced < 20u && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
+  EXPECT_GE(store->Sync().synced, 20u);
+  EXPECT_EQ(store->Sync().committed, 25u);
   EXPECT_TRUE(logs_.empty()) << logs_.front();
 }
 
