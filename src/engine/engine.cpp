@@ -464,9 +464,14 @@ void Engine::Tick(float dt) {
   if (platform_.clock) platform_.clock->OnFrame(dt);
   input_.BeginFrame();
 
-  for (auto& r : pendingLater_)
-    if (r.alive()) pendingStart_.push_back(r);
-  pendingLater_.clear();
+  // Hidden panels keep hundreds of components waiting; they are looked at again only after
+  // something in the hierarchy changed.
+  if (laterVersion_ != hierarchyVersion_) {
+    for (auto& r : pendingLater_)
+      if (r.alive()) pendingStart_.push_back(r);
+    pendingLater_.clear();
+  }
+  laterVersion_ = hierarchyVersion_;
   RunFirstFrames();
 
   physicsAcc_ += time_.deltaTime;

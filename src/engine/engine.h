@@ -175,6 +175,9 @@ class Engine {
   std::vector<SceneObject*> toDestroy_;
   std::vector<Component*> toDestroyComponents_;
   std::vector<Ref<Component>> pendingStart_, pendingLater_;
+  // The hierarchy as of the last first-frame round: a component put off then (inactive or
+  // disabled) can only have become live if it changed since.
+  uint64_t laterVersion_ = 0;
   // Live components (enabled, on active objects of the active and persistent scenes) that use
   // each per-frame hook, in hierarchy order. Rebuilt only when the hierarchy changed, instead of
   // a walk over the whole scene twice a frame.

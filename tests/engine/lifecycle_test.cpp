@@ -156,6 +156,38 @@ TEST_F(EngineTest, ComponentEnabledMidFrameGetsFirstFrameBeforeNextFramesFrame) 
   EXPECT_EQ(late->firstFrames, 1);
 }
 
+// Components put off (a hidden panel's) are looked at again only after the hierarchy changed,
+// including a change made by another component's FirstFrame in the same round.
+TEST_F(EngineTest, APutOffComponentStartsOnceItsObjectShows) {
+  Probe* hidden = nullptr;
+  Probe* opener = nullptr;
+  Start([&](engine::Scene& s) {
+    auto& panel = s.CreateRoot("panel");
+    hidden = &AddProbe(panel, "hidden");
+    panel.SetActive(false);
+    opener = &AddProbe(s.CreateRoot("opener"), "opener");
+  });
+  Tick(5);
+  EXPECT_EQ(hidden->firstFrames, 0);
+  ASSERT_EQ(opener->firstFrames, 1);
+  hidden->Object().SetActive(true);
+  Tick();
+  EXPECT_EQ(hidden->firstFrames, 1);
+
+  // Hidden again before its first frame; the next FirstFrame of the round shows it.
+  Probe* later = nullptr;
+  Probe* shower = nullptr;
+  auto& second = e.ActiveScene()->CreateRoot("second");
+  later = &AddProbe(second, "later");
+  second.SetActive(false);
+  shower = &AddProbe(e.ActiveScene()->CreateRoot("shower"), "shower");
+  shower->whenFirstFrame = [&](Probe&) { later->Object().SetActive(true); };
+  Tick();
+  EXPECT_EQ(shower->firstFrames, 1);
+  Tick();
+  EXPECT_EQ(later->firstFrames, 1);
+}
+
 TEST_F(EngineTest, FirstFrameWaitsWhileComponentIsDisabled) {
   Probe* p = nullptr;
   Start([&](engine::Scene& s) { p = &AddProbe(s.CreateRoot("o"), "p"); });
