@@ -20,6 +20,7 @@ constexpr bool kStopsByDefault = true;
 std::atomic<bool> g_stops{kStopsByDefault};
 std::mutex g_waitingLock;
 std::vector<std::string> g_waiting;
+std::atomic<bool> g_anyWaiting{false};  // lets every frame skip the lock when nothing waits
 
 std::string Text(const std::string& call, const std::string& why) { return call + ": refused, " + why; }
 
@@ -43,16 +44,18 @@ void RefuseOffThread(const std::string& call) {
   {
     std::lock_guard<std::mutex> guard(g_waitingLock);
     if (g_waiting.size() < 64) g_waiting.push_back(text);  // one is enough to find the fault
+    g_anyWaiting.store(true, std::memory_order_release);
   }
   StopIfAsked(text);
 }
 
 void TakeOffThreadRefusals(Log& log) {
+  if (!g_anyWaiting.load(std::memory_order_acquire)) return;
   std::vector<std::string> waiting;
   {
     std::lock_guard<std::mutex> guard(g_waitingLock);
-    if (g_waiting.empty()) return;
     waiting.swap(g_waiting);
+    g_anyWaiting.store(false, std::memory_order_relaxed);
   }
   for (const std::string& text : waiting) log.Error(text);
 }
