@@ -285,6 +285,7 @@ void Engine::SwitchTo(std::unique_ptr<Scene> next) {
   if (active_) DestroyScene(*active_);
   active_ = std::move(next);
   active_->started_ = true;
+  switchedAtFrame_ = time_.frame;
   HierarchyChanged();
   // The held-back hooks run now, roots in order, then those of objects the builder kept (they
   // moved to the persistent root before they could start). A hook may move or add roots, so

@@ -75,6 +75,9 @@ class Engine {
   }
   void Quit() { quit_ = true; }
   bool QuitRequested() const { return quit_; }
+  // The active scene came in at the end of the frame just run and has had no frame yet: its
+  // FirstFrame hooks have not set it up, so a window does not show it until the next frame.
+  bool SceneNotYetRun() const { return active_ && switchedAtFrame_ == time_.frame; }
 
   // Engine services.
   GameTime& Time() { return time_; }
@@ -178,6 +181,7 @@ class Engine {
   // The hierarchy as of the last first-frame round: a component put off then (inactive or
   // disabled) can only have become live if it changed since.
   uint64_t laterVersion_ = 0;
+  int64_t switchedAtFrame_ = -1;  // time_.frame when the active scene came in
   // Live components (enabled, on active objects of the active and persistent scenes) that use
   // each per-frame hook, in hierarchy order. Rebuilt only when the hierarchy changed, instead of
   // a walk over the whole scene twice a frame.

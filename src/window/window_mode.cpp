@@ -112,7 +112,10 @@ class WindowLoop {
         continue;
       }
       // A screen that shows nothing new is not drawn again (menus at rest cost next to nothing).
-      const bool swapped = screen_.DrawIfChanged(e_, input_.Highlights());
+      // A scene that came in this frame keeps the last picture up until its first frame has set
+      // it up: drawn now, a level showed empty counters and no weapon for as long as its first
+      // real picture took to draw (most of a second with a cold model cache).
+      const bool swapped = !e_.SceneNotYetRun() && screen_.DrawIfChanged(e_, input_.Highlights());
       if (swapped) {
         screen_.Present();
         ++drawn;

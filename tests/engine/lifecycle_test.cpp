@@ -188,6 +188,26 @@ TEST_F(EngineTest, APutOffComponentStartsOnceItsObjectShows) {
   EXPECT_EQ(later->firstFrames, 1);
 }
 
+// A window keeps the last picture while the scene that came in has not run a frame.
+TEST(SceneNotYetRun, FromTheSwitchUntilTheNextFrame) {
+  engine::Engine e{engine::Platform{}};
+  e.RegisterScene("a", [](engine::Scene&) {});
+  e.RegisterScene("b", [](engine::Scene&) {});
+  EXPECT_FALSE(e.SceneNotYetRun()) << "no scene yet";
+  e.StartScene("a");
+  EXPECT_TRUE(e.SceneNotYetRun());
+  e.Tick(0.02f);
+  EXPECT_FALSE(e.SceneNotYetRun());
+  e.LoadScene("b");  // switches at the end of the next frame
+  e.Tick(0.02f);
+  EXPECT_EQ(e.ActiveScene()->Name(), "b");
+  EXPECT_TRUE(e.SceneNotYetRun());
+  e.Tick(0.02f);
+  EXPECT_FALSE(e.SceneNotYetRun());
+  e.Tick(0.02f);
+  EXPECT_FALSE(e.SceneNotYetRun());
+}
+
 TEST_F(EngineTest, FirstFrameWaitsWhileComponentIsDisabled) {
   Probe* p = nullptr;
   Start([&](engine::Scene& s) { p = &AddProbe(s.CreateRoot("o"), "p"); });
