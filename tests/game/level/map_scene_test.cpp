@@ -57,18 +57,26 @@ TEST_F(MapSceneTest, LevelHoldsTheWavesSpawnPointsAndAMesh) {
 
 // A run that never goes near a level reads no mesh; the level list gets it going.
 TEST_F(MapSceneTest, TheLevelsMeshGetsGoingWhenTheLevelListShows) {
+  // The level once, so no making of its mesh is still under way; then it is forgotten.
+  StartMap();
   kit::NavMesh::ForgetKept();
   const size_t kept = kit::NavMesh::KeptBuilds();
+  // The process's first menu opens on the cover, later ones on the level list.
+  const bool coverFirst = game::MenuPanelManager::FirstEnterPending();
   engine().StartScene("Menu");
   platform_.Frames(1);
-  EXPECT_EQ(kit::NavMesh::KeptBuilds(), kept) << "the menu alone started a mesh";
   game::MenuPanelManager* menu = game::MenuPanelManager::Instance.get();
   ASSERT_NE(menu, nullptr);
   ASSERT_NE(menu->LevelPanel.get(), nullptr);
-  menu->LevelPanel->Object().SetActive(true);
+  engine::SceneObject& list = menu->LevelPanel->Object();
+  EXPECT_EQ(list.ActiveInHierarchy(), !coverFirst);
+  if (coverFirst) {
+    EXPECT_EQ(kit::NavMesh::KeptBuilds(), kept) << "the cover alone started a mesh";
+    list.SetActive(true);
+  }
   EXPECT_EQ(kit::NavMesh::KeptBuilds(), kept + 1);
-  menu->LevelPanel->Object().SetActive(false);
-  menu->LevelPanel->Object().SetActive(true);
+  list.SetActive(false);
+  list.SetActive(true);
   EXPECT_EQ(kit::NavMesh::KeptBuilds(), kept + 1) << "showing the list again makes no second mesh";
   StartMap();
   ASSERT_NE(kit::FindNavWorld(engine()), nullptr);
