@@ -80,7 +80,11 @@ TEST_F(EnemyTest, ReplansShareABudgetPerStep) {
   Tick();
   std::vector<kit::EnemyController*> enemies;
   for (int i = 0; i < 10; ++i) enemies.push_back(&SpawnAt({-15.0f + 3.0f * float(i), 0, 15}));
-  for (auto* c : enemies) c->repathInterval = 0;  // every one of them due at every step
+  // Every one of them due at every step, once the first re-plans, spread over up to one and a
+  // half intervals from the spawn (by a counter that runs across the process), have come due.
+  const float spread = 1.5f * enemies.front()->repathInterval;
+  for (auto* c : enemies) c->repathInterval = 0;
+  Seconds(spread + 0.1);
   auto total = [&] {
     int n = 0;
     for (auto* c : enemies) n += c->Replans();
