@@ -231,7 +231,7 @@ SqlitePrefsStore::SqlitePrefsStore(std::string path, std::function<void(const st
   OpenResult r = OpenFile(path_, false, why, &salvaged, &dropped);
   if (r == OpenResult::Ok) {
     persistent_ = true;
-    StartSyncWorker(sync);
+    ArmSyncWorker(sync);
     return;
   }
   if (r == OpenResult::Failed) {
@@ -268,7 +268,7 @@ SqlitePrefsStore::SqlitePrefsStore(std::string path, std::function<void(const st
   Log("prefs: " + found + kept +
       (r == OpenResult::BadRows ? " and carried the other " + std::to_string(carried) + " values into a new store"
                                 : " and started with empty preferences"));
-  StartSyncWorker(sync);
+  ArmSyncWorker(sync);
 }
 
 void SqlitePrefsStore::SessionOnly(const std::string& reason, const std::string& detail, Rows values) {
@@ -323,7 +323,8 @@ bool SqlitePrefsStore::CarryOver(const Rows& rows, std::string& why) {
   return true;
 }
 
-void SqlitePrefsStore::StartSyncWorker(const StoreSyncOptions& options) {
+// The worker itself starts with the first write (Committed).
+void SqlitePrefsStore::ArmSyncWorker(const StoreSyncOptions& options) {
   // A rollback journal (a file system without shared memory) flushes at each commit itself.
   if (!wal_) return;
   pendingWorker_ = options;

@@ -86,7 +86,7 @@ class SqlitePrefsStore : public engine::PrefsStore {
   void WriteFailed(const std::string& what, int rc);
   void Written();
   void Log(const std::string& msg) const;
-  void StartSyncWorker(const StoreSyncOptions& options);
+  void ArmSyncWorker(const StoreSyncOptions& options);
   void Committed();
   void LogWorkerMessages();
 

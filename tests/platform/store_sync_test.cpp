@@ -202,6 +202,17 @@ class StoreSyncTest : public ::testing::Test {
     return out;
   }
 
+  // Asks again every few milliseconds until pred holds or the patience runs out; pred calls
+  // the store, which is where the worker's messages reach the log.
+  static bool Eventually(const std::function<bool()>& pred) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!pred()) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(2ms);
+    }
+    return true;
+  }
+
   fs::path root_, path_;
   std::vector<std::string> logs_;
 };
@@ -283,8 +294,7 @@ TEST_F(StoreSyncThreads, ALongBurstIsSyncedBeforeItEnds) {
   EXPECT_EQ(MainFileOnly().size(), 10u);
   // The next ten writes make a burst of their own; the five after them wait.
   for (int i = 10; i < 25; ++i) store->SetInt("key " + std::to_string(i), i);
-  const auto until = std::chrono::steady_clock::now() + kPatience;
-  while (store->Sync().synced < 20u && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
+  Eventually([&] { return store->Sync().synced >= 20u; });
   EXPECT_GE(store->Sync().synced, 20u);
   EXPECT_EQ(store->Sync().committed, 25u);
   EXPECT_TRUE(logs_.empty()) << logs_.front();
@@ -327,11 +337,10 @@ TEST_F(StoreSyncThreads, AFailingDiskFlushIsLoggedOnceAndWritesStillLand) {
   auto store = Open(Controlled());
   store->SetInt("coins", 10);
   // The worker's problems are logged on the store's own thread, at its next call.
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (logs_.empty() && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(5ms);
+  Eventually([&] {
     store->Sync();
-  }
+    return !logs_.empty();
+  });
   ASSERT_EQ(logs_.size(), 1u);
   EXPECT_NE(logs_[0].find(path_.string()), std::string::npos) << logs_[0];
 
