@@ -26,13 +26,15 @@ def to_blender(v):
 
 class Model:
     """One mesh with a few flat-coloured materials, exported as one .glb. A far model (drawn
-    when it is small on screen) keeps the shapes but drops bevels and round detail."""
+    when it is small on screen) keeps the shapes but drops bevels and round detail. Marks are
+    named points the game reads (a gun's "muzzle"), exported as empty nodes under the mesh."""
 
     def __init__(self, name, far=False):
         self.far = far
         self.name = name + ("_far" if far else "")
         self.bm = bmesh.new()
         self.materials = {}
+        self.marks = []
 
     def material(self, rgb, metal=0.0, rough=0.6, glow=None):
         key = (tuple(round(c, 3) for c in rgb), metal, rough, glow)
@@ -96,6 +98,9 @@ class Model:
         bmesh.ops.scale(self.bm, vec=Vector((sx, sz, sy)), verts=geom["verts"])
         self._add(geom["verts"], mat, self._place(at, (0, 0, 0)))
 
+    def mark(self, name, at):
+        self.marks.append((name, at))
+
     def export(self, directory):
         for o in list(bpy.data.objects):
             bpy.data.objects.remove(o)
@@ -116,6 +121,12 @@ class Model:
         bpy.context.scene.collection.objects.link(obj)
         bpy.ops.object.select_all(action="DESELECT")
         obj.select_set(True)
+        for name, at in self.marks:
+            empty = bpy.data.objects.new(name, None)
+            empty.location = to_blender(at)
+            empty.parent = obj
+            bpy.context.scene.collection.objects.link(empty)
+            empty.select_set(True)
         bpy.context.view_layer.objects.active = obj
         path = os.path.join(directory, self.name + ".glb")
         bpy.ops.export_scene.gltf(filepath=path, export_format="GLB", use_selection=True, export_yup=True,

@@ -1,5 +1,7 @@
 # The armoury's weapons. Each gun's origin is where the hand holds it, its barrel along +z;
-# sizes are in metres as the gun is seen in hand.
+# sizes are in metres as the gun is seen in hand. Its "muzzle" mark is where the barrel ends
+# (the flash and the shot's streak start there) and its "rear" mark the back of the gun (a gun
+# on show is centred between the two).
 import os
 import sys
 
@@ -26,6 +28,8 @@ def m1911(d):
     m.box((0.026, 0.012, 0.04), at=(0, -0.01, 0.02), mat=frame, bevel=0.003)
     m.cylinder(0.007, 0.01, at=(0, 0.045, 0.152), mat=dark, axis="z", sides=10)
     m.box((0.006, 0.01, 0.008), at=(0, 0.068, 0.14), mat=dark)
+    m.mark("rear", (0, 0, -0.06))
+    m.mark("muzzle", (0, 0.045, 0.16))
     m.export(d)
 
 
@@ -44,6 +48,8 @@ def assault_rifle2(d):
     m.box((0.05, 0.11, 0.03), at=(0, -0.01, -0.3), mat=body, bevel=0.008)
     m.box((0.03, 0.02, 0.18), at=(0, 0.08, 0.06), mat=body, bevel=0.003)
     m.box((0.012, 0.035, 0.012), at=(0, 0.085, 0.38), mat=body)
+    m.mark("rear", (0, 0, -0.32))
+    m.mark("muzzle", (0, 0.035, 0.65))
     m.export(d)
 
 
@@ -67,6 +73,8 @@ def jtl(d):
     m.box((0.05, 0.11, 0.3), at=(0, -0.01, -0.25), mat=green, bevel=0.018)
     m.box((0.055, 0.13, 0.03), at=(0, -0.02, -0.4), mat=dark, bevel=0.008)
     m.box((0.03, 0.06, 0.05), at=(0, -0.055, 0.1), mat=dark, bevel=0.005)
+    m.mark("rear", (0, 0, -0.42))
+    m.mark("muzzle", (0, 0.03, 0.92))
     m.export(d)
 
 
@@ -83,6 +91,8 @@ def shotgun12(d):
     m.box((0.045, 0.1, 0.28), at=(0, -0.03, -0.25), mat=wood, bevel=0.015, turn=(-5, 0, 0))
     m.box((0.05, 0.12, 0.025), at=(0, -0.045, -0.39), mat=red, bevel=0.006)
     m.sphere(0.006, at=(0, 0.06, 0.65), mat=red)
+    m.mark("rear", (0, 0, -0.41))
+    m.mark("muzzle", (0, 0.04, 0.67))
     m.export(d)
 
 
@@ -100,6 +110,8 @@ def smg9(d):
     m.box((0.01, 0.05, 0.16), at=(-0.022, 0.0, -0.15), mat=metal)
     m.box((0.054, 0.06, 0.015), at=(0, 0.0, -0.23), mat=dark, bevel=0.004)
     m.box((0.015, 0.025, 0.02), at=(0, 0.075, 0.12), mat=metal)
+    m.mark("rear", (0, 0, -0.24))
+    m.mark("muzzle", (0, 0.03, 0.33))
     m.export(d)
 
 
@@ -122,6 +134,8 @@ def minigun(d):
     m.box((0.12, 0.1, 0.14), at=(-0.13, -0.04, 0.0), mat=olive, bevel=0.012)
     for i in range(5):
         m.cylinder(0.007, 0.03, at=(-0.065, -0.01 - i * 0.018, 0.04), mat=brass, axis="x", sides=6)
+    m.mark("rear", (0, 0, -0.2))
+    m.mark("muzzle", (0, 0.0, 0.7))
     m.export(d)
 
 

@@ -238,6 +238,7 @@ MonsterModel BuildEnemy(engine::SceneObject& o, const EnemySettings& s) {
   auto& health = o.AddComponent<EnemyHealth>();
   health.hitPoints = health.maxHitPoints = s.hitPoints;
   health.dropMagazines = s.dropMagazines;
+  health.hitClip = s.hitClip;
   for (engine::SceneObject* h : m.heads) {
     auto& zone = h->AddComponent<HeadZone>();
     zone.halfExtents = s.headHalfExtents;
@@ -248,6 +249,7 @@ MonsterModel BuildEnemy(engine::SceneObject& o, const EnemySettings& s) {
   c.attackRange = s.attackRange;
   c.attackDamage = s.attackDamage;
   c.attackCooldown = s.attackCooldown;
+  c.attackClip = s.attackClip;
   c.radius = health.radius;
   SoundSource(o, kSoundInWorld);
   return m;

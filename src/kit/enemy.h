@@ -147,6 +147,7 @@ struct EnemySettings {
   int heads = 2, bodies = 2, legs = 2;  // model variants, at least one each
   glm::vec3 headHalfExtents{0.17f};
   float dropMagazines = 0.0f;
+  std::string hitClip{}, attackClip{};  // EnemyHealth's and EnemyController's
 };
 
 // The model's variant objects, for whoever picks the look of each copy.

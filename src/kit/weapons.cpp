@@ -354,14 +354,7 @@ void WeaponSet::Frame() {
 Weapon& AddWeapon(WeaponSet& set, const std::string& name, const WeaponSettings& s) {
   engine::SceneObject& o = set.Object().CreateChild(name);
   auto& w = o.AddComponent<Weapon>();
-  w.damage = s.damage;
-  w.fireInterval = s.fireInterval;
-  w.magazineSize = s.magazineSize;
-  w.reserve = s.reserve;
-  w.reloadTime = s.reloadTime;
-  w.automatic = s.automatic;
-  w.scoped = s.scoped;
-  w.range = s.range;
+  static_cast<WeaponSettings&>(w) = s;
   o.SetActive(false);
   set.weapons.emplace_back(&o);
   return w;

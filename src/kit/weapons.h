@@ -17,37 +17,31 @@ class Arena;
 class EnemyHealth;
 class PlayerController;
 
-class Weapon : public engine::Component {
- public:
+// What a weapon is made with: a game states each of its weapons as one of these.
+struct WeaponSettings {
   float damage = 25.0f;
   float fireInterval = 0.25f;  // seconds between shots
   int magazineSize = 12;
-  int ammo = -1;     // rounds in the magazine; negative fills it at start-up
   int reserve = 48;  // rounds outside the magazine
   float reloadTime = 1.5f;
   bool automatic = false;  // a held trigger keeps firing
   bool scoped = false;     // uses the zoom overlay
   float range = 150.0f;
-  bool carried = false;
   // Sound clips, played from the weapon set's object; empty plays nothing.
-  std::string shotClip, reloadClip, emptyClip;
+  std::string shotClip{}, reloadClip{}, emptyClip{};
+};
+
+// A weapon of the set: its settings (the reserve counts down as it is used) and its state.
+class Weapon : public engine::Component, public WeaponSettings {
+ public:
+  int ammo = -1;  // rounds in the magazine; negative fills it at start-up
+  bool carried = false;
 
   int Index() const { return index_; }  // position in the weapon set, -1 before start-up
 
  private:
   friend class WeaponSet;
   int index_ = -1;
-};
-
-struct WeaponSettings {
-  float damage = 25.0f;
-  float fireInterval = 0.25f;
-  int magazineSize = 12;
-  int reserve = 48;
-  float reloadTime = 1.5f;
-  bool automatic = false;
-  bool scoped = false;
-  float range = 150.0f;
 };
 
 enum class ShotOutcome {

@@ -1,10 +1,13 @@
 // The level scene "Map": the arena, the player with the weapons of the catalogue, friends,
 // the monster spawners and their waves, the level manager and the UI.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/engine.h"
+#include "game/data/catalogue.h"
 #include "game/data/data_manager.h"
+#include "game/data/sounds.h"
 #include "game/level/controller_panel.h"
 #include "game/level/game_panel_manager.h"
 #include "game/level/kit_hooks.h"
@@ -26,7 +29,6 @@
 #include "scenes/map/map_waves.h"
 #include "scenes/scenes.h"
 #include "scenes/services_objects.h"
-#include "scenes/weapon_catalogue.h"
 
 namespace scenes {
 namespace {
@@ -83,17 +85,9 @@ constexpr float kWaveBreak = 3.0f;
 
 constexpr int kFriends = 2;  // companions that start where the player starts
 
-// Sound clips of play (assets/audio); each weapon has its own shot and reload, named after it.
-constexpr const char* kShotSuffix = "_Shot";
-constexpr const char* kReloadSuffix = "_Reload";
-constexpr const char* kEmptyClick = "EmptyClick";
-constexpr const char* kGrenadeThrow = "GrenadeThrow";
-constexpr const char* kGrenadeBlast = "GrenadeBlast";
-constexpr const char* kMonsterHit = "MonsterHit";
-constexpr const char* kMonsterAttack = "MonsterAttack";
-constexpr const char* kPlayerHurt = "PlayerHurt";
-constexpr const char* kPickup = "Pickup";
-constexpr const char* kFootsteps[] = {"Footstep0", "Footstep1", "Footstep2", "Footstep3"};
+// The player's sound clips (the weapons' and the monsters' come with their catalogue entries).
+constexpr std::string_view kFootsteps[] = {game::clips::Footstep0, game::clips::Footstep1, game::clips::Footstep2,
+                                           game::clips::Footstep3};
 
 // ---------------------------------------------------------------------------------------------
 
@@ -153,25 +147,13 @@ void BuildMap(engine::Scene& s) {
   kit::PlayerRig rig = kit::BuildPlayerRig(playerObj, &world);
   kit::PlayerController& player = *rig.player;
   kit::WeaponSet& weapons = *rig.weapons;
-  for (const WeaponEntry& w : kWeaponCatalogue) {
-    kit::WeaponSettings ws;
-    ws.damage = w.damage;
-    ws.fireInterval = w.rate;
-    ws.magazineSize = w.magazine;
-    ws.reserve = w.magazine * 4;
-    ws.reloadTime = w.reload;
-    ws.automatic = w.rate < 0.15f;
-    ws.scoped = w.scoped;
-    kit::Weapon& weapon = kit::AddWeapon(weapons, std::string(w.name), ws);
-    weapon.shotClip = std::string(w.name) + kShotSuffix;
-    weapon.reloadClip = std::string(w.name) + kReloadSuffix;
-    weapon.emptyClip = kEmptyClick;
-  }
-  weapons.firstWeapon = kConfiguredFirstWeapon;
-  weapons.throwClip = kGrenadeThrow;
-  weapons.blastClip = kGrenadeBlast;
-  player.hurtClip = kPlayerHurt;
-  player.pickupClip = kPickup;
+  const game::Catalogue& catalogue = game::Catalogue::Current();
+  for (const game::WeaponData& w : catalogue.weapons) kit::AddWeapon(weapons, w.name, w.settings);
+  weapons.firstWeapon = catalogue.firstWeapon;
+  weapons.throwClip = game::clips::GrenadeThrow;
+  weapons.blastClip = game::clips::GrenadeBlast;
+  player.hurtClip = game::clips::PlayerHurt;
+  player.pickupClip = game::clips::Pickup;
   player.footstepClips.assign(std::begin(kFootsteps), std::end(kFootsteps));
   game::ManagerSound::MuteLikeEffects(kit::SoundSource(playerObj, kit::kSoundAtPlayer));
   game::ManagerSound::MuteLikeEffects(kit::SoundSource(weapons.Object(), kit::kSoundAtPlayer));
@@ -209,8 +191,6 @@ void BuildMap(engine::Scene& s) {
         for (auto* h : m.heads) skin.Heads.emplace_back(h);
         for (auto* b : m.bodies) skin.Bodys.emplace_back(b);
         for (auto* l : m.legs) skin.Legs.emplace_back(l);
-        o.GetComponent<kit::EnemyHealth>()->hitClip = kMonsterHit;
-        o.GetComponent<kit::EnemyController>()->attackClip = kMonsterAttack;
         game::ManagerSound::MuteLikeEffects(kit::SoundSource(o, kit::kSoundInWorld));
       });
   engine::SceneObject& wavesObj = s.CreateRoot("WaveManager");

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/ui.h"
+#include "game/data/catalogue.h"
 #include "game/economy/store_item.h"
 #include "game/menu/menu_panel_manager.h"
 #include "scenes/menu/menu_widgets.h"
@@ -15,29 +17,27 @@
 namespace scenes {
 namespace {
 
-// ---- What the screens sell and give. The order of each table is the order the code expects. ----
+// ---- What the screens give. The goods are the catalogue's; the prizes and their amounts are
+// the panels' (SpinPanel::kPrizes, CheckInPanel::kDays): the scene gives each its picture and
+// writes its label. A weapon's picture is its model's, from the catalogue.
 
-struct Goods {
-  std::string_view title;
-  std::string_view detail;
-  std::string_view icon;
-  int getNum;
-  int needCash;
-};
-// Bombs, medical kits, a bundle of both (GetNum of each), the weapon "JTL".
-constexpr std::array<Goods, 4> kStoreGoods{{
-    {"BOMBS", "Throw one to blow up every monster around you.", "item_bomb", 5, 1000},
-    {"MEDKITS", "Heals you in the middle of a fight.", "item_medkit", 5, 1000},
-    {"SUPPLY PACK", "Bombs and medkits, 8 of each.", "item_supply_pack", 8, 2500},
-    {"JTL", "A heavy sniper rifle: few rounds, huge damage.", "weapon_jtl", 1, 6000},
-}};
-
-// The prizes and their amounts are the panels' (SpinPanel::kPrizes, CheckInPanel::kDays); the
-// scene gives each its picture and writes its label.
 constexpr std::array<std::string_view, game::SpinPanel::kPrizes.size()> kSpinIcons{
-    "coin_500", "item_bomb", "coin_300", "weapon_assault_rifle2", "coin_500", "item_medkit", "coin_300", "item_medkit"};
+    "coin_500", "item_bomb", "coin_300", "", "coin_500", "item_medkit", "coin_300", "item_medkit"};
 constexpr std::array<std::string_view, game::CheckInPanel::kDays.size()> kCheckInIcons{
     "coin_250", "coin_300", "item_bomb", "coin_500", "item_medkit", "coin_1000", "coin_4000"};
+
+std::string RewardIcon(const game::Reward& r, std::string_view otherwise) {
+  if (r.kind == game::Reward::Kind::Weapon && r.weapon)
+    if (const game::WeaponData* w = game::Catalogue::Current().FindWeapon(r.weapon)) return w->model;
+  return std::string(otherwise);
+}
+
+// "x5", "x8 EACH" (goods of several rewards), "WEAPON".
+std::string GoodsAmountText(const game::StoreGoods& g) {
+  if (g.rewards.empty()) return "";
+  if (g.rewards[0].kind == game::Reward::Kind::Weapon) return "WEAPON";
+  return "x" + std::to_string(g.rewards[0].amount) + (g.rewards.size() > 1 ? " EACH" : "");
+}
 
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -116,23 +116,24 @@ game::StorePanel& BuildStorePanel(engine::SceneObject& canvas) {
   auto& store = o.AddComponent<game::StorePanel>();
   BackButton(o);
 
-  for (size_t i = 0; i < kStoreGoods.size(); ++i) {
-    const Goods& g = kStoreGoods[i];
+  const std::vector<game::StoreGoods>& goods = game::Catalogue::Current().store;
+  for (size_t i = 0; i < goods.size(); ++i) {
+    const game::StoreGoods& g = goods[i];
     const float x = -450.f + 300.f * static_cast<float>(i);
     auto& card = Rect(o, "StoreItem-" + std::to_string(i), {x, 10}, {270, 330}, kCardFill);
     auto& item = card.AddComponent<game::StoreItem>();
-    item.Title = std::string(g.title);
-    item.Detail = std::string(g.detail);
-    item.GetNum = g.getNum;
-    item.NeedCash = g.needCash;
+    item.Title = g.title;
+    item.Detail = g.detail;
+    item.GetNum = g.rewards.empty() ? 0 : g.rewards[0].amount;
+    item.NeedCash = g.price;
+    item.Rewards = g.rewards;
     Label(card, "TitleText", {0, 130}, {250, 40}, g.title, 28.f, kGold);
     item.Icon = &Picture(card, "Icon", {0, 35}, {130, 130}, g.icon);
-    Label(card, "Amount", {0, -55}, {250, 30},
-          i == 3 ? std::string("WEAPON") : "x" + std::to_string(g.getNum) + (i == 2 ? " EACH" : ""), 22.f, kSoft);
+    Label(card, "Amount", {0, -55}, {250, 30}, GoodsAmountText(g), 22.f, kSoft);
     Picture(card, "PriceIcon", {-45, -92}, {30, 30}, "coin");
     item.PriceShow = &Label(card, "PriceShow", {35, -92}, {120, 34}, "", 26.f, kGold, engine::TextLabel::Align::Left);
     item.BuyButton = &TextButton(card, "BuyButton", {0, -135}, {200, 50}, "BUY", kButtonFill);  // bound by the store
-    if (i == 3) {
+    if (game::SoldWeapon(item)) {
       // Over the button, so that an owned weapon reads as owned rather than for sale.
       auto& owned = Rect(item.BuyButton->Object(), "OwnedMark", {0, 0}, {200, 50}, kBackFill);
       owned.AddComponent<engine::TextLabel>().text = "OWNED";
@@ -191,7 +192,7 @@ game::SpinPanel& BuildSpinPanel(engine::SceneObject& canvas) {
                      {132, 100}, i % 2 ? glm::vec4{0.28f, 0.22f, 0.42f, 1.f} : glm::vec4{0.18f, 0.36f, 0.48f, 1.f});
     seg.local.euler.z = deg;
     auto& item = seg.AddComponent<game::SpinItem>();
-    item.Icon = &Picture(seg, "Icon", {0, 18}, {52, 52}, kSpinIcons[i]);
+    item.Icon = &Picture(seg, "Icon", {0, 18}, {52, 52}, RewardIcon(game::SpinPanel::kPrizes[i], kSpinIcons[i]));
     // Narrower than the segment: the corners of its neighbours lie over its own.
     item.Info = &Label(seg, "Info", {0, -26}, {84, 26}, SpinPrizeText(game::SpinPanel::kPrizes[i]), 15.f);
     spin.SpinItemList.push_back(&item);
@@ -249,7 +250,7 @@ game::CheckInPanel& BuildCheckInPanel(engine::SceneObject& canvas) {
                       k == 6 ? glm::vec4{0.3f, 0.24f, 0.12f, 0.95f} : kCardFill);
     auto& item = card.AddComponent<game::CheckInItem>();
     Label(card, "DayText", {0, 100}, {140, 34}, "DAY " + std::to_string(k + 1), 24.f, kGold);
-    item.Icon = &Picture(card, "Icon", {0, 35}, {84, 84}, kCheckInIcons[k]);
+    item.Icon = &Picture(card, "Icon", {0, 35}, {84, 84}, RewardIcon(game::CheckInPanel::kDays[k].reward, kCheckInIcons[k]));
     item.Info = &Label(card, "Info", {0, -30}, {146, 34}, CheckInDayText(game::CheckInPanel::kDays[k]), 20.f);
     auto& claim = TextButton(card, "QianDaoButton", {0, -90}, {130, 50}, "CLAIM", kGoodButtonFill);
     item.QianDaoButton = &claim;  // bound by the entry

@@ -1,6 +1,9 @@
 #include "scenes/services_objects.h"
 
+#include <string_view>
+
 #include "engine/audio.h"
+#include "game/data/sounds.h"
 #include "game/data/event_processor.h"
 #include "game/services/manager_ads.h"
 #include "game/services/manager_sound.h"
@@ -14,12 +17,14 @@ void AddServiceObjects(engine::Scene& s) {
   auto& sound = soundObj.AddComponent<game::ManagerSound>();
   sound.BeiJingBoFangQi = &music;
   sound.YinXiaoBoFangQi = &effects;
-  sound.MenuBG = "MenuBG";
-  sound.GameBG = "GameBG";
-  sound.NormalClick = "NormalClick";
-  sound.StartClick = "StartClick";
-  sound.BaoTou = "BaoTou";
-  sound.LianShaList = {"LianSha0", "LianSha1", "LianSha2", "LianSha3", "LianSha4", "LianSha5"};
+  namespace clips = game::clips;
+  sound.MenuBG = clips::MenuBG;
+  sound.GameBG = clips::GameBG;
+  sound.NormalClick = clips::NormalClick;
+  sound.StartClick = clips::StartClick;
+  sound.BaoTou = clips::BaoTou;
+  for (std::string_view c : {clips::LianSha0, clips::LianSha1, clips::LianSha2, clips::LianSha3, clips::LianSha4, clips::LianSha5})
+    sound.LianShaList.emplace_back(c);
 
   engine::SceneObject& adsObj = s.CreateRoot("ManagerAds");
   auto& adapter = adsObj.AddComponent<game::ManagerKestraAds>();

@@ -28,6 +28,10 @@ glm::vec3 BaseColour(const aiMaterial* m, float* glow) {
 
 void AddNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent, ModelData& out) {
   const aiMatrix4x4 at = parent * node.mTransformation;
+  if (node.mNumMeshes == 0 && node.mName.length > 0 && &node != scene.mRootNode) {
+    const aiVector3D p = at * aiVector3D(0, 0, 0);
+    out.marks.push_back({node.mName.C_Str(), {p.x, p.y, p.z}});
+  }
   aiMatrix3x3 turn(at);
   turn.Inverse().Transpose();
   for (unsigned i = 0; i < node.mNumMeshes; ++i) {
@@ -53,6 +57,12 @@ void AddNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent
 }
 
 }  // namespace
+
+const ModelMark* FindMark(const std::vector<ModelMark>& marks, std::string_view name) {
+  for (const ModelMark& m : marks)
+    if (m.name == name) return &m;
+  return nullptr;
+}
 
 bool ReadModel(const std::string& path, ModelData& out, std::string* error) {
   Assimp::Importer importer;
@@ -119,6 +129,7 @@ int ModelShelf::LoadFolder(const std::string& folder, std::string* note) {
     m.vertexCount = static_cast<int>(indices.size());
     m.min = data.min;
     m.max = data.max;
+    m.marks = std::move(data.marks);
     glGenVertexArrays(1, &m.vao);
     glGenBuffers(1, &m.vbo);
     glGenBuffers(1, &m.ibo);

@@ -29,15 +29,24 @@ constexpr uint64_t Digest(std::string_view bytes, uint64_t h = 14695981039346656
   return h;
 }
 
+// A named point of a model: an empty node of its file ("muzzle" on a gun), in the model's frame.
+struct ModelMark {
+  std::string name;
+  glm::vec3 at{0.f};
+};
+// The mark of that name, or null.
+const ModelMark* FindMark(const std::vector<ModelMark>& marks, std::string_view name);
+
 struct ModelData {
   std::string name;
   std::vector<float> vertices;  // whole triangles, kModelFloatsPerVertex floats a vertex
   glm::vec3 min{0.f}, max{0.f};
+  std::vector<ModelMark> marks;
   int VertexCount() const { return static_cast<int>(vertices.size()) / kModelFloatsPerVertex; }
 };
 
 // Reads one model file: every mesh with its node transforms applied, coloured by its
-// material's base colour. False with *error naming the file and the importer's complaint.
+// material's base colour, and the named nodes without a mesh as marks. False with *error naming the file and the importer's complaint.
 bool ReadModel(const std::string& path, ModelData& out, std::string* error);
 
 struct ModelMesh {
@@ -45,6 +54,7 @@ struct ModelMesh {
   unsigned vao = 0, vbo = 0, ibo = 0;
   int vertexCount = 0;  // indices: three a triangle
   glm::vec3 min{0.f}, max{0.f};
+  std::vector<ModelMark> marks;
 };
 
 // The models on the GPU. Needs a current GL 3.3 context for Load and while it lives.

@@ -136,6 +136,8 @@ const std::string& GameScreen::Note() const {
   return impl_ ? impl_->note : none;
 }
 
+const ModelShelf* GameScreen::Models() const { return impl_ ? impl_->models.get() : nullptr; }
+
 bool GameScreen::Open(const ScreenOptions& options, std::string* error) {
   impl_ = std::make_unique<Impl>();
   Impl& m = *impl_;

@@ -21,6 +21,7 @@ struct SDL_Window;
 namespace platform {
 
 class AdOverlay;
+class ModelShelf;
 
 struct ScreenOptions {
   bool offscreen = false;  // draw at a fixed size, never shown
@@ -56,6 +57,8 @@ class GameScreen {
   SDL_Window* Window() const;
   // A note from opening worth a line in the log (a missing text face), or empty.
   const std::string& Note() const;
+  // The models read at Open; null when none were asked for or there is no 3D view.
+  const ModelShelf* Models() const;
   // Whether the display took the vsync asked for (it may still not wait: see FramePacer).
   bool VsyncOn() const;
   // The refresh rate of the window's display in frames a second; 0 when it does not say.

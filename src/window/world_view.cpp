@@ -7,6 +7,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "game/data/catalogue.h"
 #include "game/menu/weapon_panel.h"
 #include "kit/arena.h"
 #include "kit/enemy.h"
@@ -16,7 +17,6 @@
 #include "kit/weapons.h"
 #include "window/render_models.h"
 #include "window/render_window.h"
-#include "scenes/weapon_catalogue.h"
 
 namespace app {
 namespace {
@@ -84,29 +84,10 @@ WorldSpot Streak(glm::vec3 a, glm::vec3 b, float width, glm::vec3 eye, glm::vec4
   return s;
 }
 
-// Each gun's span along its barrel (stock to muzzle), from its model: where the flash goes
-// and how a gun is centred and sized on show.
-struct GunShape {
-  std::string_view picture;
-  float rear, muzzle, muzzleHeight;
-  float inHand = 1;  // the bulky ones are held smaller, or they would fill the view
-};
-constexpr GunShape kGuns[] = {
-    {"weapon_m1911", -0.06f, 0.16f, 0.045f},         {"weapon_assault_rifle2", -0.32f, 0.65f, 0.035f},
-    {"weapon_jtl", -0.42f, 0.92f, 0.03f},            {"weapon_shotgun12", -0.41f, 0.67f, 0.04f},
-    {"weapon_smg9", -0.24f, 0.33f, 0.03f},           {"weapon_minigun", -0.2f, 0.7f, 0.0f, 0.62f},
-};
-
-GunShape ShapeOf(std::string_view picture) {
-  for (const GunShape& g : kGuns)
-    if (g.picture == picture) return g;
-  return {picture, -0.2f, 0.4f, 0.03f, 1.f};
-}
-
 std::string_view PictureOf(std::string_view weaponName) {
-  for (const auto& w : scenes::kWeaponCatalogue)
-    if (w.name == weaponName) return w.picture;
-  return scenes::kWeaponCatalogue[0].picture;
+  const game::Catalogue& c = game::Catalogue::Current();
+  if (const game::WeaponData* w = c.FindWeapon(weaponName)) return w->model;
+  return c.weapons.empty() ? std::string_view() : c.weapons.front().model;
 }
 
 // Big surfaces go last: what stands in front of them is drawn first, so the renderer skips
@@ -154,9 +135,36 @@ void AddArena(const kit::Arena& arena, platform::WorldFrame& f) {
   f.boxes.insert(f.boxes.end(), large.begin(), large.end());
 }
 
+// Where the weapon in hand hangs, in camera space, before recoil and reload.
+constexpr glm::vec3 kHandAt{0.17f, -0.17f, 0.45f};
+constexpr float kHandScale = 0.8f;
+
+}  // namespace
+
+// Each gun's span along its barrel, from its model's "rear" and "muzzle" marks: where the
+// flash goes and how a gun is centred and sized on show.
+struct WorldView::GunShape {
+  std::string_view picture;
+  float rear, muzzle, muzzleHeight;
+  float inHand = 1;  // the catalogue's held scale
+};
+
+WorldView::GunShape WorldView::ShapeOf(std::string_view picture) const {
+  GunShape g{picture, -0.2f, 0.4f, 0.03f};
+  if (const game::WeaponData* w = game::Catalogue::Current().FindWeaponByModel(picture)) g.inHand = w->heldScale;
+  const platform::ModelMesh* mesh = models_ ? models_->Find(ModelKey(picture)) : nullptr;
+  if (!mesh) return g;
+  if (const platform::ModelMark* rear = platform::FindMark(mesh->marks, "rear")) g.rear = rear->at.z;
+  if (const platform::ModelMark* muzzle = platform::FindMark(mesh->marks, "muzzle")) {
+    g.muzzle = muzzle->at.z;
+    g.muzzleHeight = muzzle->at.y;
+  }
+  return g;
+}
+
 // The armoury's turning model ("WeaponModel"), drawn as the selected weapon side on, in front
 // of the camera, turned as the armoury turns it. False where the scene has none.
-bool AddWeaponOnShow(engine::Engine& e, const engine::SceneObject& cam, platform::WorldFrame& f) {
+bool WorldView::AddWeaponOnShow(engine::Engine& e, const engine::SceneObject& cam, platform::WorldFrame& f) const {
   engine::SceneObject* model = nullptr;
   game::WeaponPanel* armoury = nullptr;
   e.WalkAll([&](engine::SceneObject& o) {
@@ -164,7 +172,7 @@ bool AddWeaponOnShow(engine::Engine& e, const engine::SceneObject& cam, platform
     if (!armoury) armoury = o.GetComponent<game::WeaponPanel>();
   });
   if (!model || model->IsDestroyed()) return false;
-  std::string_view name = scenes::kWeaponCatalogue[0].name;
+  std::string_view name;
   if (armoury)
     if (const game::WeaponItem* item = armoury->CurrSelWeaponItem()) name = item->Object().name;
   const std::string_view picture = PictureOf(name);
@@ -177,12 +185,6 @@ bool AddWeaponOnShow(engine::Engine& e, const engine::SceneObject& cam, platform
   f.boxes.push_back(Model(picture, at));
   return true;
 }
-
-// Where the weapon in hand hangs, in camera space, before recoil and reload.
-constexpr glm::vec3 kHandAt{0.17f, -0.17f, 0.45f};
-constexpr float kHandScale = 0.8f;
-
-}  // namespace
 
 bool WorldView::Describe(engine::Engine& e, platform::WorldFrame& f) {
   engine::SceneObject* cam = e.FindWithTag("MainCamera");
@@ -435,6 +437,8 @@ void WorldView::AddMonster(const kit::EnemyHealth& h, const Seen& s, bool far, p
 }
 
 void ScreenViews::Connect(platform::GameScreen& s) {
+  screen.SetModels(s.Models());
+  captures.SetModels(s.Models());
   s.SetWorldSource([this](engine::Engine& e, platform::WorldFrame& f) { return screen.Describe(e, f); });
   s.SetCameraSource([this](engine::Engine& e, const engine::SceneObject& cam, platform::WorldFrame& f) {
     return captures.DescribeFrom(e, cam, f);

@@ -5,6 +5,7 @@
 // renderer knows nothing of levels; this is where the scene meets it.
 #include <cstdint>
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -14,6 +15,7 @@
 
 namespace platform {
 class GameScreen;
+class ModelShelf;
 }
 
 namespace kit {
@@ -29,6 +31,8 @@ class WorldView {
   bool Describe(engine::Engine& e, platform::WorldFrame& f);
   // From any camera object (captures); false when it would see nothing but sky.
   bool DescribeFrom(engine::Engine& e, const engine::SceneObject& camera, platform::WorldFrame& f);
+  // The models the guns' marks (where the muzzle is) are read from; none: a gun of middling size.
+  void SetModels(const platform::ModelShelf* models) { models_ = models; }
 
  private:
   static constexpr double kFlashSeconds = 0.12;
@@ -55,11 +59,15 @@ class WorldView {
     double since;
   };
 
+  struct GunShape;
+  GunShape ShapeOf(std::string_view picture) const;
+  bool AddWeaponOnShow(engine::Engine& e, const engine::SceneObject& cam, platform::WorldFrame& f) const;
   void AddMonster(const kit::EnemyHealth& h, const Seen& s, bool far, platform::WorldFrame& f) const;
   void FollowWeapons(engine::Engine& e, const kit::WeaponSet& set, const engine::SceneObject& cam);
   void AddWeaponInHand(const kit::WeaponSet& set, const engine::SceneObject& cam, platform::WorldFrame& f) const;
   void AddEffects(const engine::SceneObject& cam, platform::WorldFrame& f) const;
 
+  const platform::ModelShelf* models_ = nullptr;
   std::map<uint64_t, Seen> seen_;
   long long lastFrame_ = -2;
   double now_ = 0, dt_ = 0;

@@ -12,20 +12,14 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "game/data/sounds.h"
 
 namespace {
 
 using platform::SdlAudioBackend;
-
-const char* const kGameClips[] = {
-    "MenuBG", "GameBG", "NormalClick", "StartClick", "BaoTou", "LianSha0", "LianSha1", "LianSha2", "LianSha3",
-    "LianSha4", "LianSha5",
-    // play
-    "M1911_Shot", "AssaultRifle2_Shot", "JTL_Shot", "Shotgun12_Shot", "SMG9_Shot", "Minigun_Shot",
-    "M1911_Reload", "AssaultRifle2_Reload", "JTL_Reload", "Shotgun12_Reload", "SMG9_Reload", "Minigun_Reload",
-    "EmptyClick", "GrenadeThrow", "GrenadeBlast", "MonsterHit", "MonsterAttack", "PlayerHurt", "Pickup",
-    "Footstep0", "Footstep1", "Footstep2", "Footstep3"};
 
 void UseDummyDriver() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
 
@@ -98,7 +92,9 @@ TEST(SdlAudioBackendOpen, DoesNothingUntilOpened) {
 TEST_F(SdlAudioBackendTest, EveryGameClipLoadsAndPlaysOnItsSourcesOwnChannel) {
   std::set<int> channels;
   int source = 1;
-  for (const char* clip : kGameClips) {
+  // Every clip of the manifest.
+  for (std::string_view name : game::clips::kAll) {
+    const std::string clip(name);
     SCOPED_TRACE(clip);
     EXPECT_TRUE(audio_.Preload(clip));
     audio_.Play(source, clip, true, 1, false);
@@ -108,7 +104,7 @@ TEST_F(SdlAudioBackendTest, EveryGameClipLoadsAndPlaysOnItsSourcesOwnChannel) {
     channels.insert(ch);
     ++source;
   }
-  EXPECT_EQ(channels.size(), std::size(kGameClips));
+  EXPECT_EQ(channels.size(), std::size(game::clips::kAll));
   EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 

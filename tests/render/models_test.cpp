@@ -1,6 +1,7 @@
 // The committed models as the game reads them: every model the game asks for is there and
-// reads, in the game's axes (a gun's barrel along +z, a leg hanging from its hip, a prop
-// standing in its metre box), in more than one colour; bad files are refused by name.
+// reads, in the game's axes (a gun's barrel along +z with its muzzle mark at the end, a leg
+// hanging from its hip, a prop standing in its metre box), in more than one colour; bad files
+// are refused by name.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,7 +10,7 @@
 #include <vector>
 
 #include "window/render_models.h"
-#include "scenes/weapon_catalogue.h"
+#include "game/data/catalogue.h"
 #include "support/driver_run.h"
 
 namespace {
@@ -31,9 +32,9 @@ int Colours(const platform::ModelData& m) {
 }
 
 TEST(Models, EveryWeaponOfTheArmouryIsAGunAlongPlusZ) {
-  for (const auto& w : scenes::kWeaponCatalogue) {
-    SCOPED_TRACE(std::string(w.picture));
-    const platform::ModelData m = Read(std::string(w.picture));
+  for (const auto& w : game::Catalogue::Game().weapons) {
+    SCOPED_TRACE(std::string(w.model));
+    const platform::ModelData m = Read(std::string(w.model));
     ASSERT_GT(m.VertexCount(), 0);
     EXPECT_EQ(m.VertexCount() % 3, 0);
     const glm::vec3 size = m.max - m.min;
@@ -41,6 +42,18 @@ TEST(Models, EveryWeaponOfTheArmouryIsAGunAlongPlusZ) {
     EXPECT_GT(size.z, size.y);
     EXPECT_GT(m.max.z, 0.1f);  // the barrel reaches forward of the hand
     EXPECT_GE(Colours(m), 3);
+    // Its marks: the muzzle at the end of the barrel, the rear at the back of the gun or a
+    // little behind it (a gun on show is framed between the two).
+    const platform::ModelMark* muzzle = platform::FindMark(m.marks, "muzzle");
+    const platform::ModelMark* rear = platform::FindMark(m.marks, "rear");
+    ASSERT_NE(muzzle, nullptr);
+    ASSERT_NE(rear, nullptr);
+    EXPECT_NEAR(muzzle->at.z, m.max.z, 0.03f);
+    EXPECT_LT(rear->at.z, m.min.z + 0.03f);
+    EXPECT_GT(rear->at.z, m.min.z - 0.1f);
+    EXPECT_GT(muzzle->at.y, m.min.y);
+    EXPECT_LT(muzzle->at.y, m.max.y);
+    EXPECT_NEAR(muzzle->at.x, 0.f, 1e-6f);
   }
 }
 

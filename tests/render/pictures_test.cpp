@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "scenes/menu/menu_data.h"
-#include "scenes/weapon_catalogue.h"
+#include "game/data/catalogue.h"
 #include "support/driver_run.h"
 #include "platform/png_writer.h"
 #include "window/render_models.h"
@@ -73,7 +73,7 @@ TEST_F(Pictures, EveryWeaponItemAndSceneGetsADrawnPicture) {
   pictures.Prepare(plain, painter, models, scenes);
 
   std::vector<std::string> models_shown = {"item_bomb", "item_medkit", "item_supply_pack"};
-  for (const auto& w : scenes::kWeaponCatalogue) models_shown.emplace_back(w.picture);
+  for (const auto& w : game::Catalogue::Game().weapons) models_shown.emplace_back(w.model);
   for (const std::string& name : models_shown) {
     SCOPED_TRACE(name);
     const platform::PictureTexture* t = pictures.Find(name);

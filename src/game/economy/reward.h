@@ -9,7 +9,7 @@ struct Reward {
   enum class Kind { Cash, Bombs, Medkits, Weapon };
   Kind kind;
   int amount;  // cash, or bombs or medical kits; 1 for a weapon
-  const char* weapon = nullptr;  // the weapon record a Weapon reward unlocks
+  const char* weapon = nullptr;  // the weapon record a Weapon reward unlocks (a catalogue name)
 };
 
 // Adds the reward to the save (cash through AddCash, counts saturating, a weapon unlocked).

@@ -6,6 +6,7 @@
 #include "engine/object.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
+#include "game/data/catalogue.h"
 #include "game/economy/reward.h"
 
 namespace game {
@@ -40,7 +41,7 @@ class SpinPanel : public engine::Panel {
       {Reward::Kind::Cash, 500},
       {Reward::Kind::Bombs, 5},
       {Reward::Kind::Cash, 300},
-      {Reward::Kind::Weapon, 1, "AssaultRifle2"},
+      {Reward::Kind::Weapon, 1, kAssaultRifle2},
       {Reward::Kind::Cash, 500},
       {Reward::Kind::Medkits, 3},
       {Reward::Kind::Cash, 300},

@@ -4,17 +4,13 @@
 
 #include "game/data/cash.h"
 #include "game/data/data_manager.h"
-#include "game/data/saturating.h"
+#include "game/economy/reward.h"
 #include "game/menu/multy_panel_enum.h"
 #include "game/services/manager_sound.h"
 
 namespace game {
 
 namespace {
-// The weapon sold at the last position of the list.
-constexpr const char* kStoreWeapon = "JTL";
-constexpr int kWeaponPosition = 3;
-
 void Show(engine::SceneObject* o, bool on) {
   if (o) o->SetActive(on);
 }
@@ -43,8 +39,9 @@ void StorePanel::Enabled() {
   UpdateInfo();
 }
 
-bool StorePanel::IsOwned(int position) {
-  return position == kWeaponPosition && !DataManager::Instance().GetWeaponLockState(kStoreWeapon);
+bool StorePanel::IsOwned(const StoreItem& item) {
+  const char* weapon = SoldWeapon(item);
+  return weapon && !DataManager::Instance().GetWeaponLockState(weapon);
 }
 
 bool StorePanel::ShowShortfall(const StoreItem& item) {
@@ -58,7 +55,7 @@ bool StorePanel::ShowShortfall(const StoreItem& item) {
 
 void StorePanel::OnGoodsBuyClick(StoreItem& item) {
   PlayClick();
-  if (IsOwned(item.index)) return;  // a weapon is bought once
+  if (IsOwned(item)) return;  // a weapon is bought once
   selStoreItem = &item;
   if (ShowShortfall(item)) return;
   if (BuySubPanelTitle) BuySubPanelTitle->text = item.Title;
@@ -75,26 +72,9 @@ void StorePanel::OnSureBuyClick() {
   selStoreItem = nullptr;
   Show(PopMenu, false);
   // The cash may have changed since the confirmation opened.
-  if (IsOwned(item->index) || ShowShortfall(*item)) return;
+  if (IsOwned(*item) || ShowShortfall(*item)) return;
   if (!TrySpendCash(item->NeedCash)) return;
-  auto& data = DataManager::Instance();
-  switch (item->index) {
-    case 0:
-      data.SetZhaDan(SaturatingAdd(data.ZhaDan(), item->GetNum));
-      break;
-    case 1:
-      data.SetYiLiaoXiang(SaturatingAdd(data.YiLiaoXiang(), item->GetNum));
-      break;
-    case 2:
-      data.SetZhaDan(SaturatingAdd(data.ZhaDan(), item->GetNum));
-      data.SetYiLiaoXiang(SaturatingAdd(data.YiLiaoXiang(), item->GetNum));
-      break;
-    case kWeaponPosition:
-      data.SetWeaponLockState(kStoreWeapon, false);
-      break;
-    default:
-      break;
-  }
+  for (const Reward& r : item->Rewards) Grant(r);
   UpdateInfo();
 }
 
@@ -109,13 +89,11 @@ void StorePanel::UpdateInfo() {
   auto& data = DataManager::Instance();
   if (YiLiaoXiangInfo) YiLiaoXiangInfo->text = std::to_string(data.YiLiaoXiang());
   if (ZhaDanInfo) ZhaDanInfo->text = std::to_string(data.ZhaDan());
-  // By position: on the first showing the entries' indices are not set yet.
-  if (StoreItemList.size() > static_cast<size_t>(kWeaponPosition)) {
-    if (StoreItem* weapon = StoreItemList[kWeaponPosition]) {
-      const bool owned = IsOwned(kWeaponPosition);
-      if (weapon->BuyButton) weapon->BuyButton->interactable = !owned;
-      if (weapon->OwnedMark) weapon->OwnedMark->SetActive(owned);
-    }
+  for (StoreItem* item : StoreItemList) {
+    if (!item || !SoldWeapon(*item)) continue;
+    const bool owned = IsOwned(*item);
+    if (item->BuyButton) item->BuyButton->interactable = !owned;
+    if (item->OwnedMark) item->OwnedMark->SetActive(owned);
   }
 }
 

@@ -18,7 +18,7 @@ class StorePanel : public engine::Panel {
   engine::TextLabel* BuySubPanelNum = nullptr;
   engine::TextLabel* BuySubPanelDetail = nullptr;
   engine::TextLabel* NeedGold = nullptr;
-  std::vector<StoreItem*> StoreItemList;  // bombs, medical kits, bundle of both, the weapon "JTL"
+  std::vector<StoreItem*> StoreItemList;  // the catalogue's goods: bombs, medical kits, bundle of both, the weapon "JTL"
   engine::SceneObject* PopMenu = nullptr;      // confirmation
   engine::SceneObject* PopPurchase = nullptr;  // not enough cash
 
@@ -35,8 +35,8 @@ class StorePanel : public engine::Panel {
   void FirstFrame() override;
 
  private:
-  // The weapon goods once the weapon is owned: shown as owned, never sold again.
-  static bool IsOwned(int position);
+  // Goods that sell a weapon once it is owned: shown as owned, never sold again.
+  static bool IsOwned(const StoreItem& item);
   // Short of the item's price: the not-enough-cash window with the missing amount; true then.
   bool ShowShortfall(const StoreItem& item);
 };

@@ -12,7 +12,7 @@ namespace scenes {
 struct MapLevel {
   // Monsters per spawner (two) in each wave; the level's enemy total is their sum.
   std::vector<std::vector<int32_t>> waves;
-  kit::EnemySettings monster;
+  kit::EnemySettings monster;  // the catalogue's walker at this level
   int spawnerLimit = 4;  // monsters alive at once, per spawner
 };
 

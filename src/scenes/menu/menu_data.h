@@ -1,6 +1,6 @@
 #pragma once
 // The menu scene's data in one place: what the screens offer and how they are set up. The
-// weapons themselves come from the shared catalogue (scenes/weapon_catalogue.h).
+// weapons and the store's goods come from the game's catalogue (game/data/catalogue.h).
 #include <array>
 #include <string_view>
 

@@ -1,6 +1,8 @@
 // The level list, the scene chooser, the armoury and the settings.
 #include <string>
+#include <vector>
 
+#include "game/data/catalogue.h"
 #include "game/menu/grid_layout.h"
 #include "game/menu/level_item.h"
 #include "game/menu/weapon_item_rotation.h"
@@ -8,7 +10,6 @@
 #include "scenes/menu/menu_panels.h"
 #include "scenes/menu/menu_widgets.h"
 #include "scenes/scenes.h"
-#include "scenes/weapon_catalogue.h"
 
 namespace scenes::menu {
 namespace {
@@ -112,12 +113,13 @@ game::WeaponPanel& BuildWeaponPanel(engine::SceneObject& canvas) {
   auto& armoury = o.AddComponent<game::WeaponPanel>();
   BackButton(o);
 
-  // The items: one per weapon of the shared catalogue, named after the weapon.
+  // The items: one per weapon of the catalogue, named after the weapon.
   auto& items = Rect(o, "WeaponItems", {-300, 10}, {560, 360});
-  for (size_t i = 0; i < kWeaponCatalogue.size(); ++i) {
-    const WeaponEntry& w = kWeaponCatalogue[i];
+  const std::vector<game::WeaponData>& weapons = game::Catalogue::Current().weapons;
+  for (size_t i = 0; i < weapons.size(); ++i) {
+    const game::WeaponData& w = weapons[i];
     const int col = static_cast<int>(i) % kWeaponColumns, row = static_cast<int>(i) / kWeaponColumns;
-    auto& card = Rect(items, std::string(w.name), {-185.f + 185.f * static_cast<float>(col), 85.f - 170.f * static_cast<float>(row)},
+    auto& card = Rect(items, w.name, {-185.f + 185.f * static_cast<float>(col), 85.f - 170.f * static_cast<float>(row)},
                       {170, 150}, kCardFill);
     card.AddComponent<engine::Button>();  // bound by the armoury
     auto& item = card.AddComponent<game::WeaponItem>();
@@ -126,7 +128,7 @@ game::WeaponPanel& BuildWeaponPanel(engine::SceneObject& canvas) {
     item.defEquiped = w.defEquiped;
     item.FirstSelectWeapon = w.FirstSelectWeapon;
     item.Select = &Picture(card, "Select", {0, 0}, {170, 150}, "", kHighlight);
-    item.Weapon = &Picture(card, "Weapon", {0, 15}, {150, 80}, w.picture);
+    item.Weapon = &Picture(card, "Weapon", {0, 15}, {150, 80}, w.model);
     Label(card, "WeaponName", {0, -50}, {165, 30}, w.name, 20.f);
     item.Lock = &Picture(card, "Lock", {60, 50}, {36, 36}, "lock");
     item.Equiped = &Picture(card, "Equiped", {-60, 50}, {36, 36}, "check", {0.4f, 0.9f, 0.5f, 1.f});

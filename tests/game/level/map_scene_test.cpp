@@ -24,7 +24,7 @@
 #include "scenes/map/map_props.h"
 #include "scenes/map/map_waves.h"
 #include "scenes/scenes.h"
-#include "scenes/weapon_catalogue.h"
+#include "game/data/catalogue.h"
 #include "support/test_platform.h"
 
 namespace {
@@ -148,10 +148,10 @@ TEST_F(MapSceneTest, WeaponSetFollowsTheCatalogueAndTheRecords) {
   StartMap();
   kit::WeaponSet* set = kit::FindWeaponSet(engine());
   ASSERT_NE(set, nullptr);
-  ASSERT_EQ(set->Count(), static_cast<int>(scenes::kWeaponCatalogue.size()));
-  for (size_t i = 0; i < scenes::kWeaponCatalogue.size(); ++i) {
-    EXPECT_EQ(set->WeaponObject(static_cast<int>(i))->name, scenes::kWeaponCatalogue[i].name);
-    EXPECT_EQ(set->WeaponAt(static_cast<int>(i))->scoped, scenes::kWeaponCatalogue[i].scoped);
+  ASSERT_EQ(set->Count(), static_cast<int>(game::Catalogue::Game().weapons.size()));
+  for (size_t i = 0; i < game::Catalogue::Game().weapons.size(); ++i) {
+    EXPECT_EQ(set->WeaponObject(static_cast<int>(i))->name, game::Catalogue::Game().weapons[i].name);
+    EXPECT_EQ(set->WeaponAt(static_cast<int>(i))->scoped, game::Catalogue::Game().weapons[i].settings.scoped);
   }
   EXPECT_EQ(set->firstWeapon, 0);
   EXPECT_EQ(set->CarriedNames(), (std::vector<std::string>{"M1911", "Shotgun12"}));

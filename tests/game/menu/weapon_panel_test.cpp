@@ -9,7 +9,7 @@
 #include "game/menu/weapon_item_rotation.h"
 #include "menu_fixture.h"
 #include "scenes/menu/menu_panels.h"
-#include "scenes/weapon_catalogue.h"
+#include "game/data/catalogue.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ TEST_F(ArmouryTest, FirstRunSeedsOwnershipFromTheCatalogueOnce) {
   ASSERT_TRUE(data().FirstInitWeapon());
   StartMenu();  // seeds while the armoury is still hidden
   EXPECT_FALSE(data().FirstInitWeapon());
-  for (const auto& w : scenes::kWeaponCatalogue) {
+  for (const auto& w : game::Catalogue::Game().weapons) {
     const std::string name(w.name);
     EXPECT_EQ(data().GetWeaponLockState(name), !w.defUnLocked) << name;
     // A locked weapon's equipped mark is not written at all.
@@ -153,7 +153,7 @@ TEST_F(ArmouryTest, ASelectionNamingNoWeaponKeepsTheDetailsAndShowsNoHighlight) 
   OpenArmoury();
   EXPECT_EQ(Buttons(), (std::vector<bool>{false, false, false}));
   EXPECT_EQ(Text("WeaponPanel/txtUnLockPrice"), "");
-  for (const auto& w : scenes::kWeaponCatalogue) EXPECT_FALSE(Shown(std::string(w.name) + "/Select"));
+  for (const auto& w : game::Catalogue::Game().weapons) EXPECT_FALSE(Shown(std::string(w.name) + "/Select"));
   // Nothing is on show, so the buttons have nothing to act on.
   EXPECT_EQ(manager().WeaponPanel->CurrSelWeaponItem(), nullptr);
   manager().WeaponPanel->OnWeaponBuyClick();
@@ -254,7 +254,7 @@ TEST(SeedingCutShort, AFirstRunStoppedAtAnyWriteLeavesTheNextStartArmed) {
     e.ActiveScene()->Find("WeaponPanel")->GetComponent<game::WeaponPanel>()->InitFirstData();
   };
   // Every lock, M1911's mark and the first choice, then the flag.
-  const int writes = static_cast<int>(scenes::kWeaponCatalogue.size()) + 3;
+  const int writes = static_cast<int>(game::Catalogue::Game().weapons.size()) + 3;
   for (int landed = 0; landed <= writes; ++landed) {
     SCOPED_TRACE(std::to_string(landed) + " writes landed");
     testsupport::TestPlatform platform;
@@ -272,7 +272,7 @@ TEST(SeedingCutShort, AFirstRunStoppedAtAnyWriteLeavesTheNextStartArmed) {
     EXPECT_FALSE(data.GetWeaponLockState("M1911"));
     EXPECT_TRUE(data.GetWeaponEquipedState("M1911"));
     EXPECT_EQ(data.WeaponItemSelect(), "M1911");
-    for (const auto& w : scenes::kWeaponCatalogue)
+    for (const auto& w : game::Catalogue::Game().weapons)
       EXPECT_TRUE(platform.Prefs().HasKey("Weapon-" + std::string(w.name) + "-Lock")) << w.name;
   }
 }

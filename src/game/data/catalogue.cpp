@@ -1,0 +1,125 @@
+#include "game/data/catalogue.h"
+
+#include <utility>
+
+#include "game/data/sounds.h"
+
+namespace game {
+namespace {
+
+// A gun with four magazines in reserve, firing while the trigger is held when its rounds come
+// faster than this; its clips are named after it in the sound manifest.
+constexpr float kAutomaticBelow = 0.15f;
+constexpr int kReserveMagazines = 4;
+
+kit::WeaponSettings Gun(float damage, float interval, int magazine, float reload, bool scoped,
+                        std::string_view shotClip, std::string_view reloadClip) {
+  kit::WeaponSettings s;
+  s.damage = damage;
+  s.fireInterval = interval;
+  s.magazineSize = magazine;
+  s.reserve = magazine * kReserveMagazines;
+  s.reloadTime = reload;
+  s.automatic = interval < kAutomaticBelow;
+  s.scoped = scoped;
+  s.shotClip = shotClip;
+  s.reloadClip = reloadClip;
+  s.emptyClip = clips::EmptyClick;
+  return s;
+}
+
+// Goods that sell a weapon of the catalogue, at its armoury price, with its picture.
+StoreGoods WeaponGoods(const Catalogue& c, const char* name, std::string detail) {
+  const WeaponData* w = c.FindWeapon(name);
+  return {name, std::move(detail), w ? w->model : std::string(), w ? w->price : 0, {{Reward::Kind::Weapon, 1, name}}};
+}
+
+Catalogue Build() {
+  Catalogue c;
+  c.weapons = {
+      {kM1911, 0, "weapon_m1911", Gun(34.0f, 0.30f, 8, 1.2f, false, clips::M1911_Shot, clips::M1911_Reload), 1.0f,
+       true, true, true},
+      {kAssaultRifle2, 3000, "weapon_assault_rifle2",
+       Gun(25.0f, 0.10f, 30, 1.8f, false, clips::AssaultRifle2_Shot, clips::AssaultRifle2_Reload)},
+      {kJTL, 6000, "weapon_jtl", Gun(120.0f, 1.20f, 5, 2.5f, true, clips::JTL_Shot, clips::JTL_Reload)},
+      {kShotgun12, 4500, "weapon_shotgun12",
+       Gun(80.0f, 0.80f, 6, 2.2f, false, clips::Shotgun12_Shot, clips::Shotgun12_Reload)},
+      {kSMG9, 2500, "weapon_smg9", Gun(18.0f, 0.07f, 32, 1.5f, false, clips::SMG9_Shot, clips::SMG9_Reload)},
+      {kMinigun, 12000, "weapon_minigun", Gun(20.0f, 0.04f, 200, 4.0f, false, clips::Minigun_Shot, clips::Minigun_Reload),
+       0.62f},
+  };
+  c.firstWeapon = 0;
+
+  c.store = {
+      {"BOMBS", "Throw one to blow up every monster around you.", "item_bomb", 1000, {{Reward::Kind::Bombs, 5}}},
+      {"MEDKITS", "Heals you in the middle of a fight.", "item_medkit", 1000, {{Reward::Kind::Medkits, 5}}},
+      {"SUPPLY PACK", "Bombs and medkits, 8 of each.", "item_supply_pack", 2500,
+       {{Reward::Kind::Bombs, 8}, {Reward::Kind::Medkits, 8}}},
+      WeaponGoods(c, kJTL, "A heavy sniper rifle: few rounds, huge damage."),
+  };
+
+  MonsterKind walker;
+  walker.name = kWalker;
+  walker.settings.hitPoints = 100;
+  walker.settings.moveSpeed = 2.5f;
+  walker.settings.attackRange = 1.6f;
+  walker.settings.attackDamage = 8;
+  walker.settings.attackCooldown = 1.2f;
+  walker.settings.heads = 3;
+  walker.settings.bodies = 2;
+  walker.settings.legs = 2;
+  // One magazine of the gun in hand: the pistol's 40 rounds alone leave too little room for
+  // misses.
+  walker.settings.dropMagazines = 1.0f;
+  walker.settings.hitClip = clips::MonsterHit;
+  walker.settings.attackClip = clips::MonsterAttack;
+  walker.hitPointsPerLevel = 8.0f;
+  walker.speedPerLevel = 0.06f;  // at the top level still slower than the player's 4
+  walker.damagePerLevel = 0.5f;
+  c.monsters = {walker};
+  return c;
+}
+
+const Catalogue* inUse = nullptr;  // a ScopedCatalogue's
+
+template <typename T, typename Key>
+const T* FindBy(const std::vector<T>& list, Key key) {
+  for (const T& item : list)
+    if (key(item)) return &item;
+  return nullptr;
+}
+
+}  // namespace
+
+kit::EnemySettings MonsterKind::AtLevel(int level) const {
+  kit::EnemySettings s = settings;
+  s.hitPoints += hitPointsPerLevel * float(level);
+  s.moveSpeed += speedPerLevel * float(level);
+  s.attackDamage += damagePerLevel * float(level);
+  return s;
+}
+
+const WeaponData* Catalogue::FindWeapon(std::string_view name) const {
+  return FindBy(weapons, [name](const WeaponData& w) { return w.name == name; });
+}
+
+const WeaponData* Catalogue::FindWeaponByModel(std::string_view model) const {
+  return FindBy(weapons, [model](const WeaponData& w) { return w.model == model; });
+}
+
+const MonsterKind* Catalogue::FindMonster(std::string_view name) const {
+  return FindBy(monsters, [name](const MonsterKind& m) { return m.name == name; });
+}
+
+const Catalogue& Catalogue::Game() {
+  static const Catalogue c = Build();
+  return c;
+}
+
+const Catalogue& Catalogue::Current() { return inUse ? *inUse : Game(); }
+
+ScopedCatalogue::ScopedCatalogue(Catalogue c) : catalogue_(std::move(c)), before_(inUse) { inUse = &catalogue_; }
+
+ScopedCatalogue::~ScopedCatalogue() { inUse = before_; }
+
+}  // namespace game

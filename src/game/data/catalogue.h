@@ -1,0 +1,93 @@
+#pragma once
+// The game's data in one place: its weapons, the store's goods, its monster kinds. Every layer
+// above reads it from here ("Map" builds its weapon set and monsters from it, the armoury its
+// items, the store its goods, the 3D view the weapon's model), so a new weapon is one entry
+// here plus its model. The sound clips have their own list, game/data/sound_clips.def.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/economy/reward.h"
+#include "kit/enemy.h"
+#include "kit/weapons.h"
+
+namespace game {
+
+// The names of the weapons other rules give by name (the store, the spin). A weapon's name
+// keys its saved records and is its object's name in "Map" and in the armoury.
+inline constexpr const char* kM1911 = "M1911";
+inline constexpr const char* kAssaultRifle2 = "AssaultRifle2";
+inline constexpr const char* kJTL = "JTL";
+inline constexpr const char* kShotgun12 = "Shotgun12";
+inline constexpr const char* kSMG9 = "SMG9";
+inline constexpr const char* kMinigun = "Minigun";
+
+struct WeaponData {
+  std::string name;
+  int price = 0;                 // the armoury's price in cash
+  std::string model;             // assets/models/<model>.glb, also its picture in the menus
+  kit::WeaponSettings settings;  // what "Map" makes the weapon with, its clips included
+  float heldScale = 1.0f;        // drawn this much smaller in hand: the bulky ones would fill the view
+  bool defUnLocked = false;      // owned from the first run
+  bool defEquiped = false;       // marked equipped from the first run (only with defUnLocked)
+  bool FirstSelectWeapon = false;  // the armoury's selection on the first run
+};
+
+// One goods entry of the store: what a purchase costs and grants.
+struct StoreGoods {
+  std::string title;
+  std::string detail;
+  std::string icon;  // the picture on its card
+  int price = 0;
+  // Granted in order. A weapon reward names a weapon of the catalogue with a string that
+  // outlives the catalogue (a literal): such goods are sold once.
+  std::vector<Reward> rewards;
+};
+
+// A kind of monster: how it is built at the first level, and how much each later level adds.
+struct MonsterKind {
+  std::string name;
+  kit::EnemySettings settings;
+  float hitPointsPerLevel = 0.0f;
+  float speedPerLevel = 0.0f;
+  float damagePerLevel = 0.0f;
+
+  // The settings at a level index (0 is the first level).
+  kit::EnemySettings AtLevel(int level) const;
+};
+
+inline constexpr const char* kWalker = "Walker";  // the monster every level sends today
+
+struct Catalogue {
+  std::vector<WeaponData> weapons;  // in the order of the weapon set in "Map" and of the armoury
+  int firstWeapon = 0;              // the weapon set's first weapon when nothing is selected
+  std::vector<StoreGoods> store;    // in the store's order
+  std::vector<MonsterKind> monsters;
+
+  // Null when there is none of that name.
+  const WeaponData* FindWeapon(std::string_view name) const;
+  const WeaponData* FindWeaponByModel(std::string_view model) const;
+  const MonsterKind* FindMonster(std::string_view name) const;
+
+  // The game's own catalogue.
+  static const Catalogue& Game();
+  // The catalogue the scenes build from: the game's, unless a ScopedCatalogue is alive.
+  // Read on the main thread.
+  static const Catalogue& Current();
+};
+
+// Makes `Catalogue::Current()` give another catalogue while it lives (a test's, with one more
+// weapon, say); the one before comes back when it ends.
+class ScopedCatalogue {
+ public:
+  explicit ScopedCatalogue(Catalogue c);
+  ~ScopedCatalogue();
+  ScopedCatalogue(const ScopedCatalogue&) = delete;
+  ScopedCatalogue& operator=(const ScopedCatalogue&) = delete;
+
+ private:
+  Catalogue catalogue_;
+  const Catalogue* before_;
+};
+
+}  // namespace game
