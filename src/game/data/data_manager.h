@@ -96,7 +96,8 @@ class DataManager : public Singleton<DataManager> {
   int64_t LastSelectSceneLastSelectLevelEnemyCount() const;
 
   // ---- weapon records, keyed by the weapon object's name ----
-  bool GetWeaponLockState(const std::string& weaName) const { return Get(save::kWeaponLock, weaName); }  // true = locked
+  // true = locked
+  bool GetWeaponLockState(const std::string& weaName) const { return Get(save::kWeaponLock, weaName); }
   void SetWeaponLockState(const std::string& weaName, bool locked) { Set(save::kWeaponLock, locked, weaName); }
   bool GetWeaponEquipedState(const std::string& weaName) const { return Get(save::kWeaponEquiped, weaName); }
   void SetWeaponEquipedState(const std::string& weaName, bool equiped) { Set(save::kWeaponEquiped, equiped, weaName); }

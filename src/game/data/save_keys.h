@@ -69,6 +69,10 @@ using Value = std::variant<Int::Value, Float::Value, Bool::Value, Text::Value, T
 // stored value reads as 0.
 constexpr Int Count(int32_t def) { return {def, {0}, {0}}; }
 
+// Clock defaults: a function of the clock's reading at each read.
+constexpr int64_t Now(int64_t now) { return now; }
+constexpr int64_t TwoDaysAgo(int64_t now) { return now - 2 * engine::kTicksPerDay; }
+
 // Key templates: a part in braces is filled at each call. {scene} and {level} take an index,
 // written in decimal with a minus sign when negative; {weapon} takes a weapon object's name as it
 // is ("" gives "Weapon--Lock").
@@ -114,7 +118,8 @@ struct Key {
       if (n[i] != '{') continue;
       const size_t end = n.find('}', i);
       if (end == std::string_view::npos) throw "a '{' without its '}'";
-      if (next == sizeof...(P) || n.substr(i, end - i + 1) != marks[next]) throw "the parts do not match the key's type";
+      if (next == sizeof...(P) || n.substr(i, end - i + 1) != marks[next])
+        throw "the parts do not match the key's type";
       ++next;
       i = end;
     }
@@ -138,50 +143,50 @@ struct Key {
 
 // clang-format off
 // KEY(constant, declaration): one line a key. Comments in here must be /* */.
-#define RAVELMOOR_SAVE_KEYS(KEY)                                                                                            \
-  /* ---- scalar keys ---- */                                                                                               \
-  KEY(kCash,                   Key<Int>{"Cash", Count(2000)})                                                               \
-  KEY(kSpinStar,               Key<Int>{"SpinStar", Count(0)})                                                              \
-  KEY(kZhaDan,                 Key<Int>{"ZhaDan", Count(5)})                                                                \
-  KEY(kYiLiaoXiang,            Key<Int>{"YiLiaoXiang", Count(3)})                                                           \
-  KEY(kCurrMaxHP,              Key<Int>{"CurrMaxHP", Count(100)})                                                           \
-  KEY(kSensitivity,            Key<Float>{"Sensitivity", {0.29f}})                                                          \
-  KEY(kSmoothSpeed,            Key<Float>{"SmoothSpeed", {0.35f}})                                                          \
-  KEY(kAudioMute,              Key<Bool>{"AudioMute", {false}})                                                             \
-  KEY(kMusicMute,              Key<Bool>{"MusicMute", {false}})                                                             \
-  KEY(kFollowControl,          Key<Bool>{"FollowControl", {true}})                                                          \
-  KEY(kFirstOpenGame,          Key<Bool>{"FirstOpenGame", {true}})                                                          \
-  KEY(kFirstInitWeapon,        Key<Bool>{"FirstInitWeapon", {true}})                                                        \
-  KEY(kOpenTouchTipOnDay,      Key<Int>{"OpenTouchTipOnDay", {0}})                                                          \
-  KEY(kRemoveAD,               Key<Bool>{"RemoveAD", {false}})                                                              \
-  KEY(kZuiDaLianSha,           Key<Int>{"ZuiDaLianSha", {0}})                                                               \
-  /* ---- scene and level progress ---- */                                                                                  \
-  KEY(kLastSelectScene,        Key<Int>{"LastSelectScene", {0}})                                                            \
-  KEY(kSceneLastSelectLevel,   Key<Int, Scene>{"SelectScene-{scene}-LastSelectLevel", {0}})                                 \
-  KEY(kScenePlayMaxLevel,      Key<Int, Scene>{"SelectScene-{scene}-PlayMaxLevel", {0}})                                    \
-  KEY(kLevelStarCount,         Key<Int, Scene, Level>{"SelectScene-{scene}-StarCount-{level}", {0}})                        \
-  KEY(kLevelLock,              Key<Bool, Scene, Level>{"SelectScene-{scene}-LevelLock-{level}", {true}})                    \
-  /* ---- weapon records, by the weapon object's name ---- */                                                               \
-  KEY(kWeaponLock,             Key<Bool, Weapon>{"Weapon-{weapon}-Lock", {true}})                                           \
-  KEY(kWeaponEquiped,          Key<Bool, Weapon>{"Weapon-{weapon}-Equiped", {false}})                                       \
-  KEY(kWeaponEquipType,        Key<Int, Weapon>{"Weapon-{weapon}-Type", {-1}})                                              \
-  KEY(kWeaponCurrHurt,         Key<Float, Weapon>{"WeaponCurrHurt-{weapon}", {50.f}})                                       \
-  KEY(kWeaponCurrRate,         Key<Float, Weapon>{"WeaponCurrRate-{weapon}", {0.2f}})                                       \
-  KEY(kWeaponCurrReload,       Key<Float, Weapon>{"WeaponCurrReload-{weapon}", {0.2f}})                                     \
-  KEY(kWeaponCurrCapacity,     Key<Int, Weapon>{"WeaponCurrCapacity-{weapon}", {30}})                                       \
-  KEY(kWeaponCurrBeiDan,       Key<Int, Weapon>{"WeaponCurrBeiDan-{weapon}", {100}})                                        \
-  KEY(kWeaponItemSelect,       Key<Text>{"WeaponItemSelect", {"M1911"}})                                                    \
-  KEY(kWeaponIndex,            Key<Int>{"WeaponIndex", {0}})                                                                \
-  KEY(kTotalWeaponMinRate,     Key<Float>{"TotalWeaponMinRate", {0.f}})                                                     \
-  KEY(kTotalWeaponMaxRate,     Key<Float>{"TotalWeaponMaxRate", {3.f}})                                                     \
-  KEY(kTotalWeaponMinReload,   Key<Float>{"TotalWeaponMinReload", {0.f}})                                                   \
-  KEY(kTotalWeaponMaxReload,   Key<Float>{"TotalWeaponMaxReload", {3.f}})                                                   \
-  KEY(kTotalWeaponMaxCapacity, Key<Int>{"TotalWeaponMaxCapacity", {1000}})                                                  \
-  KEY(kTotalWeaponMaxHurt,     Key<Int>{"TotalWeaponMaxHurt", {100}})                                                       \
-  /* ---- reward clocks ---- */                                                                                             \
-  KEY(kSpinStarMakeTime,       Key<Ticks>{"SpinStarMakeTime", {[](int64_t now) { return now; }}})                           \
-  KEY(kLastQianDaoTime,        Key<Ticks>{"LastQianDaoTime", {[](int64_t now) { return now - 2 * engine::kTicksPerDay; }}}) \
-  /* check-in rewards claimed so far: seven in all */                                                                       \
+#define RAVELMOOR_SAVE_KEYS(KEY)                                                                         \
+  /* ---- scalar keys ---- */                                                                            \
+  KEY(kCash,                   Key<Int>{"Cash", Count(2000)})                                            \
+  KEY(kSpinStar,               Key<Int>{"SpinStar", Count(0)})                                           \
+  KEY(kZhaDan,                 Key<Int>{"ZhaDan", Count(5)})                                             \
+  KEY(kYiLiaoXiang,            Key<Int>{"YiLiaoXiang", Count(3)})                                        \
+  KEY(kCurrMaxHP,              Key<Int>{"CurrMaxHP", Count(100)})                                        \
+  KEY(kSensitivity,            Key<Float>{"Sensitivity", {0.29f}})                                       \
+  KEY(kSmoothSpeed,            Key<Float>{"SmoothSpeed", {0.35f}})                                       \
+  KEY(kAudioMute,              Key<Bool>{"AudioMute", {false}})                                          \
+  KEY(kMusicMute,              Key<Bool>{"MusicMute", {false}})                                          \
+  KEY(kFollowControl,          Key<Bool>{"FollowControl", {true}})                                       \
+  KEY(kFirstOpenGame,          Key<Bool>{"FirstOpenGame", {true}})                                       \
+  KEY(kFirstInitWeapon,        Key<Bool>{"FirstInitWeapon", {true}})                                     \
+  KEY(kOpenTouchTipOnDay,      Key<Int>{"OpenTouchTipOnDay", {0}})                                       \
+  KEY(kRemoveAD,               Key<Bool>{"RemoveAD", {false}})                                           \
+  KEY(kZuiDaLianSha,           Key<Int>{"ZuiDaLianSha", {0}})                                            \
+  /* ---- scene and level progress ---- */                                                               \
+  KEY(kLastSelectScene,        Key<Int>{"LastSelectScene", {0}})                                         \
+  KEY(kSceneLastSelectLevel,   Key<Int, Scene>{"SelectScene-{scene}-LastSelectLevel", {0}})              \
+  KEY(kScenePlayMaxLevel,      Key<Int, Scene>{"SelectScene-{scene}-PlayMaxLevel", {0}})                 \
+  KEY(kLevelStarCount,         Key<Int, Scene, Level>{"SelectScene-{scene}-StarCount-{level}", {0}})     \
+  KEY(kLevelLock,              Key<Bool, Scene, Level>{"SelectScene-{scene}-LevelLock-{level}", {true}}) \
+  /* ---- weapon records, by the weapon object's name ---- */                                            \
+  KEY(kWeaponLock,             Key<Bool, Weapon>{"Weapon-{weapon}-Lock", {true}})                        \
+  KEY(kWeaponEquiped,          Key<Bool, Weapon>{"Weapon-{weapon}-Equiped", {false}})                    \
+  KEY(kWeaponEquipType,        Key<Int, Weapon>{"Weapon-{weapon}-Type", {-1}})                           \
+  KEY(kWeaponCurrHurt,         Key<Float, Weapon>{"WeaponCurrHurt-{weapon}", {50.f}})                    \
+  KEY(kWeaponCurrRate,         Key<Float, Weapon>{"WeaponCurrRate-{weapon}", {0.2f}})                    \
+  KEY(kWeaponCurrReload,       Key<Float, Weapon>{"WeaponCurrReload-{weapon}", {0.2f}})                  \
+  KEY(kWeaponCurrCapacity,     Key<Int, Weapon>{"WeaponCurrCapacity-{weapon}", {30}})                    \
+  KEY(kWeaponCurrBeiDan,       Key<Int, Weapon>{"WeaponCurrBeiDan-{weapon}", {100}})                     \
+  KEY(kWeaponItemSelect,       Key<Text>{"WeaponItemSelect", {"M1911"}})                                 \
+  KEY(kWeaponIndex,            Key<Int>{"WeaponIndex", {0}})                                             \
+  KEY(kTotalWeaponMinRate,     Key<Float>{"TotalWeaponMinRate", {0.f}})                                  \
+  KEY(kTotalWeaponMaxRate,     Key<Float>{"TotalWeaponMaxRate", {3.f}})                                  \
+  KEY(kTotalWeaponMinReload,   Key<Float>{"TotalWeaponMinReload", {0.f}})                                \
+  KEY(kTotalWeaponMaxReload,   Key<Float>{"TotalWeaponMaxReload", {3.f}})                                \
+  KEY(kTotalWeaponMaxCapacity, Key<Int>{"TotalWeaponMaxCapacity", {1000}})                               \
+  KEY(kTotalWeaponMaxHurt,     Key<Int>{"TotalWeaponMaxHurt", {100}})                                    \
+  /* ---- reward clocks ---- */                                                                          \
+  KEY(kSpinStarMakeTime,       Key<Ticks>{"SpinStarMakeTime", {Now}})                                    \
+  KEY(kLastQianDaoTime,        Key<Ticks>{"LastQianDaoTime", {TwoDaysAgo}})                              \
+  /* check-in rewards claimed so far: seven in all */                                                    \
   KEY(kLastQianDaoDay,         Key<Int>{"LastQianDaoDay", {.def = 0, .reads = {0, 7}}})
 // clang-format on
 

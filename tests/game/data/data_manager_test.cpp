@@ -231,7 +231,7 @@ TEST_F(DataManagerTest, EveryNumberOutsideItsReadRangeReadsAsTheNearestEndWithOn
               if (!w.empty()) {
                 EXPECT_NE(w[0].find('"' + name + '"'), std::string::npos) << w[0];
               }
-              EXPECT_EQ(std::get<T>(store().Find(name)->value), v) << "reading repairs nothing behind the player's back";
+              EXPECT_EQ(std::get<T>(store().Find(name)->value), v) << "reading repairs nothing";
             }
           }
         },
