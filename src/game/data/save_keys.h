@@ -28,7 +28,6 @@ struct Range {
   T hi = kHighest;
   constexpr bool Holds(T v) const { return lo <= v && v <= hi; }
   constexpr T Nearest(T v) const { return v < lo ? lo : hi < v ? hi : v; }
-  constexpr bool operator==(const Range&) const = default;
 };
 
 // What a key holds, and the rules of its reads and writes.
@@ -79,17 +78,14 @@ constexpr int64_t TwoDaysAgo(int64_t now) { return now - 2 * engine::kTicksPerDa
 enum class Part { Scene, Level, Weapon };
 struct Scene {
   using Value = int;
-  static constexpr Part kPart = Part::Scene;
   static constexpr std::string_view kMark = "{scene}";
 };
 struct Level {
   using Value = int;
-  static constexpr Part kPart = Part::Level;
   static constexpr std::string_view kMark = "{level}";
 };
 struct Weapon {
   using Value = std::string_view;
-  static constexpr Part kPart = Part::Weapon;
   static constexpr std::string_view kMark = "{weapon}";
 };
 
