@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "game/data/save_keys.h"
 #include "platform/sqlite_prefs_store.h"
 #include "support/driver_run.h"
+#include "support/save_key_names.h"
 
 using testsupport::DriverResult;
 using testsupport::RunDriver;
@@ -21,41 +24,43 @@ void SeedStore(const TempDir& dir, const Seed& seed) {
   seed(store);
 }
 
-const char* const kIntKeys[] = {
-    "Cash", "SpinStar", "ZhaDan", "YiLiaoXiang", "CurrMaxHP", "OpenTouchTipOnDay", "ZuiDaLianSha",
-    "LastSelectScene", "SelectScene-0-LastSelectLevel", "SelectScene-0-PlayMaxLevel",
-    "SelectScene-0-StarCount-0", "SelectScene-0-StarCount-1", "SelectScene-0-LevelLock-1", "LastQianDaoDay",
-    "WeaponIndex", "TotalWeaponMaxCapacity", "TotalWeaponMaxHurt", "Weapon-M1911-Type", "Weapon-M1911-Lock",
-    "Weapon-M1911-Equiped", "WeaponCurrCapacity-M1911", "WeaponCurrBeiDan-M1911", "FirstInitWeapon",
-    "FirstOpenGame", "AudioMute", "MusicMute", "FollowControl", "RemoveAD"};
-const char* const kFloatKeys[] = {"Sensitivity", "SmoothSpeed", "WeaponCurrHurt-M1911", "WeaponCurrRate-M1911",
-                                  "WeaponCurrReload-M1911", "TotalWeaponMaxRate", "TotalWeaponMaxReload"};
-const char* const kTextKeys[] = {"WeaponItemSelect", "SpinStarMakeTime", "LastQianDaoTime"};
+// Every declared key, under the names the walks below read: scene 0's first levels and the
+// weapons the menu walk visits.
+std::vector<std::string> KeysStoredAs(engine::PrefsStore::Kind kind) {
+  const testsupport::KeySamples samples{{0}, {0, 1}, {"M1911", "AssaultRifle2"}};
+  std::vector<std::string> names;
+  for (const auto& key : game::save::kAll)
+    if (testsupport::StoredKind(key.rule) == kind)
+      for (auto& name : testsupport::KeyNames(key, samples)) names.push_back(std::move(name));
+  return names;
+}
+const std::vector<std::string> kIntKeys = KeysStoredAs(engine::PrefsStore::Kind::Int);
+const std::vector<std::string> kFloatKeys = KeysStoredAs(engine::PrefsStore::Kind::Float);
+const std::vector<std::string> kTextKeys = KeysStoredAs(engine::PrefsStore::Kind::Text);
 
 Seed AllInts(int32_t v) {
   return [v](platform::SqlitePrefsStore& s) {
-    for (const char* k : kIntKeys) s.SetInt(k, v);
+    for (const auto& k : kIntKeys) s.SetInt(k, v);
   };
 }
 
 Seed AllFloats(float v) {
   return [v](platform::SqlitePrefsStore& s) {
-    for (const char* k : kFloatKeys) s.SetFloat(k, v);
+    for (const auto& k : kFloatKeys) s.SetFloat(k, v);
   };
 }
 
 // Every key holds a value of another kind.
 void WrongKinds(platform::SqlitePrefsStore& s) {
-  for (const char* k : kIntKeys) s.SetString(k, "lots");
-  for (const char* k : kFloatKeys) s.SetInt(k, 3);
-  for (const char* k : kTextKeys) s.SetFloat(k, 1.5f);
+  for (const auto& k : kIntKeys) s.SetString(k, "lots");
+  for (const auto& k : kFloatKeys) s.SetInt(k, 3);
+  for (const auto& k : kTextKeys) s.SetFloat(k, 1.5f);
 }
 
-Seed TimeStamps(const std::string& text) {
+// Every text key (the time stamps and the selected weapon) holds `text`.
+Seed AllTexts(const std::string& text) {
   return [text](platform::SqlitePrefsStore& s) {
-    s.SetString("SpinStarMakeTime", text);
-    s.SetString("LastQianDaoTime", text);
-    s.SetString("WeaponItemSelect", text);
+    for (const auto& k : kTextKeys) s.SetString(k, text);
   };
 }
 
@@ -139,15 +144,15 @@ TEST(HostileSave, EveryPartOfTheGameRunsFromDamagedValues) {
     Seed seed;
   };
   const Case cases[] = {
-      {"every count at the 32-bit minimum", AllInts(INT32_MIN)},
-      {"every count at -1", AllInts(-1)},
-      {"every count at the 32-bit maximum", AllInts(INT32_MAX)},
+      {"every integer at the 32-bit minimum", AllInts(INT32_MIN)},
+      {"every integer at -1", AllInts(-1)},
+      {"every integer at the 32-bit maximum", AllInts(INT32_MAX)},
       {"every float infinite", AllFloats(1.0f / 0.0f)},
       {"every float at minus the largest float", AllFloats(-3.4e38f)},
       {"every key of another kind", WrongKinds},
-      {"time stamps that are not tick texts", TimeStamps("next tuesday")},
-      {"time stamps at the end of the calendar", TimeStamps("3155378975999999999")},
-      {"time stamps at the start of the calendar", TimeStamps("0")},
+      {"every text not a tick text", AllTexts("next tuesday")},
+      {"every text at the end of the calendar", AllTexts("3155378975999999999")},
+      {"every text at the start of the calendar", AllTexts("0")},
   };
   for (const Case& c : cases) {
     for (const Walk& w : kWalks) {

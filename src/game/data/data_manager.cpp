@@ -1,7 +1,9 @@
 #include "game/data/data_manager.h"
 
+#include <cstdio>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 #include <variant>
 
 #include "engine/datetime.h"
@@ -21,7 +23,7 @@ engine::Engine& CurrentEngine() {
 engine::PrefsStore& Store() { return CurrentEngine().Prefs(); }
 
 // One line per key and problem: the same damaged value read again stays quiet.
-void WarnUnreadable(const std::string& key, const std::string& why, const char* fallback = "its default") {
+void WarnUnreadable(const std::string& key, const std::string& why, const std::string& fallback = "its default") {
   CurrentEngine().GetLog().WarningOnce(key + '\n' + why,
                                        "player data: \"" + key + "\" " + why + "; using " + fallback);
 }
@@ -38,39 +40,35 @@ std::optional<engine::PrefsStore::Value> Stored(const std::string& key, Kind kin
   return entry->value;
 }
 
-int32_t ReadInt(const std::string& key, int32_t def) {
-  auto v = Stored(key, Kind::Int);
-  return v ? std::get<int32_t>(*v) : def;
+template <class T>
+std::string NumberText(T v) {
+  if constexpr (std::is_integral_v<T>) {
+    return std::to_string(v);
+  } else {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(v));
+    return text;
+  }
 }
 
-float ReadFloat(const std::string& key, float def) {
-  auto v = Stored(key, Kind::Float);
-  return v ? std::get<float>(*v) : def;
+// What a stored value outside a number's read range is, in a warning.
+template <class T>
+std::string OutsideText(const save::Range<T>& r) {
+  if (r.hi == r.kHighest) return r.lo == T{} ? "a negative count" : "below " + NumberText(r.lo);
+  if (r.lo == r.kLowest) return "above " + NumberText(r.hi);
+  return "outside " + NumberText(r.lo) + ".." + NumberText(r.hi);
 }
 
-std::string ReadText(const std::string& key, const std::string& def) {
-  auto v = Stored(key, Kind::Text);
-  return v ? std::get<std::string>(*v) : def;
+template <class T>
+T ReadNumber(const save::Number<T>& rule, const std::string& key, Kind kind) {
+  auto v = Stored(key, kind);
+  if (!v) return rule.def;
+  const T stored = std::get<T>(*v);
+  if (rule.reads.Holds(stored)) return stored;
+  const T held = rule.reads.Nearest(stored);
+  WarnUnreadable(key, "holds " + NumberText(stored) + ", " + OutsideText(rule.reads), NumberText(held));
+  return held;
 }
-
-// Counts the game only ever stores as 0 or more; a negative one came from outside.
-int32_t ReadCount(const std::string& key, int32_t def) {
-  const int32_t v = ReadInt(key, def);
-  if (v >= 0) return v;
-  WarnUnreadable(key, "holds " + std::to_string(v) + ", a negative count", "0");
-  return 0;
-}
-
-bool ReadBool(const std::string& key, bool def) {
-  auto v = Stored(key, Kind::Int);
-  return v ? std::get<int32_t>(*v) != 0 : def;
-}
-
-void WriteInt(const std::string& key, int32_t v) { Store().SetInt(key, v); }
-void WriteClamped(const std::string& key, int32_t v) { Store().SetInt(key, v <= 0 ? 0 : v); }
-void WriteFloat(const std::string& key, float v) { Store().SetFloat(key, v); }
-void WriteText(const std::string& key, const std::string& v) { Store().SetString(key, v); }
-void WriteBool(const std::string& key, bool v) { Store().SetInt(key, v ? 1 : 0); }
 
 int64_t NowTicks() { return CurrentEngine().Clock().NowLocalTicks(); }
 
@@ -84,98 +82,65 @@ std::optional<int64_t> ReadStoredTicks(const std::string& key) {
   return std::nullopt;
 }
 
-int64_t ReadTicks(const std::string& key, int64_t def) { return ReadStoredTicks(key).value_or(def); }
+}  // namespace
 
-void WriteTicks(const std::string& key, int64_t ticks) {
+// ---- reads and writes by rule ----
+
+int32_t DataManager::Read(const save::Int& rule, const std::string& name) {
+  return ReadNumber(rule, name, Kind::Int);
+}
+float DataManager::Read(const save::Float& rule, const std::string& name) {
+  return ReadNumber(rule, name, Kind::Float);
+}
+bool DataManager::Read(const save::Bool& rule, const std::string& name) {
+  auto v = Stored(name, Kind::Int);
+  return v ? std::get<int32_t>(*v) != 0 : rule.def;
+}
+std::string DataManager::Read(const save::Text& rule, const std::string& name) {
+  auto v = Stored(name, Kind::Text);
+  return v ? std::get<std::string>(*v) : std::string(rule.def);
+}
+int64_t DataManager::Read(const save::Ticks& rule, const std::string& name) {
+  const int64_t def = rule.def(NowTicks());
+  return ReadStoredTicks(name).value_or(def);
+}
+
+void DataManager::Write(const save::Int& rule, const std::string& name, int32_t v) {
+  Store().SetInt(name, rule.stores.Nearest(v));
+}
+void DataManager::Write(const save::Float& rule, const std::string& name, float v) {
+  Store().SetFloat(name, rule.stores.Nearest(v));
+}
+void DataManager::Write(const save::Bool&, const std::string& name, bool v) { Store().SetInt(name, v ? 1 : 0); }
+void DataManager::Write(const save::Text&, const std::string& name, const std::string& v) {
+  Store().SetString(name, v);
+}
+void DataManager::Write(const save::Ticks&, const std::string& name, int64_t ticks) {
   // Such a value could not be read back; keep the old one rather than store it.
   if (ticks < 0 || ticks > engine::kMaxTicks) {
-    CurrentEngine().GetLog().Warning("player data: time stamp " + std::to_string(ticks) + " for \"" + key +
+    CurrentEngine().GetLog().Warning("player data: time stamp " + std::to_string(ticks) + " for \"" + name +
                                      "\" is outside the calendar; not stored");
     return;
   }
-  WriteText(key, engine::TickText(ticks));
+  Store().SetString(name, engine::TickText(ticks));
 }
 
-// ---- keys ----
-
-std::string SceneKey(int scene, const char* what) {
-  return "SelectScene-" + std::to_string(scene) + "-" + what;
-}
-std::string SceneLevelKey(int scene, const char* what, int level) {
-  return SceneKey(scene, what) + "-" + std::to_string(level);
-}
-std::string WeaponKey(const std::string& name, const char* what) { return "Weapon-" + name + "-" + what; }
-
-}  // namespace
-
-// ---- scalar keys ----
-
-int DataManager::Cash() const { return ReadCount("Cash", 2000); }
-void DataManager::SetCash(int v) { WriteClamped("Cash", v); }
-int DataManager::SpinStar() const { return ReadCount("SpinStar", 0); }
-void DataManager::SetSpinStar(int v) { WriteClamped("SpinStar", v); }
-int DataManager::ZhaDan() const { return ReadCount("ZhaDan", 5); }
-void DataManager::SetZhaDan(int v) { WriteClamped("ZhaDan", v); }
-int DataManager::YiLiaoXiang() const { return ReadCount("YiLiaoXiang", 3); }
-void DataManager::SetYiLiaoXiang(int v) { WriteClamped("YiLiaoXiang", v); }
-int DataManager::CurrMaxHP() const { return ReadCount("CurrMaxHP", 100); }
-void DataManager::SetCurrMaxHP(int v) { WriteClamped("CurrMaxHP", v); }
-
-float DataManager::Sensitivity() const { return ReadFloat("Sensitivity", 0.29f); }
-void DataManager::SetSensitivity(float v) { WriteFloat("Sensitivity", v); }
-float DataManager::SmoothSpeed() const { return ReadFloat("SmoothSpeed", 0.35f); }
-void DataManager::SetSmoothSpeed(float v) { WriteFloat("SmoothSpeed", v); }
-
-bool DataManager::AudioMute() const { return ReadBool("AudioMute", false); }
-void DataManager::SetAudioMute(bool v) { WriteBool("AudioMute", v); }
-bool DataManager::MusicMute() const { return ReadBool("MusicMute", false); }
-void DataManager::SetMusicMute(bool v) { WriteBool("MusicMute", v); }
-bool DataManager::FollowControl() const { return ReadBool("FollowControl", true); }
-void DataManager::SetFollowControl(bool v) { WriteBool("FollowControl", v); }
-bool DataManager::FirstOpenGame() const { return ReadBool("FirstOpenGame", true); }
-void DataManager::SetFirstOpenGame(bool v) { WriteBool("FirstOpenGame", v); }
-bool DataManager::FirstInitWeapon() const { return ReadBool("FirstInitWeapon", true); }
-void DataManager::SetFirstInitWeapon(bool v) { WriteBool("FirstInitWeapon", v); }
-int DataManager::OpenTouchTipOnDay() const { return ReadInt("OpenTouchTipOnDay", 0); }
-void DataManager::SetOpenTouchTipOnDay(int v) { WriteInt("OpenTouchTipOnDay", v); }
-bool DataManager::RemoveAD() const { return ReadBool("RemoveAD", false); }
-void DataManager::SetRemoveAD(bool v) { WriteBool("RemoveAD", v); }
-int DataManager::ZuiDaLianSha() const { return ReadInt("ZuiDaLianSha", 0); }
-void DataManager::SetZuiDaLianSha(int v) { WriteInt("ZuiDaLianSha", v); }
-
-// ---- scene and level progress ----
-
-int DataManager::LastSelectScene() const { return ReadInt("LastSelectScene", 0); }
-void DataManager::SetLastSelectScene(int scene) { WriteInt("LastSelectScene", scene); }
-
-int DataManager::LastSelectSceneLastSelectLevel() const {
-  return ReadInt(SceneKey(LastSelectScene(), "LastSelectLevel"), 0);
-}
-void DataManager::SetLastSelectSceneLastSelectLevel(int level) {
-  WriteInt(SceneKey(LastSelectScene(), "LastSelectLevel"), level);
+save::Value DataManager::GetByName(const save::Decl& key, const std::string& name) const {
+  return std::visit([&](const auto& rule) { return save::Value(Read(rule, name)); }, key.rule);
 }
 
-int DataManager::GetSelectScenePlayMaxLevel(int sceneIdx) const {
-  return ReadInt(SceneKey(sceneIdx, "PlayMaxLevel"), 0);
+void DataManager::SetByName(const save::Decl& key, const std::string& name, const save::Value& v) {
+  std::visit(
+      [&](const auto& rule) {
+        using T = typename std::decay_t<decltype(rule)>::Value;
+        const T* typed = std::get_if<T>(&v);
+        if (!typed) throw std::invalid_argument("save key " + name + " takes another type of value");
+        Write(rule, name, *typed);
+      },
+      key.rule);
 }
-void DataManager::SetSelectScenePlayMaxLevel(int sceneIdx, int num) {
-  WriteInt(SceneKey(sceneIdx, "PlayMaxLevel"), num);
-}
-int DataManager::LastSelectScenePlayMaxLevel() const { return GetSelectScenePlayMaxLevel(LastSelectScene()); }
-void DataManager::SetLastSelectScenePlayMaxLevel(int num) { SetSelectScenePlayMaxLevel(LastSelectScene(), num); }
 
-int DataManager::GetLastSelectSceneLevelStarCount(int levelIdx) const {
-  return ReadInt(SceneLevelKey(LastSelectScene(), "StarCount", levelIdx), 0);
-}
-void DataManager::SetLastSelectSceneLevelStarCount(int levelIdx, int count) {
-  WriteInt(SceneLevelKey(LastSelectScene(), "StarCount", levelIdx), count);
-}
-bool DataManager::GetLastSelectSceneLevelLockState(int levelIdx) const {
-  return ReadBool(SceneLevelKey(LastSelectScene(), "LevelLock", levelIdx), true);
-}
-void DataManager::SetLastSelectSceneLevelLockState(int levelIdx, bool locked) {
-  WriteBool(SceneLevelKey(LastSelectScene(), "LevelLock", levelIdx), locked);
-}
+// ---- derived level values ----
 
 int64_t DataManager::LastSelectSceneLastSelectLevelTime() const {
   const int64_t level = LastSelectSceneLastSelectLevel();
@@ -191,89 +156,15 @@ int64_t DataManager::LastSelectSceneLastSelectLevelEnemyCount() const {
   return level % 4 + 1;
 }
 
-// ---- weapon records ----
-
-bool DataManager::GetWeaponLockState(const std::string& weaName) const {
-  return ReadBool(WeaponKey(weaName, "Lock"), true);
-}
-void DataManager::SetWeaponLockState(const std::string& weaName, bool locked) {
-  WriteBool(WeaponKey(weaName, "Lock"), locked);
-}
-bool DataManager::GetWeaponEquipedState(const std::string& weaName) const {
-  return ReadBool(WeaponKey(weaName, "Equiped"), false);
-}
-void DataManager::SetWeaponEquipedState(const std::string& weaName, bool equiped) {
-  WriteBool(WeaponKey(weaName, "Equiped"), equiped);
-}
-int DataManager::GetWeaponEquipType(const std::string& weaName) const {
-  return ReadInt(WeaponKey(weaName, "Type"), -1);
-}
-void DataManager::SetWeaponEquipType(const std::string& weaName, int t) { WriteInt(WeaponKey(weaName, "Type"), t); }
-
-float DataManager::GetWeaponCurrHurt(const std::string& name) const { return ReadFloat("WeaponCurrHurt-" + name, 50.f); }
-void DataManager::SetWeaponCurrHurt(const std::string& name, float newHurt) {
-  WriteFloat("WeaponCurrHurt-" + name, newHurt);
-}
-float DataManager::GetWeaponCurrRate(const std::string& name) const { return ReadFloat("WeaponCurrRate-" + name, 0.2f); }
-void DataManager::SetWeaponCurrRate(const std::string& name, float newRate) {
-  WriteFloat("WeaponCurrRate-" + name, newRate);
-}
-float DataManager::GetWeaponCurrReload(const std::string& name) const {
-  return ReadFloat("WeaponCurrReload-" + name, 0.2f);
-}
-void DataManager::SetWeaponCurrReload(const std::string& name, float newReload) {
-  WriteFloat("WeaponCurrReload-" + name, newReload);
-}
-int DataManager::GetWeaponCurrCapacity(const std::string& name) const {
-  return ReadInt("WeaponCurrCapacity-" + name, 30);
-}
-void DataManager::SetWeaponCurrCapacity(const std::string& name, int newCapacity) {
-  WriteInt("WeaponCurrCapacity-" + name, newCapacity);
-}
-int DataManager::GetWeaponCurrBeiDan(const std::string& name) const { return ReadInt("WeaponCurrBeiDan-" + name, 100); }
-void DataManager::SetWeaponCurrBeiDan(const std::string& name, int newBeiDan) {
-  WriteInt("WeaponCurrBeiDan-" + name, newBeiDan);
-}
-
-std::string DataManager::WeaponItemSelect() const { return ReadText("WeaponItemSelect", "M1911"); }
-void DataManager::SetWeaponItemSelect(const std::string& name) { WriteText("WeaponItemSelect", name); }
-int DataManager::WeaponIndex() const { return ReadInt("WeaponIndex", 0); }
-void DataManager::SetWeaponIndex(int v) { WriteInt("WeaponIndex", v); }
-float DataManager::TotalWeaponMinRate() const { return ReadFloat("TotalWeaponMinRate", 0.f); }
-void DataManager::SetTotalWeaponMinRate(float v) { WriteFloat("TotalWeaponMinRate", v); }
-float DataManager::TotalWeaponMaxRate() const { return ReadFloat("TotalWeaponMaxRate", 3.f); }
-void DataManager::SetTotalWeaponMaxRate(float v) { WriteFloat("TotalWeaponMaxRate", v); }
-float DataManager::TotalWeaponMinReload() const { return ReadFloat("TotalWeaponMinReload", 0.f); }
-void DataManager::SetTotalWeaponMinReload(float v) { WriteFloat("TotalWeaponMinReload", v); }
-float DataManager::TotalWeaponMaxReload() const { return ReadFloat("TotalWeaponMaxReload", 3.f); }
-void DataManager::SetTotalWeaponMaxReload(float v) { WriteFloat("TotalWeaponMaxReload", v); }
-int DataManager::TotalWeaponMaxCapacity() const { return ReadInt("TotalWeaponMaxCapacity", 1000); }
-void DataManager::SetTotalWeaponMaxCapacity(int v) { WriteInt("TotalWeaponMaxCapacity", v); }
-int DataManager::TotalWeaponMaxHurt() const { return ReadInt("TotalWeaponMaxHurt", 100); }
-void DataManager::SetTotalWeaponMaxHurt(int v) { WriteInt("TotalWeaponMaxHurt", v); }
-
 // ---- reward clocks ----
 
-int64_t DataManager::SpinStarMakeTime() const { return ReadTicks("SpinStarMakeTime", NowTicks()); }
-std::optional<int64_t> DataManager::StoredSpinStarMakeTime() const { return ReadStoredTicks("SpinStarMakeTime"); }
-void DataManager::SetSpinStarMakeTime(int64_t ticks) { WriteTicks("SpinStarMakeTime", ticks); }
-int64_t DataManager::LastQianDaoTime() const {
-  return ReadTicks("LastQianDaoTime", NowTicks() - 2 * engine::kTicksPerDay);
+std::optional<int64_t> DataManager::StoredSpinStarMakeTime() const {
+  return ReadStoredTicks(save::kSpinStarMakeTime.Name());
 }
-void DataManager::SetLastQianDaoTime(int64_t ticks) { WriteTicks("LastQianDaoTime", ticks); }
-int DataManager::LastQianDaoDay() const {
-  // Seven claims in all; a count outside that came from outside and is held to the range.
-  const int32_t v = ReadInt("LastQianDaoDay", 0);
-  if (v >= 0 && v <= 7) return v;
-  const int32_t held = v < 0 ? 0 : 7;
-  WarnUnreadable("LastQianDaoDay", "holds " + std::to_string(v) + ", outside 0..7", std::to_string(held).c_str());
-  return held;
-}
-void DataManager::SetLastQianDaoDay(int v) { WriteInt("LastQianDaoDay", v); }
 
 bool DataManager::CanQianDaoAndReward() const {
   const int64_t now = NowTicks();
-  const int64_t last = ReadTicks("LastQianDaoTime", now - 2 * engine::kTicksPerDay);
+  const int64_t last = ReadStoredTicks(save::kLastQianDaoTime.Name()).value_or(save::kLastQianDaoTime.rule.def(now));
   return now > last + engine::kTicksPerDay && LastQianDaoDay() < 7;
 }
 

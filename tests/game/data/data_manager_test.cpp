@@ -2,11 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <set>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "engine/datetime.h"
+#include "game/data/save_keys.h"
+#include "support/save_key_names.h"
 #include "support/test_platform.h"
 
 namespace {
@@ -52,7 +61,207 @@ class DataManagerTest : public testsupport::PlatformTest {
 
 TEST_F(DataManagerTest, InstanceIsOneObject) { EXPECT_EQ(&DataManager::Instance(), &DataManager::Instance()); }
 
-// ---- scalar keys ----
+// ---- every declared key (save_keys.h) ----
+// These walk the declarations, so a key added there is tested here without a line of its own.
+
+namespace save = game::save;
+
+// Indices of both signs; weapon names that differ only in case, and none.
+const testsupport::KeySamples kSamples{{0, 2, -1}, {0, 8, -2}, {"M1911", "m1911", ""}};
+
+template <class Fn>
+void ForEveryKeyName(Fn fn) {
+  for (const save::Decl& key : save::kAll)
+    for (const std::string& name : testsupport::KeyNames(key, kSamples)) {
+      SCOPED_TRACE(name);
+      fn(key, name);
+    }
+}
+
+// A rule's value type, for the visits below.
+template <class R>
+using ValueOf = typename std::decay_t<R>::Value;
+template <class R>
+constexpr bool kIsNumber =
+    std::is_same_v<std::decay_t<R>, save::Int> || std::is_same_v<std::decay_t<R>, save::Float>;
+
+save::Value DefaultOf(const save::Rule& rule, int64_t now) {
+  return std::visit(
+      [now](const auto& r) -> save::Value {
+        using T = ValueOf<decltype(r)>;
+        if constexpr (std::is_same_v<std::decay_t<decltype(r)>, save::Ticks>)
+          return save::Value(std::in_place_type<T>, r.def(now));
+        else
+          return save::Value(std::in_place_type<T>, r.def);
+      },
+      rule);
+}
+
+std::string Show(const save::Value& v) {
+  return std::visit(
+      [](const auto& x) -> std::string {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, std::string>) return '"' + x + '"';
+        else if constexpr (std::is_same_v<T, bool>) return x ? "true" : "false";
+        else return testing::PrintToString(x);
+      },
+      v);
+}
+
+#define EXPECT_VALUE(actual, expected) EXPECT_EQ(Show(actual), Show(expected))
+
+TEST_F(DataManagerTest, EveryKeyHasNamesOfItsOwn) {
+  std::set<std::string> seen;
+  ForEveryKeyName([&](const save::Decl&, const std::string& name) {
+    EXPECT_FALSE(name.empty());
+    EXPECT_TRUE(seen.insert(name).second) << "two keys are stored under " << name;
+  });
+}
+
+TEST_F(DataManagerTest, EveryKeyReadsItsDefaultAndNeverWritesIt) {
+  const int64_t now = platform_.Clock().NowLocalTicks();
+  ForEveryKeyName([&](const save::Decl& key, const std::string& name) {
+    EXPECT_VALUE(data.GetByName(key, name), DefaultOf(key.rule, now));
+  });
+  EXPECT_TRUE(store().All().empty()) << "a default must not be written";
+  EXPECT_TRUE(Warnings().empty());
+}
+
+TEST_F(DataManagerTest, EveryKeyStoresWhatItsRuleSaysAndReadsItBack) {
+  ForEveryKeyName([&](const save::Decl& key, const std::string& name) {
+    std::visit(
+        [&](const auto& rule) {
+          using R = std::decay_t<decltype(rule)>;
+          if constexpr (std::is_same_v<R, save::Int>) {
+            for (int32_t v : {0, 1, 1234, -1, -50, INT32_MAX, INT32_MIN}) {
+              SCOPED_TRACE(v);
+              data.SetByName(key, name, v);
+              const int32_t stored = std::clamp(v, rule.stores.lo, rule.stores.hi);
+              ExpectStoredInt(name, stored);
+              EXPECT_VALUE(data.GetByName(key, name), std::clamp(stored, rule.reads.lo, rule.reads.hi));
+            }
+          } else if constexpr (std::is_same_v<R, save::Float>) {
+            for (float v : {0.f, -0.f, -7.25f, 0.35f, 3.4e38f, -std::numeric_limits<float>::infinity()}) {
+              SCOPED_TRACE(v);
+              data.SetByName(key, name, v);
+              const float stored = std::clamp(v, rule.stores.lo, rule.stores.hi);
+              auto e = store().Find(name);
+              ASSERT_TRUE(e && e->kind == Kind::Float);
+              EXPECT_EQ(std::bit_cast<uint32_t>(std::get<float>(e->value)), std::bit_cast<uint32_t>(stored));
+              EXPECT_VALUE(data.GetByName(key, name), std::clamp(stored, rule.reads.lo, rule.reads.hi));
+            }
+          } else if constexpr (std::is_same_v<R, save::Bool>) {
+            data.SetByName(key, name, true);
+            ExpectStoredInt(name, 1);
+            EXPECT_VALUE(data.GetByName(key, name), true);
+            data.SetByName(key, name, false);
+            ExpectStoredInt(name, 0);
+            EXPECT_VALUE(data.GetByName(key, name), false);
+            for (int32_t nonZero : {2, -1, INT32_MIN}) {
+              store().SetInt(name, nonZero);
+              EXPECT_VALUE(data.GetByName(key, name), true) << nonZero;
+            }
+          } else if constexpr (std::is_same_v<R, save::Text>) {
+            for (const std::string& v : {std::string("AssaultRifle2"), std::string(), std::string("a\0b", 3)}) {
+              data.SetByName(key, name, v);
+              ExpectStoredText(name, v);
+              EXPECT_VALUE(data.GetByName(key, name), v);
+            }
+          } else {
+            const std::pair<int64_t, const char*> stamps[] = {
+                {0, "0"}, {637134336000000000, "637134336000000000"}, {engine::kMaxTicks, "3155378975999999999"}};
+            for (const auto& [ticks, text] : stamps) {
+              data.SetByName(key, name, ticks);
+              ExpectStoredText(name, text);
+              EXPECT_VALUE(data.GetByName(key, name), ticks);
+            }
+            Warnings();
+            for (int64_t outside : {int64_t{-1}, engine::kMaxTicks + 1, INT64_MIN}) data.SetByName(key, name, outside);
+            EXPECT_EQ(Warnings().size(), 3u) << "a time outside the calendar is refused, each time with a line";
+            ExpectStoredText(name, "3155378975999999999");
+          }
+        },
+        key.rule);
+  });
+}
+
+TEST_F(DataManagerTest, EveryKeyReadsAValueOfAnotherKindAsItsDefaultWithOneWarning) {
+  const int64_t now = platform_.Clock().NowLocalTicks();
+  ForEveryKeyName([&](const save::Decl& key, const std::string& name) {
+    for (Kind other : {Kind::Int, Kind::Float, Kind::Text}) {
+      if (other == testsupport::StoredKind(key.rule)) continue;
+      SCOPED_TRACE(engine::KindName(other));
+      if (other == Kind::Int) store().SetInt(name, 1);
+      if (other == Kind::Float) store().SetFloat(name, 1.5f);
+      if (other == Kind::Text) store().SetString(name, "lots");
+      Warnings();
+      EXPECT_VALUE(data.GetByName(key, name), DefaultOf(key.rule, now));
+      EXPECT_VALUE(data.GetByName(key, name), DefaultOf(key.rule, now));
+      auto w = Warnings();
+      ASSERT_EQ(w.size(), 1u) << "one line, however often it is read";
+      EXPECT_NE(w[0].find('"' + name + '"'), std::string::npos) << w[0];
+    }
+  });
+}
+
+// Only another program can store these: a number outside its key's read range reads as the
+// nearest end, says so once and is left as it is; any other stored number reads as it is.
+TEST_F(DataManagerTest, EveryNumberOutsideItsReadRangeReadsAsTheNearestEndWithOneWarning) {
+  ForEveryKeyName([&](const save::Decl& key, const std::string& name) {
+    std::visit(
+        [&](const auto& rule) {
+          if constexpr (kIsNumber<decltype(rule)>) {
+            using T = ValueOf<decltype(rule)>;
+            using Limits = std::numeric_limits<T>;
+            std::vector<T> stored{Limits::lowest(), Limits::max(), T{0}, T{7}, T{8}};
+            if (rule.reads.lo > Limits::lowest()) stored.push_back(rule.reads.lo - 1);
+            if (rule.reads.hi < Limits::max()) stored.push_back(rule.reads.hi + 1);
+            std::sort(stored.begin(), stored.end());
+            stored.erase(std::unique(stored.begin(), stored.end()), stored.end());  // a warning comes once a value
+            for (T v : stored) {
+              SCOPED_TRACE(testing::Message() << "stored " << v);
+              if constexpr (std::is_same_v<T, float>) store().SetFloat(name, v);
+              else store().SetInt(name, v);
+              Warnings();
+              const T expected = std::clamp(v, rule.reads.lo, rule.reads.hi);
+              EXPECT_VALUE(data.GetByName(key, name), expected);
+              EXPECT_VALUE(data.GetByName(key, name), expected);
+              auto w = Warnings();
+              ASSERT_EQ(w.size(), expected == v ? 0u : 1u);
+              if (!w.empty()) {
+                EXPECT_NE(w[0].find('"' + name + '"'), std::string::npos) << w[0];
+              }
+              EXPECT_EQ(std::get<T>(store().Find(name)->value), v) << "reading repairs nothing";
+            }
+          }
+        },
+        key.rule);
+  });
+}
+
+TEST_F(DataManagerTest, EveryTimeStampThatIsNotATickTextReadsAsItsDefaultWithOneWarning) {
+  const int64_t now = platform_.Clock().NowLocalTicks();
+  ForEveryKeyName([&](const save::Decl& key, const std::string& name) {
+    if (!std::holds_alternative<save::Ticks>(key.rule)) return;
+    for (const char* text : {"", "soon", "-5", "0123", " 1", "6.37e17", "3155378976000000000"}) {
+      SCOPED_TRACE(std::string("text \"") + text + "\"");
+      store().SetString(name, text);
+      Warnings();
+      EXPECT_VALUE(data.GetByName(key, name), DefaultOf(key.rule, now));
+      EXPECT_VALUE(data.GetByName(key, name), DefaultOf(key.rule, now));
+      EXPECT_EQ(Warnings().size(), 1u);
+      ExpectStoredText(name, text);
+    }
+  });
+}
+
+TEST_F(DataManagerTest, AValueOfTheWrongTypeForAKeyIsRefused) {
+  EXPECT_THROW(data.SetByName(save::kCash, "Cash", std::string("lots")), std::invalid_argument);
+  EXPECT_THROW(data.SetByName(save::kWeaponLock, "Weapon-M1911-Lock", 1), std::invalid_argument);
+  EXPECT_TRUE(store().All().empty());
+}
+
+// ---- named accessors: each reads and writes the key the game's data names ----
 
 struct IntKey {
   const char* key;

@@ -1,0 +1,198 @@
+#pragma once
+// Every key of the player's save, declared once: its name, what it holds, its default and its
+// limits. DataManager reads and writes through these declarations (Get/Set), and the tests walk
+// kAll, so a key declared here is read, written and tried with damaged values without another line.
+//
+// To add a key: one KEY(...) line in RAVELMOOR_SAVE_KEYS below. A named accessor in DataManager
+// is optional: `int Foo() const { return Get(save::kFoo); }`; callers may use Get/Set directly.
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "engine/datetime.h"
+
+namespace game::save {
+
+// A closed range of values; a bound left out is the type's own end.
+template <class T>
+struct Range {
+  static constexpr T kLowest = std::numeric_limits<T>::has_infinity ? -std::numeric_limits<T>::infinity()
+                                                                    : std::numeric_limits<T>::lowest();
+  static constexpr T kHighest = std::numeric_limits<T>::has_infinity ? std::numeric_limits<T>::infinity()
+                                                                     : std::numeric_limits<T>::max();
+  T lo = kLowest;
+  T hi = kHighest;
+  constexpr bool Holds(T v) const { return lo <= v && v <= hi; }
+  constexpr T Nearest(T v) const { return v < lo ? lo : hi < v ? hi : v; }
+};
+
+// What a key holds, and the rules of its reads and writes.
+//
+// A number is stored as the store's int or float. A write outside `stores` stores the nearest
+// end of it. A stored value outside `reads` (only another program can put one there) reads as
+// the nearest end of it, with one warning; the stored value stays as it is.
+template <class T>
+struct Number {
+  using Value = T;
+  T def;
+  Range<T> stores = {};
+  Range<T> reads = {};
+};
+using Int = Number<int32_t>;
+using Float = Number<float>;
+// Stored as the store's int: true as 1, false as 0; any non-zero value reads as true.
+struct Bool {
+  using Value = bool;
+  bool def;
+};
+struct Text {
+  using Value = std::string;
+  std::string_view def;
+};
+// A local date-time in ticks (engine/datetime.h), stored as its tick text. The default is
+// computed from the clock at each read; text that is not a tick count reads as the default, with
+// one warning; a time outside the calendar is not stored.
+struct Ticks {
+  using Value = int64_t;
+  int64_t (*def)(int64_t now);
+};
+using Rule = std::variant<Int, Float, Bool, Text, Ticks>;
+// A value of any key, for code that walks them all.
+using Value = std::variant<Int::Value, Float::Value, Bool::Value, Text::Value, Ticks::Value>;
+
+// A count the game only ever stores as 0 or more: a write of 0 or less stores 0, a negative
+// stored value reads as 0.
+constexpr Int Count(int32_t def) { return {def, {0}, {0}}; }
+
+// Clock defaults: a function of the clock's reading at each read.
+constexpr int64_t Now(int64_t now) { return now; }
+constexpr int64_t TwoDaysAgo(int64_t now) { return now - 2 * engine::kTicksPerDay; }
+
+// Key templates: a part in braces is filled at each call. {scene} and {level} take an index,
+// written in decimal with a minus sign when negative; {weapon} takes a weapon object's name as it
+// is ("" gives "Weapon--Lock").
+enum class Part { Scene, Level, Weapon };
+struct Scene {
+  using Value = int;
+  static constexpr std::string_view kMark = "{scene}";
+};
+struct Level {
+  using Value = int;
+  static constexpr std::string_view kMark = "{level}";
+};
+struct Weapon {
+  using Value = std::string_view;
+  static constexpr std::string_view kMark = "{weapon}";
+};
+
+// A declaration as code that walks every key sees it.
+struct Decl {
+  std::string_view name;  // the key, or its template
+  Rule rule;
+  // The template's parts, in order; none for a plain key.
+  std::vector<Part> Parts() const;
+  // The key with the parts filled in (decimal text for an index); one text per part.
+  std::string Name(std::span<const std::string> parts) const;
+};
+
+// A typed key: R is its rule, P... the parts of its template. A name whose braces do not match
+// P... does not compile.
+template <class R, class... P>
+struct Key {
+  std::string_view name;
+  R rule;
+
+  consteval Key(std::string_view n, R r) : name(n), rule(r) {
+    const std::string_view marks[] = {P::kMark..., {}};
+    size_t next = 0;
+    for (size_t i = 0; i < n.size(); ++i) {
+      if (n[i] == '}') throw "a '}' outside a part";
+      if (n[i] != '{') continue;
+      const size_t end = n.find('}', i);
+      if (end == std::string_view::npos) throw "a '{' without its '}'";
+      if (next == sizeof...(P) || n.substr(i, end - i + 1) != marks[next])
+        throw "the parts do not match the key's type";
+      ++next;
+      i = end;
+    }
+    if (next != sizeof...(P)) throw "the key's type has more parts than its name";
+  }
+
+  std::string Name(const typename P::Value&... parts) const {
+    if constexpr (sizeof...(P) == 0) {
+      return std::string(name);
+    } else {
+      const std::string texts[] = {PartText(parts)...};
+      return Decl{name, rule}.Name(texts);
+    }
+  }
+  constexpr operator Decl() const { return {name, rule}; }
+
+ private:
+  static std::string PartText(int index) { return std::to_string(index); }
+  static std::string PartText(std::string_view text) { return std::string(text); }
+};
+
+// clang-format off
+// KEY(constant, declaration): one line a key. Comments in here must be /* */.
+#define RAVELMOOR_SAVE_KEYS(KEY)                                                                         \
+  /* ---- scalar keys ---- */                                                                            \
+  KEY(kCash,                   Key<Int>{"Cash", Count(2000)})                                            \
+  KEY(kSpinStar,               Key<Int>{"SpinStar", Count(0)})                                           \
+  KEY(kZhaDan,                 Key<Int>{"ZhaDan", Count(5)})                                             \
+  KEY(kYiLiaoXiang,            Key<Int>{"YiLiaoXiang", Count(3)})                                        \
+  KEY(kCurrMaxHP,              Key<Int>{"CurrMaxHP", Count(100)})                                        \
+  KEY(kSensitivity,            Key<Float>{"Sensitivity", {0.29f}})                                       \
+  KEY(kSmoothSpeed,            Key<Float>{"SmoothSpeed", {0.35f}})                                       \
+  KEY(kAudioMute,              Key<Bool>{"AudioMute", {false}})                                          \
+  KEY(kMusicMute,              Key<Bool>{"MusicMute", {false}})                                          \
+  KEY(kFollowControl,          Key<Bool>{"FollowControl", {true}})                                       \
+  KEY(kFirstOpenGame,          Key<Bool>{"FirstOpenGame", {true}})                                       \
+  KEY(kFirstInitWeapon,        Key<Bool>{"FirstInitWeapon", {true}})                                     \
+  KEY(kOpenTouchTipOnDay,      Key<Int>{"OpenTouchTipOnDay", {0}})                                       \
+  KEY(kRemoveAD,               Key<Bool>{"RemoveAD", {false}})                                           \
+  KEY(kZuiDaLianSha,           Key<Int>{"ZuiDaLianSha", {0}})                                            \
+  /* ---- scene and level progress ---- */                                                               \
+  KEY(kLastSelectScene,        Key<Int>{"LastSelectScene", {0}})                                         \
+  KEY(kSceneLastSelectLevel,   Key<Int, Scene>{"SelectScene-{scene}-LastSelectLevel", {0}})              \
+  KEY(kScenePlayMaxLevel,      Key<Int, Scene>{"SelectScene-{scene}-PlayMaxLevel", {0}})                 \
+  KEY(kLevelStarCount,         Key<Int, Scene, Level>{"SelectScene-{scene}-StarCount-{level}", {0}})     \
+  KEY(kLevelLock,              Key<Bool, Scene, Level>{"SelectScene-{scene}-LevelLock-{level}", {true}}) \
+  /* ---- weapon records, by the weapon object's name ---- */                                            \
+  KEY(kWeaponLock,             Key<Bool, Weapon>{"Weapon-{weapon}-Lock", {true}})                        \
+  KEY(kWeaponEquiped,          Key<Bool, Weapon>{"Weapon-{weapon}-Equiped", {false}})                    \
+  KEY(kWeaponEquipType,        Key<Int, Weapon>{"Weapon-{weapon}-Type", {-1}})                           \
+  KEY(kWeaponCurrHurt,         Key<Float, Weapon>{"WeaponCurrHurt-{weapon}", {50.f}})                    \
+  KEY(kWeaponCurrRate,         Key<Float, Weapon>{"WeaponCurrRate-{weapon}", {0.2f}})                    \
+  KEY(kWeaponCurrReload,       Key<Float, Weapon>{"WeaponCurrReload-{weapon}", {0.2f}})                  \
+  KEY(kWeaponCurrCapacity,     Key<Int, Weapon>{"WeaponCurrCapacity-{weapon}", {30}})                    \
+  KEY(kWeaponCurrBeiDan,       Key<Int, Weapon>{"WeaponCurrBeiDan-{weapon}", {100}})                     \
+  KEY(kWeaponItemSelect,       Key<Text>{"WeaponItemSelect", {"M1911"}})                                 \
+  KEY(kWeaponIndex,            Key<Int>{"WeaponIndex", {0}})                                             \
+  KEY(kTotalWeaponMinRate,     Key<Float>{"TotalWeaponMinRate", {0.f}})                                  \
+  KEY(kTotalWeaponMaxRate,     Key<Float>{"TotalWeaponMaxRate", {3.f}})                                  \
+  KEY(kTotalWeaponMinReload,   Key<Float>{"TotalWeaponMinReload", {0.f}})                                \
+  KEY(kTotalWeaponMaxReload,   Key<Float>{"TotalWeaponMaxReload", {3.f}})                                \
+  KEY(kTotalWeaponMaxCapacity, Key<Int>{"TotalWeaponMaxCapacity", {1000}})                               \
+  KEY(kTotalWeaponMaxHurt,     Key<Int>{"TotalWeaponMaxHurt", {100}})                                    \
+  /* ---- reward clocks ---- */                                                                          \
+  KEY(kSpinStarMakeTime,       Key<Ticks>{"SpinStarMakeTime", {Now}})                                    \
+  KEY(kLastQianDaoTime,        Key<Ticks>{"LastQianDaoTime", {TwoDaysAgo}})                              \
+  /* check-in rewards claimed so far: seven in all */                                                    \
+  KEY(kLastQianDaoDay,         Key<Int>{"LastQianDaoDay", {.def = 0, .reads = {0, 7}}})
+// clang-format on
+
+#define RAVELMOOR_DECLARE_KEY(id, ...) inline constexpr auto id = __VA_ARGS__;
+RAVELMOOR_SAVE_KEYS(RAVELMOOR_DECLARE_KEY)
+#undef RAVELMOOR_DECLARE_KEY
+
+// Every key above, in the order declared.
+#define RAVELMOOR_LIST_KEY(id, ...) Decl(id),
+inline constexpr Decl kAll[] = {RAVELMOOR_SAVE_KEYS(RAVELMOOR_LIST_KEY)};
+#undef RAVELMOOR_LIST_KEY
+
+}  // namespace game::save
