@@ -246,19 +246,6 @@ void BuildMap(engine::Scene& s) {
 
   // ---- UI ----
   MapHud hud = BuildMapHud(s, player, weapons);
-  engine::Ref<game::MissionStatePanel> stateRef(hud.state);
-  player.onDeath.Add([stateRef] {
-    if (auto* st = stateRef.get()) st->SuccessEvent();
-  });
-  weapons.onHit = [stateRef](float health, float maxHealth) {
-    if (auto* st = stateRef.get()) {
-      st->UpdateNPCHP(health, maxHealth);
-      st->ShowHitMark();
-    }
-  };
-  player.onHurt.Add([stateRef](float) {
-    if (auto* st = stateRef.get()) st->FlashEdge();
-  });
   auto& sniper = s.CreateRoot("SniperZoomLink").AddComponent<SniperZoomLink>();
   sniper.player = &player;
   sniper.weapons = &weapons;

@@ -246,7 +246,7 @@ TEST_F(WeaponTest, ReloadIsDroppedByASwitch) {
 TEST_F(WeaponTest, AShotHitsTheNearestEnemyOnTheRayAndReportsItsHealth) {
   StartArmed();
   std::vector<std::pair<float, float>> hits;
-  k.weapons->onHit = [&](float hp, float max) { hits.emplace_back(hp, max); };
+  k.weapons->onMonsterHit.Add([&](const kit::MonsterHit& hit) { hits.emplace_back(hit.hitPoints, hit.maxHitPoints); });
   const glm::vec3 p = k.player->Position();
   kit::EnemyHealth& far = Dummy(p + glm::vec3(0, 0, 8));
   kit::EnemyHealth& near = Dummy(p + glm::vec3(0, 0, 4));
@@ -314,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WeaponTest, TheKillingHitSaysWhetherItWasTheHead) {
   StartArmed();
   std::vector<bool> reported;
-  k.spawnerA->onDied = [&](engine::SceneObject& o) { reported.push_back(o.GetComponent<kit::EnemyHealth>()->KilledByHead()); };
+  k.spawnerA->onMonsterKilled.Add([&](const kit::MonsterKilled& killed) { reported.push_back(killed.head); });
   kit::EnemyHealth& byHead = Dummy(k.player->Position() + glm::vec3(-2, 0, 6));
   kit::EnemyHealth& byBody = Dummy(k.player->Position() + glm::vec3(2, 0, 6));
   int shots = 0;
@@ -340,7 +340,7 @@ TEST_F(WeaponTest, TheKillingHitSaysWhetherItWasTheHead) {
 TEST_F(WeaponTest, AWallStopsTheShot) {
   StartArmed();
   int hits = 0;
-  k.weapons->onHit = [&](float, float) { ++hits; };
+  k.weapons->onMonsterHit.Add([&](const kit::MonsterHit&) { ++hits; });
   kit::EnemyHealth& behind = Dummy({0, 0, 3});  // north of the middle wall; the player is south
   k.player->SetAim(behind.Centre());
   kit::ShotResult r = k.weapons->Fire();
@@ -355,7 +355,7 @@ TEST_F(WeaponTest, AWallStopsTheShot) {
 TEST_F(WeaponTest, KillingShotsReachTheSpawnersDeathHookOnce) {
   StartArmed();
   int died = 0;
-  k.spawnerA->onDied = [&](engine::SceneObject&) { ++died; };
+  k.spawnerA->onMonsterKilled.Add([&](const kit::MonsterKilled&) { ++died; });
   kit::EnemyHealth& target = Dummy(k.player->Position() + glm::vec3(3, 0, 3));
   k.player->SetAim(target.Centre());
   for (int i = 0; i < 6; ++i) {
