@@ -9,7 +9,6 @@
 #include "game/level/game_panel_manager.h"
 #include "game/level/kit_hooks.h"
 #include "game/level/level_manager.h"
-#include "game/level/mission_state_panel.h"
 #include "game/level/scene_props.h"
 #include "game/menu/photo_to_png.h"
 #include "game/services/manager_sound.h"
