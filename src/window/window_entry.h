@@ -10,7 +10,7 @@
 namespace window {
 
 // Raise on any change to the table or to the types it passes.
-inline constexpr int kEntryVersion = 2;
+inline constexpr int kEntryVersion = 3;
 
 struct Entry {
   int version;  // stays the first field, so the version of any module can be read
