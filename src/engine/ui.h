@@ -1,7 +1,6 @@
 #pragma once
 // The widget model: layout rectangles, buttons, images, sliders, switches and text labels.
 // Nothing here draws; renderers read these components.
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,24 +8,9 @@
 
 #include "engine/input.h"
 #include "engine/object.h"
+#include "engine/signal.h"
 
 namespace engine {
-
-template <class... Args>
-class Signal {
- public:
-  using Fn = std::function<void(Args...)>;
-  void Add(Fn f) { fns_.push_back(std::move(f)); }
-  void Clear() { fns_.clear(); }
-  void Invoke(Args... a) const {
-    auto copy = fns_;  // a listener may add listeners
-    for (auto& f : copy) f(a...);
-  }
-  size_t Count() const { return fns_.size(); }
-
- private:
-  std::vector<Fn> fns_;
-};
 
 // Base of UI panels, so tools and renderers can tell panels from other widgets.
 class Panel : public Component {

@@ -200,7 +200,8 @@ void EnemyController::PhysicsStep() {
       nextAttack_ = t.time + attackCooldown;
       ++attacks_;
       PlaySound(Object(), attackClip, kSoundInWorld);
-      player->TakeDamage(attackDamage);
+      const EnemyHealth* self = Object().GetComponent<EnemyHealth>();
+      player->TakeDamage(attackDamage, pos, self ? self->Serial() : 0);
     }
     return;
   }
@@ -259,8 +260,9 @@ engine::SceneObject& MakeEnemyTemplate(
     engine::Scene& scene, const std::string& name, const EnemySettings& s,
     std::function<void(engine::SceneObject&, const MonsterModel&)> extra) {
   engine::SceneObject& t = scene.CreateRoot(name);
-  t.templateBuild = [s, extra = std::move(extra)](engine::SceneObject& o) {
+  t.templateBuild = [s, name, extra = std::move(extra)](engine::SceneObject& o) {
     MonsterModel m = BuildEnemy(o, s);
+    o.GetComponent<EnemyHealth>()->kind = name;
     if (extra) extra(o, m);
   };
   t.SetActive(false);

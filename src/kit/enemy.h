@@ -46,6 +46,7 @@ class EnemyHealth : public engine::Component {
   // The head variants' zones; the first one shown is the head.
   std::vector<engine::Ref<HeadZone>> heads;
   std::string hitClip;  // played from the enemy on every hit that takes hit points
+  std::string kind;     // what monster it is: the name of the template it was made from
 
   // Takes hit points off a living enemy; true when this hit killed it. Amounts of 0 or less,
   // and hits on the dead, change nothing. A head hit does headDamageFactor times the amount.

@@ -29,11 +29,15 @@ void AmmoPickup::PhysicsStep() {
   if (d.x * d.x + d.z * d.z > reach * reach || std::abs(d.y) > p->height) return;
   taken_ = true;
   PlaySound(p->Object(), p->pickupClip, kSoundAtPlayer);
-  if (engine::SceneObject* o = weapon.get())
+  PickupTaken ev{"ammo", rounds, {}};
+  if (engine::SceneObject* o = weapon.get()) {
+    ev.weapon = o->name;
     if (Weapon* w = o->GetComponent<Weapon>()) {
       const int64_t sum = int64_t(w->reserve) + rounds;
       w->reserve = int(std::min<int64_t>(sum, std::numeric_limits<int>::max()));
     }
+  }
+  p->onPickup.Invoke(ev);
   GetEngine().Destroy(Object());
 }
 

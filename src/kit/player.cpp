@@ -80,10 +80,10 @@ void PlayerController::SetAim(glm::vec3 point) {
   SetYawPitch(yaw, -glm::degrees(std::atan2(d.y, flat)));
 }
 
-void PlayerController::TakeDamage(float amount) {
+void PlayerController::TakeDamage(float amount, std::optional<glm::vec3> from, uint64_t attacker) {
   if (dead_ || !(amount > 0.0f)) return;
   hitPoints -= amount;
-  onHurt.Invoke(amount);
+  onHurt.Invoke(PlayerHurt{amount, std::max(hitPoints, 0.0f), from, attacker});
   PlaySound(Object(), hurtClip, kSoundAtPlayer);
   if (hitPoints > 0.0f) return;
   hitPoints = 0.0f;

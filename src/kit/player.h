@@ -3,6 +3,7 @@
 // (tagged "MainCamera") carries the pitch. So the view rig, the camera's parent, is the
 // player's root. Walking keeps to the navigation mesh.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,8 @@
 #include <glm/vec3.hpp>
 
 #include "engine/engine.h"
-#include "engine/ui.h"
+#include "engine/signal.h"
+#include "kit/events.h"
 #include "kit/navmesh.h"
 
 namespace kit {
@@ -54,8 +56,12 @@ class PlayerController : public engine::Component {
 
   // Read each frame when set; the offsets are added to the camera and the weapon holder.
   std::function<ViewOffsets()> viewOffsets;
-  // Raised once, when the hit points first reach 0.
+  // Sent once, when the hit points first reach 0 (after the onHurt of that blow).
   engine::Signal<> onDeath;
+  // Sent for every blow that took hit points.
+  engine::Signal<const PlayerHurt&> onHurt;
+  // Sent for everything the player takes from the ground.
+  engine::Signal<const PickupTaken&> onPickup;
 
   glm::vec3 Position() const { return Object().WorldPosition(); }  // the feet
   void SetPosition(glm::vec3 p) { Object().SetWorldPosition(p); }
@@ -74,13 +80,12 @@ class PlayerController : public engine::Component {
   void SetAim(glm::vec3 point);
   void SetZoom(bool on) { zoomed = on; }
 
-  // Damage from enemies; ignored once dead, and for amounts of 0 or less.
-  void TakeDamage(float amount);
+  // Damage from enemies; ignored once dead, and for amounts of 0 or less. `from` is where the
+  // blow came from and `attacker` the serial of the enemy that dealt it, when one did.
+  void TakeDamage(float amount, std::optional<glm::vec3> from = std::nullopt, uint64_t attacker = 0);
   // Gives back hit points up to the maximum; false (nothing changes) when dead, at full
   // health or for amounts of 0 or less.
   bool Heal(float amount);
-  // Raised for every hit that took hit points, with the amount.
-  engine::Signal<float> onHurt;
   void Kill();
   bool Dead() const { return dead_; }
 

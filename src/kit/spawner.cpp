@@ -70,7 +70,7 @@ EnemyController* EnemySpawner::Spawn() {
   spawnedOnce_ = true;
   lastSpawnTime_ = now;
   ++spawnedCount;
-  if (onSpawned) onSpawned(monster);
+  onSpawned.Invoke(monster);
   return c;
 }
 
@@ -83,11 +83,16 @@ void EnemySpawner::ReportDeath(EnemyController& enemy) {
   DropDestroyed();
   for (size_t i = 0; i < liveEnemies.size(); ++i) {
     if (!liveEnemies[i].Is(&enemy)) continue;
-    if (onDied) onDied(enemy.Object());
-    // The hook may have touched the list; take this enemy out where it is now.
+    {
+      engine::SceneObject& o = enemy.Object();
+      const EnemyHealth* h = o.GetComponent<EnemyHealth>();
+      onMonsterKilled.Invoke(MonsterKilled{h ? h->kind : std::string(), o.name, h ? h->Serial() : 0,
+                                           o.WorldPosition(), h && h->KilledByHead(), &o});
+    }
+    // A listener may have touched the list; take this enemy out where it is now.
     auto it = std::find_if(liveEnemies.begin(), liveEnemies.end(),
                            [&](const engine::Ref<EnemyController>& r) { return r.Is(&enemy); });
-    if (it == liveEnemies.end()) return;  // a report from inside the hook already counted it
+    if (it == liveEnemies.end()) return;  // a report from inside a listener already counted it
     liveEnemies.erase(it);
     WaveManager* wm = waveManager.get();
     if (wm && wm->IsEnabled()) {

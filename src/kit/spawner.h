@@ -1,10 +1,11 @@
 #pragma once
 // Enemy spawners: make monsters from a template while their rules allow, keep the living ones
-// in spawn order, and hear of their deaths. Two hooks let the game follow along.
-#include <functional>
+// in spawn order, and hear of their deaths. Two signals let the game follow along.
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/signal.h"
+#include "kit/events.h"
 
 namespace kit {
 
@@ -27,9 +28,9 @@ class EnemySpawner : public engine::Component {
   engine::Ref<WaveManager> waveManager;  // optional
 
   // The last step of a spawn, with the new enemy's object.
-  std::function<void(engine::SceneObject& monster)> onSpawned;
-  // A death of an enemy of the live list, before it leaves the list, with its object.
-  std::function<void(engine::SceneObject& monster)> onDied;
+  engine::Signal<engine::SceneObject&> onSpawned;
+  // A death of an enemy of the live list, before it leaves the list.
+  engine::Signal<const MonsterKilled&> onMonsterKilled;
 
   // The living enemies this spawner made, in spawn order.
   std::vector<engine::Ref<EnemyController>> liveEnemies;
@@ -44,8 +45,8 @@ class EnemySpawner : public engine::Component {
   // A new quota, counted from zero, and spawning resumed.
   void SetQuota(int count);
 
-  // An enemy died. Only the first report for an enemy of the live list counts: the hook
-  // runs, the entry goes, and the wave manager (if any and enabled) counts the kill and
+  // An enemy died. Only the first report for an enemy of the live list counts: the signal
+  // goes out, the entry goes, and the wave manager (if any and enabled) counts the kill and
   // moves on when the wave is done. Anything else is ignored.
   void ReportDeath(EnemyController& enemy);
 

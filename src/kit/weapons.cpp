@@ -33,6 +33,15 @@ const char* ShotOutcomeName(ShotOutcome o) {
   return "?";
 }
 
+const char* ShotTargetName(ShotTarget t) {
+  switch (t) {
+    case ShotTarget::kNothing: return "nothing";
+    case ShotTarget::kEnemy: return "enemy";
+    case ShotTarget::kBox: return "box";
+  }
+  return "?";
+}
+
 RayResult CastAtEnemies(const engine::Engine& e, const Arena* arena, glm::vec3 origin,
                         glm::vec3 dir, float range) {
   RayResult r;
@@ -148,21 +157,25 @@ engine::Routine WeaponSet::SwitchRoutine(int target, unsigned generation) {
     co_await engine::Wait{lowerTime};
     if (generation != generation_) co_return;
   }
-  Show(current_, false);
-  current_ = target;
-  Show(current_, true);
+  ChangeTo(target);
   co_await engine::Wait{raiseTime};
   if (generation != generation_) co_return;
   switching_ = false;
+}
+
+void WeaponSet::ChangeTo(int index) {
+  const WeaponSwitched ev{current_, index};
+  Show(current_, false);
+  current_ = index;
+  Show(current_, true);
+  if (ev.from != ev.to) onWeaponSwitched.Invoke(ev);
 }
 
 void WeaponSet::Disabled() {
   // The switch routine stops with the set; finish the switch rather than hang half-way.
   if (switching_) {
     ++generation_;
-    Show(current_, false);
-    current_ = target_;
-    Show(current_, true);
+    ChangeTo(target_);
     switching_ = false;
   }
 }
@@ -186,13 +199,22 @@ bool WeaponSet::NextCarried() {
 void WeaponSet::FinishReloadIfDue() {
   if (!reloading_ || GetEngine().Time().time + 1e-9 < reloadEnds_) return;
   reloading_ = false;
+  ReloadEnded ev{current_, 0, true};
   if (Weapon* w = Current()) {
     const int moved = std::min(w->magazineSize - w->ammo, w->reserve);
     if (moved > 0) {
       w->ammo += moved;
       w->reserve -= moved;
+      ev.rounds = moved;
     }
   }
+  onReloadEnded.Invoke(ev);
+}
+
+void WeaponSet::CancelReload() {
+  if (!reloading_) return;
+  reloading_ = false;
+  onReloadEnded.Invoke(ReloadEnded{current_, 0, false});
 }
 
 bool WeaponSet::Reload() {
@@ -203,6 +225,7 @@ bool WeaponSet::Reload() {
   reloading_ = true;
   reloadEnds_ = GetEngine().Time().time + w->reloadTime;
   PlaySound(Object(), w->reloadClip, kSoundAtPlayer);
+  onReloadBegun.Invoke(ReloadBegun{current_, w->reloadTime});
   return true;
 }
 
@@ -223,8 +246,8 @@ const Arena* WeaponSet::ArenaOf() const {
   return w ? &w->arena : nullptr;
 }
 
-void WeaponSet::ReportHit(EnemyHealth& enemy) {
-  if (onHit) onHit(std::max(enemy.hitPoints, 0.0f), enemy.maxHitPoints);
+void WeaponSet::ReportHit(EnemyHealth& enemy, bool head, bool killed, bool blast) {
+  onMonsterHit.Invoke(MonsterHit{enemy.Serial(), std::max(enemy.hitPoints, 0.0f), enemy.maxHitPoints, head, killed, blast});
 }
 
 ShotResult WeaponSet::Fire() {
@@ -263,12 +286,26 @@ ShotResult WeaponSet::Fire() {
   glm::vec3 origin, dir;
   ViewRay(origin, dir);
   r.ray = CastAtEnemies(GetEngine(), ArenaOf(), origin, dir, w->range);
+  ShotFired shot{current_, origin, origin, ShotTarget::kNothing};
+  const float len = glm::length(dir);
+  const glm::vec3 unit = len > 0.0f && std::isfinite(len) ? dir / len : glm::vec3(0.0f);
   if (EnemyHealth* h = r.ray.enemy) {
     // The hit may kill and so destroy things later this frame; the health object lives on
     // until the end of the frame.
     r.killed = h->ApplyDamage(w->damage, r.ray.head);
-    ReportHit(*h);
+    ReportHit(*h, r.ray.head, r.killed, false);
+    shot.target = ShotTarget::kEnemy;
+    shot.head = r.ray.head;
+    shot.killed = r.killed;
+    shot.enemy = h->Serial();
+    shot.to = origin + unit * r.ray.distance;
+  } else if (r.ray.blocked) {
+    shot.target = ShotTarget::kBox;
+    shot.to = origin + unit * r.ray.distance;
+  } else {
+    shot.to = origin + unit * std::max(w->range, 0.0f);
   }
+  onShot.Invoke(shot);
   if (w->ammo == 0) Reload();
   return r;
 }
@@ -277,7 +314,6 @@ bool WeaponSet::ThrowGrenade() {
   if (grenades_ <= 0 || GetEngine().Time().Frozen()) return false;
   if (const PlayerController* p = player.get(); p && p->Dead()) return false;
   --grenades_;
-  if (onGrenadeThrown) onGrenadeThrown();
   glm::vec3 origin, dir;
   ViewRay(origin, dir);
   dir = glm::normalize(dir);
@@ -285,6 +321,7 @@ bool WeaponSet::ThrowGrenade() {
   if (const Arena* a = ArenaOf())
     if (auto hit = a->Raycast(origin, dir, grenadeRange)) reach = std::max(hit->distance - 0.2f, 0.0f);
   const glm::vec3 point = origin + dir * reach;
+  onGrenadeThrown.Invoke(GrenadeThrown{origin, point, grenadeFuse, grenades_});
   PlaySound(Object(), throwClip, kSoundAtPlayer);
   After(grenadeFuse, [this, point] { Explode(point); });
   return true;
@@ -316,10 +353,11 @@ int WeaponSet::Explode(glm::vec3 point) {
     const glm::vec3 c = h->Centre();
     if (glm::length(c - point) > grenadeRadius) continue;
     if (arena && !arena->LineOfSight(centre, c)) continue;
-    h->ApplyDamage(grenadeDamage);
-    ReportHit(*h);
+    const bool killed = h->ApplyDamage(grenadeDamage);
+    ReportHit(*h, false, killed, true);
     ++hits;
   }
+  onGrenadeExploded.Invoke(GrenadeExploded{point, hits});
   return hits;
 }
 

@@ -10,6 +10,8 @@
 #include <glm/vec3.hpp>
 
 #include "engine/engine.h"
+#include "engine/signal.h"
+#include "kit/events.h"
 
 namespace kit {
 
@@ -103,10 +105,17 @@ class WeaponSet : public engine::Component {
   // counted. It sets carried flags and starts the first switch. Unset, every weapon marked
   // carried in the scene is kept and the first weapon (or the first carried one) is taken.
   std::function<void(WeaponSet&)> onStart;
-  // Called for every hit on an enemy with its hit points after the hit (not below 0).
-  std::function<void(float health, float maxHealth)> onHit;
-  // Called for every grenade thrown, after the count went down.
-  std::function<void()> onGrenadeThrown;
+
+  // What the set did (kit/events.h). A shot that hits sends onMonsterHit (and the spawner its
+  // kill) before onShot; a grenade sends onGrenadeThrown after the count went down, and
+  // onMonsterHit for each enemy its blast damages before onGrenadeExploded.
+  engine::Signal<const ShotFired&> onShot;
+  engine::Signal<const GrenadeThrown&> onGrenadeThrown;
+  engine::Signal<const GrenadeExploded&> onGrenadeExploded;
+  engine::Signal<const MonsterHit&> onMonsterHit;
+  engine::Signal<const WeaponSwitched&> onWeaponSwitched;
+  engine::Signal<const ReloadBegun&> onReloadBegun;
+  engine::Signal<const ReloadEnded&> onReloadEnded;
 
   int Count() const { return int(weapons.size()); }
   engine::SceneObject* WeaponObject(int index) const;
@@ -152,10 +161,11 @@ class WeaponSet : public engine::Component {
   engine::Routine SwitchRoutine(int target, unsigned generation);
   void Show(int index, bool on);
   void FinishReloadIfDue();
-  void CancelReload() { reloading_ = false; }
+  void CancelReload();
+  void ChangeTo(int index);
   void ViewRay(glm::vec3& origin, glm::vec3& dir) const;
   const Arena* ArenaOf() const;
-  void ReportHit(EnemyHealth& enemy);
+  void ReportHit(EnemyHealth& enemy, bool head, bool killed, bool blast);
   void BlastSound(glm::vec3 point);
 
   bool startedUp_ = false;

@@ -12,7 +12,6 @@
 #include "game/level/game_panel_manager.h"
 #include "game/level/kit_hooks.h"
 #include "game/level/level_manager.h"
-#include "game/level/mission_state_panel.h"
 #include "game/level/scene_props.h"
 #include "game/menu/photo_to_png.h"
 #include "game/services/manager_sound.h"
@@ -226,19 +225,6 @@ void BuildMap(engine::Scene& s) {
 
   // ---- UI ----
   MapHud hud = BuildMapHud(s, player, weapons);
-  engine::Ref<game::MissionStatePanel> stateRef(hud.state);
-  player.onDeath.Add([stateRef] {
-    if (auto* st = stateRef.get()) st->SuccessEvent();
-  });
-  weapons.onHit = [stateRef](float health, float maxHealth) {
-    if (auto* st = stateRef.get()) {
-      st->UpdateNPCHP(health, maxHealth);
-      st->ShowHitMark();
-    }
-  };
-  player.onHurt.Add([stateRef](float) {
-    if (auto* st = stateRef.get()) st->FlashEdge();
-  });
   auto& sniper = s.CreateRoot("SniperZoomLink").AddComponent<SniperZoomLink>();
   sniper.player = &player;
   sniper.weapons = &weapons;

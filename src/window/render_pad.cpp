@@ -298,16 +298,14 @@ void PadInput::Frame(engine::Engine& e, float dt, bool inPlay) {
   } else if (shown_) {
     EnsureFocus(e);
   }
-  // A short rumble when the player loses hit points, where the pad has a motor.
-  kit::PlayerController* p = player_.get();
-  if (!p && inPlay) player_ = p = kit::FindPlayer(e);
-  if (!p) {
-    lastHp_ = -1;
-    return;
-  }
-  if (lastHp_ >= 0 && p->hitPoints < lastHp_)
+  // A short rumble for every blow on the player, where the pad has a motor.
+  if (player_.get() || !inPlay) return;
+  kit::PlayerController* p = kit::FindPlayer(e);
+  if (!p) return;
+  player_ = p;
+  hurt_ = p->onHurt.Connect([this](const kit::PlayerHurt&) {
     for (auto& [id, pad] : pads_) SDL_GameControllerRumble(pad, 0x6000, 0xC000, 150);
-  lastHp_ = p->hitPoints;
+  });
 }
 
 }  // namespace platform

@@ -17,6 +17,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/engine.h"
+#include "engine/signal.h"
 
 namespace kit {
 class PlayerController;
@@ -45,7 +46,7 @@ class PadInput {
   // A controller event (and true), or false for any other. inPlay: a level is being played.
   bool Handle(engine::Engine& e, const SDL_Event& ev, bool inPlay);
   // Once a frame, before the game's: the right stick's look over dt, the focus kept on a
-  // button that is there, rumble when the player was hurt.
+  // button that is there, and in play the player's blows heard, each one a rumble.
   void Frame(engine::Engine& e, float dt, bool inPlay);
 
   // The focused widget while the focus shows.
@@ -72,7 +73,7 @@ class PadInput {
   bool fireHeld_ = false, zoomHeld_ = false;
   bool wasInPlay_ = false;
   engine::Ref<kit::PlayerController> player_;
-  float lastHp_ = -1.f;
+  engine::Connection hurt_;  // the player's blows, for the rumble
   // Menu state.
   engine::Ref<engine::SceneObject> focus_;
   bool shown_ = false;

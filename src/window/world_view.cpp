@@ -14,6 +14,7 @@
 #include "kit/kit_world.h"
 #include "kit/pickups.h"
 #include "kit/player.h"
+#include "kit/spawner.h"
 #include "kit/weapons.h"
 #include "window/render_models.h"
 #include "window/render_window.h"
@@ -203,8 +204,19 @@ bool WorldView::DescribeFrom(engine::Engine& e, const engine::SceneObject& cam, 
   now_ = e.Time().time;
 
   f.camera = cam.WorldMatrix();
-  const kit::PlayerController* player = kit::FindPlayer(e);
-  const kit::WeaponSet* weapons = kit::FindWeaponSet(e);
+  kit::PlayerController* player = kit::FindPlayer(e);
+  kit::WeaponSet* weapons = kit::FindWeaponSet(e);
+  Listen(e, player, weapons);
+  if (!continuous_) {
+    // Only what needs no animation of its start: a reload's dip, the blast of a grenade seen flying.
+    Heard kept;
+    kept.reloadBegun = heard_.reloadBegun;
+    kept.blasts = std::move(heard_.blasts);
+    heard_ = std::move(kept);
+  }
+  auto told = [](const std::vector<uint64_t>& list, uint64_t serial) {
+    return std::find(list.begin(), list.end(), serial) != list.end();
+  };
   const bool mainCamera = player && player->camera.get() == &cam;
   const bool zoomed = mainCamera && player->zoomed;
   const bool scoped = zoomed && weapons && weapons->CurrentUsesZoom();
@@ -218,20 +230,18 @@ bool WorldView::DescribeFrom(engine::Engine& e, const engine::SceneObject& cam, 
     seen = true;
     const glm::vec3 at = h->Object().WorldPosition();
     auto it = seen_.find(h->Serial());
-    Seen s = it != seen_.end() ? it->second : Seen{h->hitPoints, -1, -1, at};
-    if (continuous_ && h->hitPoints < s.hitPoints) s.flashUntil = now_ + kFlashSeconds;
-    s.hitPoints = h->hitPoints;
-    if (h->Dead() && s.deadSince < 0) s.deadSince = continuous_ ? now_ : now_ - kFallSeconds;
+    Seen s = it != seen_.end() ? it->second : Seen{-1, -1, at};
+    const bool killed = told(heard_.killed, h->Serial());
+    if (killed || told(heard_.hit, h->Serial())) s.flashUntil = now_ + kFlashSeconds;
+    // Dead without a word heard (before the view listened): it lies as it fell.
+    if (h->Dead() && s.deadSince < 0) s.deadSince = killed ? now_ : now_ - kFallSeconds;
     const glm::vec2 moved{at.x - s.position.x, at.z - s.position.z};
     const float step = glm::length(moved);
     s.stride += step;
     const bool walking = dt_ > 0 && step / static_cast<float>(dt_) > 0.4f;
     s.walking += (static_cast<float>(walking) - s.walking) * std::min(1.f, static_cast<float>(dt_) * 8.f);
     s.position = at;
-    if (const auto* c = h->Object().GetComponent<kit::EnemyController>()) {
-      if (c->Attacks() > s.attacks && continuous_) s.attackSince = now_;
-      s.attacks = c->Attacks();
-    }
+    if (told(heard_.struck, h->Serial())) s.attackSince = now_;
     kept[h->Serial()] = s;
     // Small on screen: the plainer model, as the zoom makes it look nearer.
     const float seenFrom = glm::length(at - glm::vec3(f.camera[3])) * f.fovDegrees / 60.f;
@@ -251,51 +261,86 @@ bool WorldView::DescribeFrom(engine::Engine& e, const engine::SceneObject& cam, 
   }
 
   if (mainCamera && weapons) {
-    FollowWeapons(e, *weapons, cam);
+    FollowWeapons(*weapons, cam);
     if (!scoped && !player->Dead()) AddWeaponInHand(*weapons, cam, f);
     AddEffects(cam, f);
   }
+  heard_ = Heard{};
   if (!mainCamera && AddWeaponOnShow(e, cam, f)) seen = true;
   return seen;
 }
 
-void WorldView::FollowWeapons(engine::Engine& e, const kit::WeaponSet& set, const engine::SceneObject& cam) {
-  const kit::Weapon* w = set.Current();
-  const glm::mat4 eye = cam.WorldMatrix();
-  const glm::vec3 origin{eye[3]}, ahead = glm::normalize(glm::vec3(eye[2]));
-  const kit::NavWorld* world = kit::FindNavWorld(e);
-  const kit::Arena* arena = world ? &world->arena : nullptr;
-  // A round fired since the last frame: the flash, the kick, and a streak to where it landed.
-  if (w && set.CurrentIndex() == weapon_ && w->ammo < ammo_ && continuous_) {
-    shotSince_ = now_;
-    const GunShape shape = ShapeOf(PictureOf(w->Object().name));
-    shotFrom_ = glm::vec3(eye * glm::vec4(kHandAt + glm::vec3(0, shape.muzzleHeight, shape.muzzle) * kHandScale * shape.inHand, 1.f));
-    const kit::RayResult ray = kit::CastAtEnemies(e, arena, origin, ahead, w->range);
-    const float reach = ray.enemy || ray.blocked ? ray.distance : std::min(w->range, 60.f);
-    shotTo_ = origin + ahead * reach;
-  }
-  weapon_ = set.CurrentIndex();
-  ammo_ = w ? w->ammo : 0;
-  if (set.Reloading() && !reloading_) reloadSince_ = now_;
-  reloading_ = set.Reloading();
+bool WorldView::Watching(engine::Engine& e) const {
+  const long long frame = e.Time().frame;
+  return frame == lastFrame_ + 1 || frame == lastFrame_;
+}
 
-  // A grenade thrown since the last frame flies to where the kit will set it off.
-  if (set.Grenades() < grenades_ && continuous_) {
-    float reach = set.grenadeRange;
-    if (arena)
-      if (auto hit = arena->Raycast(origin, ahead, set.grenadeRange)) reach = std::max(hit->distance - 0.2f, 0.f);
+void WorldView::Listen(engine::Engine& e, kit::PlayerController* player, kit::WeaponSet* weapons) {
+  std::vector<kit::EnemySpawner*> spawners = kit::FindSpawners(e);
+  bool same = heardPlayer_.get() == player && heardWeapons_.get() == weapons && heardSpawners_.size() == spawners.size();
+  for (size_t i = 0; same && i < spawners.size(); ++i) same = heardSpawners_[i].get() == spawners[i];
+  if (same) return;
+  listening_.Clear();
+  heard_ = Heard{};
+  heardPlayer_ = player;
+  heardWeapons_ = weapons;
+  heardSpawners_.assign(spawners.begin(), spawners.end());
+  engine::Engine* engine = &e;
+  // Events come while the scene runs; one the next description would not animate is let go.
+  if (player)
+    listening_ += player->onHurt.Connect([this, engine](const kit::PlayerHurt& hurt) {
+      if (hurt.attacker && Watching(*engine)) heard_.struck.push_back(hurt.attacker);
+    });
+  if (weapons) {
+    listening_ += weapons->onShot.Connect([this, engine](const kit::ShotFired& shot) {
+      if (Watching(*engine)) heard_.shots.push_back(shot);
+    });
+    listening_ += weapons->onMonsterHit.Connect([this, engine](const kit::MonsterHit& hit) {
+      if (Watching(*engine)) heard_.hit.push_back(hit.enemy);
+    });
+    listening_ += weapons->onGrenadeThrown.Connect([this, engine](const kit::GrenadeThrown& thrown) {
+      if (Watching(*engine)) heard_.throws.push_back(thrown);
+    });
+    listening_ += weapons->onGrenadeExploded.Connect([this, engine](const kit::GrenadeExploded& blast) {
+      if (Watching(*engine) || !flights_.empty()) heard_.blasts.push_back(blast.point);
+    });
+    listening_ += weapons->onReloadBegun.Connect([this](const kit::ReloadBegun&) { heard_.reloadBegun = true; });
+  }
+  for (kit::EnemySpawner* sp : spawners)
+    listening_ += sp->onMonsterKilled.Connect([this, engine](const kit::MonsterKilled& killed) {
+      if (Watching(*engine)) heard_.killed.push_back(killed.enemy);
+    });
+}
+
+void WorldView::FollowWeapons(const kit::WeaponSet& set, const engine::SceneObject& cam) {
+  const glm::mat4 eye = cam.WorldMatrix();
+  // The last round fired: the flash, the kick, and a streak to where it stopped.
+  if (!heard_.shots.empty()) {
+    const kit::ShotFired& shot = heard_.shots.back();
+    shotSince_ = now_;
+    const kit::Weapon* w = set.WeaponAt(shot.weapon);
+    const GunShape shape = ShapeOf(PictureOf(w ? w->Object().name : std::string()));
+    shotFrom_ = glm::vec3(eye * glm::vec4(kHandAt + glm::vec3(0, shape.muzzleHeight, shape.muzzle) * kHandScale * shape.inHand, 1.f));
+    shotTo_ = shot.to;
+    // One that met nothing fades out at a distance the eye can follow.
+    const float reach = glm::length(shot.to - shot.from);
+    if (shot.target == kit::ShotTarget::kNothing && reach > 60.f) shotTo_ = shot.from + (shot.to - shot.from) * (60.f / reach);
+  }
+  if (heard_.reloadBegun) reloadSince_ = now_;
+
+  // A grenade flies from the hand to where the kit sets it off, and blows up when it does.
+  for (const kit::GrenadeThrown& g : heard_.throws) {
     const glm::vec3 from = glm::vec3(eye * glm::vec4(0.2f, -0.15f, 0.4f, 1.f));
-    flights_.push_back({from, origin + ahead * reach, now_, std::max(0.05, static_cast<double>(set.grenadeFuse))});
+    flights_.push_back({from, g.to, now_, std::max(0.05, static_cast<double>(g.fuse))});
   }
-  grenades_ = set.Grenades();
-  for (auto it = flights_.begin(); it != flights_.end();) {
-    if (now_ >= it->since + it->fuse) {
-      blasts_.push_back({it->to, it->since + it->fuse});
-      it = flights_.erase(it);
-    } else {
-      ++it;
-    }
+  for (const glm::vec3& point : heard_.blasts) {
+    auto it = std::find_if(flights_.begin(), flights_.end(), [&](const Flight& fl) { return fl.to == point; });
+    if (it == flights_.end() && !continuous_) continue;  // thrown unseen: nothing to follow
+    if (it != flights_.end()) flights_.erase(it);
+    blasts_.push_back({point, now_});
   }
+  // One whose blast never came (the set went first) does not hang in the air.
+  std::erase_if(flights_, [this](const Flight& fl) { return now_ > fl.since + fl.fuse + 1.0; });
   std::erase_if(blasts_, [this](const Blast& b) { return now_ > b.since + kBlastSeconds * 3; });
 }
 

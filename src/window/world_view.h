@@ -11,6 +11,8 @@
 #include <glm/glm.hpp>
 
 #include "engine/engine.h"
+#include "engine/signal.h"
+#include "kit/events.h"
 #include "window/render_world.h"
 
 namespace platform {
@@ -20,6 +22,8 @@ class ModelShelf;
 
 namespace kit {
 class EnemyHealth;
+class EnemySpawner;
+class PlayerController;
 class WeaponSet;
 }
 
@@ -27,6 +31,11 @@ namespace app {
 
 class WorldView {
  public:
+  WorldView() = default;
+  // It listens to the scene with itself as the listener: it stays where it was made.
+  WorldView(const WorldView&) = delete;
+  WorldView& operator=(const WorldView&) = delete;
+
   // From the scene's main camera (the screen); false without one: nothing 3D to show.
   bool Describe(engine::Engine& e, platform::WorldFrame& f);
   // From any camera object (captures); false when it would see nothing but sky.
@@ -41,14 +50,21 @@ class WorldView {
   static constexpr float kFarMetres = 11.f;  // monsters farther than this are drawn plainer
 
   struct Seen {
-    float hitPoints = 0;
     double flashUntil = -1;
     double deadSince = -1;
     glm::vec3 position{0.f};
     float stride = 0;  // walked distance, for the swing of the legs
     float walking = 0;  // 0 standing .. 1 walking, eased
-    int attacks = 0;
     double attackSince = -10;
+  };
+  // What the kit told since the last description, taken in by the next one. Only a view that
+  // draws every frame animates it; one drawn now and then shows the state as it is.
+  struct Heard {
+    std::vector<kit::ShotFired> shots;
+    std::vector<kit::GrenadeThrown> throws;
+    std::vector<glm::vec3> blasts;
+    std::vector<uint64_t> hit, killed, struck;  // monsters by serial
+    bool reloadBegun = false;
   };
   struct Flight {
     glm::vec3 from, to;
@@ -63,7 +79,11 @@ class WorldView {
   GunShape ShapeOf(std::string_view picture) const;
   bool AddWeaponOnShow(engine::Engine& e, const engine::SceneObject& cam, platform::WorldFrame& f) const;
   void AddMonster(const kit::EnemyHealth& h, const Seen& s, bool far, platform::WorldFrame& f) const;
-  void FollowWeapons(engine::Engine& e, const kit::WeaponSet& set, const engine::SceneObject& cam);
+  // Listens to the scene's player, weapon set and spawners; again when they are others.
+  void Listen(engine::Engine& e, kit::PlayerController* player, kit::WeaponSet* weapons);
+  // Whether an event sent now would be animated: the view drew the last frame or this one.
+  bool Watching(engine::Engine& e) const;
+  void FollowWeapons(const kit::WeaponSet& set, const engine::SceneObject& cam);
   void AddWeaponInHand(const kit::WeaponSet& set, const engine::SceneObject& cam, platform::WorldFrame& f) const;
   void AddEffects(const engine::SceneObject& cam, platform::WorldFrame& f) const;
 
@@ -73,14 +93,16 @@ class WorldView {
   double now_ = 0, dt_ = 0;
   bool continuous_ = false;
 
-  // The weapon in hand and what it last did.
-  int weapon_ = -1;
-  int ammo_ = 0;
+  engine::Ref<kit::PlayerController> heardPlayer_;
+  engine::Ref<kit::WeaponSet> heardWeapons_;
+  std::vector<engine::Ref<kit::EnemySpawner>> heardSpawners_;
+  engine::Connections listening_;
+  Heard heard_;
+
+  // What the weapon in hand last did.
   double shotSince_ = -10;
   glm::vec3 shotFrom_{0.f}, shotTo_{0.f};
-  bool reloading_ = false;
   double reloadSince_ = -10;
-  int grenades_ = -1;
   std::vector<Flight> flights_;
   std::vector<Blast> blasts_;
 };

@@ -123,7 +123,7 @@ TEST_F(KitTest, HealRaisesHitPointsUpToTheMaximumAndNotForTheDead) {
   QuietSpawners();
   Tick();
   std::vector<float> hurts;
-  k.player->onHurt.Add([&](float a) { hurts.push_back(a); });
+  k.player->onHurt.Add([&](const kit::PlayerHurt& hurt) { hurts.push_back(hurt.amount); });
   k.player->TakeDamage(70);
   EXPECT_TRUE(k.player->Heal(50));
   EXPECT_FLOAT_EQ(k.player->hitPoints, 80);

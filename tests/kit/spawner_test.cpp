@@ -35,11 +35,11 @@ TEST_F(KitTest, SpawnHookRunsLastWithTheEnemyListedCountedAndStarted) {
   };
   std::vector<Seen> seen;
   for (kit::EnemySpawner* sp : {k.spawnerA, k.spawnerB})
-    sp->onSpawned = [&seen, sp](SceneObject& monster) {
+    sp->onSpawned.Add([&seen, sp](SceneObject& monster) {
       auto* c = monster.GetComponent<kit::EnemyController>();
       seen.push_back({!sp->liveEnemies.empty() && sp->liveEnemies.back().Is(c), sp->lastSpawned.Is(&monster),
                       c->Begun(), c->spawner.Is(sp), sp->spawnedCount, c->Position()});
-    };
+    });
   k.spawnerA->SetQuota(2);
   k.spawnerB->SetQuota(1);
   k.spawnerA->spawnDelay = 0;
@@ -134,7 +134,7 @@ TEST_F(KitTest, EnemyDestroyedWithoutDyingLeavesTheListAndFreesItsPlace) {
   QuietSpawners();
   kit::EnemySpawner& sp = *k.spawnerA;
   int died = 0;
-  sp.onDied = [&](SceneObject&) { ++died; };
+  sp.onMonsterKilled.Add([&](const kit::MonsterKilled&) { ++died; });
   sp.SetQuota(0);
   sp.limit = 1;
   sp.spawnDelay = 0;
@@ -160,11 +160,11 @@ TEST_F(KitTest, DeathHookSeesTheEnemyStillListedThenTheEntryGoesAndTheWaveCounts
   std::vector<SceneObject*> died;
   bool listedInHook = false;
   int killedInHook = -1;
-  sp.onDied = [&](SceneObject& m) {
-    died.push_back(&m);
-    listedInHook = Listed(sp, m);
+  sp.onMonsterKilled.Add([&](const kit::MonsterKilled& killed) {
+    died.push_back(killed.object);
+    listedInHook = Listed(sp, *killed.object);
     killedInHook = k.waves->killedCount;
-  };
+  });
   HealthOf(sp.liveEnemies[0]).Die();
 
   ASSERT_EQ(died, std::vector<SceneObject*>{earlier});
@@ -190,7 +190,7 @@ TEST_P(DoubleReport, CountsOneKill) {
   kit::EnemySpawner& sp = *k.spawnerA;
   ASSERT_TRUE(RunUntil([&] { return sp.liveEnemies.size() == 2; }, 600));
   int died = 0;
-  sp.onDied = [&](SceneObject&) { ++died; };
+  sp.onMonsterKilled.Add([&](const kit::MonsterKilled&) { ++died; });
   kit::EnemyHealth& h = HealthOf(sp.liveEnemies[0]);
   GetParam().kill(h);
   EXPECT_EQ(died, 1);
@@ -216,7 +216,7 @@ TEST_F(KitTest, KillOldestBothPathsAlsoCountsOnceAndTheBodyGoesLater) {
   Tick(3);
   ASSERT_TRUE(RunUntil([&] { return k.spawnerA->liveEnemies.size() == 2; }, 600));
   int died = 0;
-  k.spawnerA->onDied = [&](SceneObject&) { ++died; };
+  k.spawnerA->onMonsterKilled.Add([&](const kit::MonsterKilled&) { ++died; });
   engine::Ref<SceneObject> oldest = &k.spawnerA->liveEnemies[0]->Object();
   ASSERT_TRUE(kit::KillOldestBothPaths(e));
   EXPECT_EQ(died, 1);
@@ -244,7 +244,7 @@ TEST_P(DeathWithoutWaves, StillReportsButCountsNothing) {
   k.waves->killedCount = 5;
   k.waves->enemiesToSpawn = 6;
   int died = 0;
-  sp.onDied = [&](SceneObject&) { ++died; };
+  sp.onMonsterKilled.Add([&](const kit::MonsterKilled&) { ++died; });
   ASSERT_NE(sp.Spawn(), nullptr);
   kit::KillOldest(e, 1);
   EXPECT_EQ(died, 1);
@@ -261,8 +261,8 @@ TEST_F(KitTest, DeathsOfEnemiesASpawnerDidNotMakeAreIgnored) {
   StartArena();
   QuietSpawners();
   int diedA = 0, diedB = 0;
-  k.spawnerA->onDied = [&](SceneObject&) { ++diedA; };
-  k.spawnerB->onDied = [&](SceneObject&) { ++diedB; };
+  k.spawnerA->onMonsterKilled.Add([&](const kit::MonsterKilled&) { ++diedA; });
+  k.spawnerB->onMonsterKilled.Add([&](const kit::MonsterKilled&) { ++diedB; });
   kit::EnemyController* fromA = k.spawnerA->Spawn();
   ASSERT_NE(fromA, nullptr);
   k.spawnerB->ReportDeath(*fromA);
@@ -284,7 +284,7 @@ TEST_F(KitTest, ABrokenTemplateSpawnsNothingAndSaysSo) {
   bare.SetActive(false);
   k.spawnerA->enemyTemplate = &bare;
   int spawned = 0;
-  k.spawnerA->onSpawned = [&](SceneObject&) { ++spawned; };
+  k.spawnerA->onSpawned.Add([&](SceneObject&) { ++spawned; });
   k.spawnerA->SetQuota(0);
   Seconds(0.5);
   EXPECT_EQ(spawned, 0);

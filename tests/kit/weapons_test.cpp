@@ -246,7 +246,7 @@ TEST_F(WeaponTest, ReloadIsDroppedByASwitch) {
 TEST_F(WeaponTest, AShotHitsTheNearestEnemyOnTheRayAndReportsItsHealth) {
   StartArmed();
   std::vector<std::pair<float, float>> hits;
-  k.weapons->onHit = [&](float hp, float max) { hits.emplace_back(hp, max); };
+  k.weapons->onMonsterHit.Add([&](const kit::MonsterHit& hit) { hits.emplace_back(hit.hitPoints, hit.maxHitPoints); });
   const glm::vec3 p = k.player->Position();
   kit::EnemyHealth& far = Dummy(p + glm::vec3(0, 0, 8));
   kit::EnemyHealth& near = Dummy(p + glm::vec3(0, 0, 4));
@@ -314,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WeaponTest, TheKillingHitSaysWhetherItWasTheHead) {
   StartArmed();
   std::vector<bool> reported;
-  k.spawnerA->onDied = [&](engine::SceneObject& o) { reported.push_back(o.GetComponent<kit::EnemyHealth>()->KilledByHead()); };
+  k.spawnerA->onMonsterKilled.Add([&](const kit::MonsterKilled& killed) { reported.push_back(killed.head); });
   kit::EnemyHealth& byHead = Dummy(k.player->Position() + glm::vec3(-2, 0, 6));
   kit::EnemyHealth& byBody = Dummy(k.player->Position() + glm::vec3(2, 0, 6));
   int shots = 0;
@@ -340,7 +340,7 @@ TEST_F(WeaponTest, TheKillingHitSaysWhetherItWasTheHead) {
 TEST_F(WeaponTest, AWallStopsTheShot) {
   StartArmed();
   int hits = 0;
-  k.weapons->onHit = [&](float, float) { ++hits; };
+  k.weapons->onMonsterHit.Add([&](const kit::MonsterHit&) { ++hits; });
   kit::EnemyHealth& behind = Dummy({0, 0, 3});  // north of the middle wall; the player is south
   k.player->SetAim(behind.Centre());
   kit::ShotResult r = k.weapons->Fire();
@@ -355,7 +355,7 @@ TEST_F(WeaponTest, AWallStopsTheShot) {
 TEST_F(WeaponTest, KillingShotsReachTheSpawnersDeathHookOnce) {
   StartArmed();
   int died = 0;
-  k.spawnerA->onDied = [&](engine::SceneObject&) { ++died; };
+  k.spawnerA->onMonsterKilled.Add([&](const kit::MonsterKilled&) { ++died; });
   kit::EnemyHealth& target = Dummy(k.player->Position() + glm::vec3(3, 0, 3));
   k.player->SetAim(target.Centre());
   for (int i = 0; i < 6; ++i) {
@@ -440,6 +440,225 @@ TEST_F(WeaponTest, AThrownGrenadeBlowsUpAfterItsFuse) {
   EXPECT_FLOAT_EQ(target.hitPoints, 100.0f);
   Seconds(0.4);
   EXPECT_TRUE(target.Dead());
+}
+
+// ---- what the set tells ----
+
+// Every event the set, the player and spawner A send, in order, as words.
+struct Told {
+  std::vector<std::string> order;
+  std::vector<kit::ShotFired> shots;
+  std::vector<kit::MonsterHit> hits;
+  std::vector<kit::MonsterKilled> kills;
+  std::vector<kit::GrenadeThrown> throws;
+  std::vector<kit::GrenadeExploded> blasts;
+  std::vector<kit::PlayerHurt> hurts;
+  std::vector<kit::PickupTaken> pickups;
+  std::vector<kit::WeaponSwitched> switches;
+  std::vector<kit::ReloadBegun> reloads;
+  std::vector<kit::ReloadEnded> reloadsEnded;
+  engine::Connections listening;
+
+  explicit Told(KitScene& k) {
+    kit::WeaponSet& w = *k.weapons;
+    listening += w.onShot.Connect([this](const kit::ShotFired& e) { Note("shot", shots, e); });
+    listening += w.onMonsterHit.Connect([this](const kit::MonsterHit& e) { Note("hit", hits, e); });
+    listening += w.onGrenadeThrown.Connect([this](const kit::GrenadeThrown& e) { Note("thrown", throws, e); });
+    listening += w.onGrenadeExploded.Connect([this](const kit::GrenadeExploded& e) { Note("exploded", blasts, e); });
+    listening += w.onWeaponSwitched.Connect([this](const kit::WeaponSwitched& e) { Note("switched", switches, e); });
+    listening += w.onReloadBegun.Connect([this](const kit::ReloadBegun& e) { Note("reload", reloads, e); });
+    listening += w.onReloadEnded.Connect([this](const kit::ReloadEnded& e) { Note("reloaded", reloadsEnded, e); });
+    listening += k.player->onHurt.Connect([this](const kit::PlayerHurt& e) { Note("hurt", hurts, e); });
+    listening += k.player->onPickup.Connect([this](const kit::PickupTaken& e) { Note("pickup", pickups, e); });
+    listening += k.spawnerA->onMonsterKilled.Connect([this](const kit::MonsterKilled& e) { Note("killed", kills, e); });
+  }
+  template <class T>
+  void Note(const char* what, std::vector<T>& list, const T& e) {
+    order.push_back(what);
+    list.push_back(e);
+  }
+};
+
+// Horizontal distance of p from the upright axis of an enemy.
+float FromAxis(glm::vec3 p, const kit::EnemyHealth& h) {
+  const glm::vec3 at = h.Object().WorldPosition();
+  return glm::length(glm::vec2(p.x - at.x, p.z - at.z));
+}
+
+TEST_F(WeaponTest, AShotTellsWhereItWentAndWhatItMet) {
+  StartArmed();
+  Told told(k);
+  kit::EnemyHealth& target = Dummy(k.player->Position() + glm::vec3(0, 0, 6));
+  struct Case {
+    const char* name;
+    glm::vec3 aim;
+    kit::ShotTarget hit;
+    bool head;
+  };
+  const glm::vec3 body = target.Centre();
+  const glm::vec3 head = target.Head()->Centre();
+  const Case cases[] = {
+      {"body", body, kit::ShotTarget::kEnemy, false},
+      {"head", head, kit::ShotTarget::kEnemy, true},
+      {"wall", {-5, 1.5f, 0}, kit::ShotTarget::kBox, false},  // the middle wall, beside the target
+      {"sky", k.player->EyePosition() + glm::vec3(0, 10, 1), kit::ShotTarget::kNothing, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    told.shots.clear();
+    k.player->SetAim(c.aim);
+    ASSERT_EQ(k.weapons->Fire().outcome, ShotOutcome::kFired);
+    Seconds(0.3);
+    ASSERT_EQ(told.shots.size(), 1u);
+    const kit::ShotFired& shot = told.shots[0];
+    EXPECT_EQ(shot.target, c.hit);
+    EXPECT_EQ(shot.head, c.head);
+    EXPECT_EQ(shot.weapon, 0);
+    EXPECT_LT(glm::length(shot.from - k.player->EyePosition()), 1e-3f);
+    EXPECT_EQ(shot.enemy, c.hit == kit::ShotTarget::kEnemy ? target.Serial() : 0u);
+    EXPECT_FALSE(shot.killed);
+    switch (c.hit) {
+      case kit::ShotTarget::kEnemy:
+        // On the victim: on its capsule, or on the head standing out of it.
+        EXPECT_LT(FromAxis(shot.to, target), target.radius + 0.25f);
+        break;
+      case kit::ShotTarget::kBox: EXPECT_NEAR(shot.to.z, kWallMin.z, 0.05f); break;
+      case kit::ShotTarget::kNothing:
+        EXPECT_NEAR(glm::length(shot.to - shot.from), k.weapons->WeaponAt(0)->range, 0.01f);
+        break;
+    }
+  }
+  EXPECT_EQ(told.hits.size(), 2u);
+}
+
+TEST_F(WeaponTest, AKillingShotEndsOnItsVictimAndTellsTheKillBeforeTheShot) {
+  StartArmed();
+  kit::EnemyHealth& byBody = Dummy(k.player->Position() + glm::vec3(-1, 0, 6));
+  kit::EnemyHealth& byHead = Dummy(k.player->Position() + glm::vec3(1, 0, 6));
+  byBody.hitPoints = 25;  // one pistol round
+  byHead.hitPoints = 50;  // one round through the head
+  Told told(k);
+
+  k.player->SetAim(byBody.Centre());
+  ASSERT_EQ(k.weapons->Fire().outcome, ShotOutcome::kFired);
+  Seconds(0.3);
+  k.player->SetAim(byHead.Head()->Centre());
+  ASSERT_EQ(k.weapons->Fire().outcome, ShotOutcome::kFired);
+
+  EXPECT_EQ(told.order, (std::vector<std::string>{"killed", "hit", "shot", "killed", "hit", "shot"}));
+  ASSERT_EQ(told.shots.size(), 2u);
+  for (int i : {0, 1}) {
+    SCOPED_TRACE(i);
+    const kit::EnemyHealth& victim = i == 0 ? byBody : byHead;
+    const kit::ShotFired& shot = told.shots[size_t(i)];
+    EXPECT_TRUE(victim.Dead());
+    EXPECT_TRUE(shot.killed);
+    EXPECT_EQ(shot.target, kit::ShotTarget::kEnemy);
+    EXPECT_EQ(shot.enemy, victim.Serial());
+    EXPECT_EQ(shot.head, i == 1);
+    EXPECT_LT(FromAxis(shot.to, victim), victim.radius + 0.25f) << "the shot ends on its victim";
+    EXPECT_TRUE(told.hits[size_t(i)].killed);
+    EXPECT_FLOAT_EQ(told.hits[size_t(i)].hitPoints, 0.0f);
+    const kit::MonsterKilled& kill = told.kills[size_t(i)];
+    EXPECT_EQ(kill.kind, "Zombie");
+    EXPECT_EQ(kill.name, victim.Object().name);
+    EXPECT_EQ(kill.enemy, victim.Serial());
+    EXPECT_EQ(kill.head, i == 1);
+  }
+  // The body lies where it fell; the next shot along the same line goes past it.
+  Seconds(0.3);
+  told.shots.clear();
+  ASSERT_EQ(k.weapons->Fire().outcome, ShotOutcome::kFired);
+  ASSERT_EQ(told.shots.size(), 1u);
+  EXPECT_NE(told.shots[0].target, kit::ShotTarget::kEnemy);
+}
+
+TEST_F(WeaponTest, AGrenadeTellsItsFlightThenItsBlast) {
+  StartArmed([&] { k.weapons->grenadeCount = 2; });
+  kit::EnemyHealth& target = Dummy(k.player->Position() + glm::vec3(0, 0, 6));
+  Told told(k);
+  k.player->SetAim(target.Object().WorldPosition());
+  ASSERT_TRUE(k.weapons->ThrowGrenade());
+  ASSERT_EQ(told.throws.size(), 1u);
+  const kit::GrenadeThrown& g = told.throws[0];
+  EXPECT_LT(glm::length(g.from - k.player->EyePosition()), 1e-3f);
+  EXPECT_LT(FromAxis(g.to, target), 0.5f);  // it lands at the feet aimed at
+  EXPECT_FLOAT_EQ(g.fuse, k.weapons->grenadeFuse);
+  EXPECT_EQ(g.left, 1);
+  EXPECT_TRUE(told.blasts.empty());
+  Seconds(k.weapons->grenadeFuse + 0.1);
+  ASSERT_EQ(told.blasts.size(), 1u);
+  EXPECT_EQ(told.blasts[0].point, g.to);
+  EXPECT_EQ(told.blasts[0].hits, 1);
+  ASSERT_EQ(told.hits.size(), 1u);
+  EXPECT_TRUE(told.hits[0].blast);
+  EXPECT_EQ(told.hits[0].enemy, target.Serial());
+  EXPECT_EQ(told.order, (std::vector<std::string>{"thrown", "killed", "hit", "exploded"}));
+}
+
+TEST_F(WeaponTest, ABlowOnThePlayerTellsWhoDealtItAndFromWhere) {
+  StartArmed();
+  Told told(k);
+  kit::EnemyController* c = k.spawnerA->Spawn();
+  c->SetPosition(k.player->Position() + glm::vec3(1, 0, 0));
+  ASSERT_TRUE(RunUntil([&] { return !told.hurts.empty(); }, 120));
+  const kit::PlayerHurt& hurt = told.hurts[0];
+  EXPECT_FLOAT_EQ(hurt.amount, c->attackDamage);
+  EXPECT_FLOAT_EQ(hurt.hitPoints, k.player->maxHitPoints - c->attackDamage);
+  ASSERT_TRUE(hurt.from.has_value());
+  EXPECT_LT(glm::length(*hurt.from - c->Position()), 0.5f);
+  EXPECT_EQ(hurt.attacker, c->Object().GetComponent<kit::EnemyHealth>()->Serial());
+
+  // A blow from nowhere (the driver's) has no source; a blow of nothing is no blow.
+  c->Stop();
+  told.hurts.clear();
+  k.player->TakeDamage(5);
+  k.player->TakeDamage(0);
+  ASSERT_EQ(told.hurts.size(), 1u);
+  EXPECT_FALSE(told.hurts[0].from.has_value());
+  EXPECT_EQ(told.hurts[0].attacker, 0u);
+}
+
+TEST_F(WeaponTest, SwitchesReloadsAndPickupsAreTold) {
+  StartArmed();
+  Told told(k);
+  k.weapons->StartSwitch(1);
+  Seconds(1.0);
+  ASSERT_EQ(told.switches.size(), 1u);
+  EXPECT_EQ(told.switches[0].from, 0);
+  EXPECT_EQ(told.switches[0].to, 1);
+
+  kit::Weapon& rifle = *k.weapons->WeaponAt(1);
+  rifle.ammo = 10;
+  ASSERT_TRUE(k.weapons->Reload());
+  ASSERT_EQ(told.reloads.size(), 1u);
+  EXPECT_EQ(told.reloads[0].weapon, 1);
+  EXPECT_FLOAT_EQ(told.reloads[0].seconds, rifle.reloadTime);
+  Seconds(rifle.reloadTime + 0.1);
+  ASSERT_EQ(told.reloadsEnded.size(), 1u);
+  EXPECT_TRUE(told.reloadsEnded[0].finished);
+  EXPECT_EQ(told.reloadsEnded[0].rounds, 20);
+
+  // One cut short by a switch ends unfinished, having moved nothing.
+  rifle.ammo = 10;
+  ASSERT_TRUE(k.weapons->Reload());
+  k.weapons->StartSwitch(0);
+  ASSERT_EQ(told.reloadsEnded.size(), 2u);
+  EXPECT_FALSE(told.reloadsEnded[1].finished);
+  EXPECT_EQ(told.reloadsEnded[1].rounds, 0);
+  Seconds(1.0);
+
+  kit::EnemyHealth& dropper = Dummy(k.player->Position() + glm::vec3(4, 0, 0));
+  dropper.dropMagazines = 1.0f;
+  dropper.Die();
+  k.player->SetPosition(dropper.Object().WorldPosition());
+  Tick(2);
+  ASSERT_EQ(told.pickups.size(), 1u);
+  EXPECT_EQ(told.pickups[0].what, "ammo");
+  EXPECT_EQ(told.pickups[0].amount, 7);
+  EXPECT_EQ(told.pickups[0].weapon, "M1911");
+  EXPECT_EQ(told.order, (std::vector<std::string>{"switched", "reload", "reloaded", "reload", "reloaded", "switched",
+                                                  "killed", "pickup"}));
 }
 
 }  // namespace

@@ -371,6 +371,10 @@ TEST(PadDevices, ThePadRumblesWhenThePlayerIsHit) {
   EXPECT_EQ(pad.rumbles, before + 1);
   s.Frames(30);
   EXPECT_EQ(pad.rumbles, before + 1) << "only for a hit";
+  // The blow is what counts, not the hit points: fewer of them without one is no blow.
+  player->hitPoints -= 10;
+  s.Frames(2);
+  EXPECT_EQ(pad.rumbles, before + 1);
 }
 
 TEST(PadFocus, TheNearestButtonInTheDirectionWins) {

@@ -64,6 +64,14 @@ class WorldViewPlay : public ::testing::Test {
     return out;
   }
 
+  // Where the view drew grenades in flight.
+  std::vector<glm::vec3> Bombs() const {
+    std::vector<glm::vec3> at;
+    for (const platform::WorldBox& b : frame_.boxes)
+      if (b.model == ModelKey("item_bomb")) at.push_back(b.transform[3]);
+    return at;
+  }
+
   testsupport::TestPlatform p_;
   app::WorldView view_;
   platform::WorldFrame frame_;
@@ -121,25 +129,20 @@ TEST_F(WorldViewPlay, AGrenadeFliesThenBlowsUpAndShakesTheView) {
   kit::WeaponSet* weapons = kit::FindWeaponSet(p_.Engine());
   kit::PlayerController* player = kit::FindPlayer(p_.Engine());
   ASSERT_TRUE(weapons && player);
-  const uint32_t grenade = ModelKey("item_bomb");
-  auto flying = [&] {
-    return std::count_if(frame_.boxes.begin(), frame_.boxes.end(), [&](const platform::WorldBox& b) { return b.model == grenade; });
-  };
   ASSERT_TRUE(weapons->ThrowGrenade());
   Step();
-  EXPECT_EQ(flying(), 1);
+  EXPECT_EQ(Bombs().size(), 1u);
   std::vector<float> heights;
   const int fuseFrames = static_cast<int>(std::ceil(weapons->grenadeFuse * 60.f));
   for (int i = 0; i < fuseFrames - 2; ++i) {
     Step();
-    for (const platform::WorldBox& b : frame_.boxes)
-      if (b.model == grenade) heights.push_back(b.transform[3].y);
+    for (const glm::vec3& at : Bombs()) heights.push_back(at.y);
   }
   ASSERT_FALSE(heights.empty());
   // Up in an arc and down again.
   EXPECT_GT(*std::max_element(heights.begin(), heights.end()), heights.front() + 0.5f);
   Step(6);
-  EXPECT_EQ(flying(), 0);
+  EXPECT_TRUE(Bombs().empty());
   EXPECT_GT(frame_.lightRadius, 0.f);  // the blast's light
   const glm::mat4 eye = player->camera->WorldMatrix();
   EXPECT_GT(glm::length(glm::vec3(frame_.camera[3]) - glm::vec3(eye[3])) +
@@ -148,6 +151,79 @@ TEST_F(WorldViewPlay, AGrenadeFliesThenBlowsUpAndShakesTheView) {
   Step(90);
   EXPECT_EQ(frame_.lightRadius, 0.f);
   EXPECT_LT(glm::length(glm::vec3(frame_.camera[3]) - glm::vec3(player->camera->WorldMatrix()[3])), 1e-4f);
+}
+
+// The view takes what happened from the kit's events, not from numbers that changed: a shot
+// told by hand shows although no round left the magazine, and rounds taken without a shot show
+// nothing.
+TEST_F(WorldViewPlay, AShotIsDrawnFromWhatTheKitToldNotFromTheAmmunition) {
+  kit::WeaponSet* weapons = kit::FindWeaponSet(p_.Engine());
+  kit::PlayerController* player = kit::FindPlayer(p_.Engine());
+  ASSERT_TRUE(weapons && player);
+  Step(30);
+  kit::Weapon* w = weapons->Current();
+  ASSERT_NE(w, nullptr);
+  w->ammo -= 1;
+  Step();
+  EXPECT_TRUE(frame_.heldSpots.empty()) << "a round gone is no shot";
+
+  const glm::vec3 eye = player->EyePosition();
+  const glm::vec3 to = eye + player->ViewDirection() * 5.f;
+  const int ammo = w->ammo;
+  weapons->onShot.Invoke(kit::ShotFired{weapons->CurrentIndex(), eye, to, kit::ShotTarget::kBox});
+  Step();
+  EXPECT_EQ(w->ammo, ammo);
+  EXPECT_FALSE(frame_.heldSpots.empty());
+  const bool sparkThere = std::any_of(frame_.spots.begin(), frame_.spots.end(), [&](const platform::WorldSpot& s) {
+    return glm::length(glm::vec3(s.transform[3]) - to) < 0.2f;
+  });
+  EXPECT_TRUE(sparkThere) << "the spark where the kit said the shot stopped";
+}
+
+TEST_F(WorldViewPlay, AKillingShotsStreakEndsOnItsVictim) {
+  kit::WeaponSet* weapons = kit::FindWeaponSet(p_.Engine());
+  kit::PlayerController* player = kit::FindPlayer(p_.Engine());
+  ASSERT_TRUE(weapons && player);
+  Step(30);
+  kit::EnemyHealth* victim = kit::LiveEnemies(p_.Engine()).front();
+  if (auto* c = victim->Object().GetComponent<kit::EnemyController>()) c->Stop();
+  glm::vec3 ahead = player->ViewDirection();
+  ahead.y = 0;
+  victim->Object().SetWorldPosition(player->Position() + glm::normalize(ahead) * 3.f);
+  victim->hitPoints = 1;
+  player->SetAim(victim->Centre());
+  const kit::ShotResult r = weapons->Fire();
+  ASSERT_EQ(r.outcome, kit::ShotOutcome::kFired);
+  ASSERT_EQ(r.ray.enemy, victim);
+  ASSERT_TRUE(r.killed);
+  Step();
+  const glm::vec3 at = victim->Object().WorldPosition();
+  const bool onVictim = std::any_of(frame_.spots.begin(), frame_.spots.end(), [&](const platform::WorldSpot& s) {
+    const glm::vec3 p(s.transform[3]);
+    return glm::length(glm::vec2(p.x - at.x, p.z - at.z)) < victim->radius + 0.3f && p.y > at.y + 0.5f;
+  });
+  EXPECT_TRUE(onVictim) << "the spark is on the monster the shot killed, not behind it";
+}
+
+TEST_F(WorldViewPlay, AGrenadeFliesWhereTheKitSaidAndBlowsUpWhenItSaysSo) {
+  kit::WeaponSet* weapons = kit::FindWeaponSet(p_.Engine());
+  kit::PlayerController* player = kit::FindPlayer(p_.Engine());
+  ASSERT_TRUE(weapons && player);
+  const int held = weapons->Grenades();
+  const glm::vec3 eye = player->EyePosition();
+  const glm::vec3 landing = player->Position() + glm::vec3(2, 0, 2);
+  weapons->onGrenadeThrown.Invoke(kit::GrenadeThrown{eye, landing, 0.5f, held});
+  Step();
+  EXPECT_EQ(weapons->Grenades(), held);
+  EXPECT_EQ(Bombs().size(), 1u);
+  Step(36);  // past its fuse: it lies where it landed until the kit says it went off
+  ASSERT_EQ(Bombs().size(), 1u);
+  EXPECT_LT(glm::length(Bombs()[0] - landing), 0.05f);
+  EXPECT_EQ(frame_.lightRadius, 0.f);
+  weapons->onGrenadeExploded.Invoke(kit::GrenadeExploded{landing, 0});
+  Step();
+  EXPECT_TRUE(Bombs().empty());
+  EXPECT_GT(frame_.lightRadius, 0.f);
 }
 
 }  // namespace

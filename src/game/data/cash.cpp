@@ -1,8 +1,5 @@
 #include "game/data/cash.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "game/data/data_manager.h"
 #include "game/data/saturating.h"
 
@@ -10,9 +7,9 @@ namespace game {
 namespace {
 
 // Main thread only, like the save itself.
-std::vector<std::weak_ptr<CashListener>>& Listeners() {
-  static std::vector<std::weak_ptr<CashListener>> listeners;
-  return listeners;
+engine::Signal<int>& Notice() {
+  static engine::Signal<int> notice;
+  return notice;
 }
 
 }  // namespace
@@ -34,20 +31,8 @@ bool TrySpendCash(int price) {
   return true;
 }
 
-std::shared_ptr<void> ListenToCash(CashListener listener) {
-  auto kept = std::make_shared<CashListener>(std::move(listener));
-  auto& all = Listeners();
-  std::erase_if(all, [](const auto& w) { return w.expired(); });
-  all.push_back(kept);
-  return kept;
-}
+engine::Connection ListenToCash(CashListener listener) { return Notice().Connect(std::move(listener)); }
 
-void CashChanged() {
-  const int cash = DataManager::Instance().Cash();
-  // A copy: a listener may start or stop listening while it is told.
-  const auto listeners = Listeners();
-  for (const auto& w : listeners)
-    if (auto l = w.lock()) (*l)(cash);
-}
+void CashChanged() { Notice().Invoke(DataManager::Instance().Cash()); }
 
 }  // namespace game

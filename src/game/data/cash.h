@@ -2,7 +2,8 @@
 // The one way to change the player's cash. Every change sends the "cash changed" notice, which
 // the views of the balance listen to, so no caller refreshes a view of its own.
 #include <functional>
-#include <memory>
+
+#include "engine/signal.h"
 
 namespace game {
 
@@ -13,9 +14,9 @@ void AddCash(int amount);
 bool TrySpendCash(int price);
 
 // "cash changed": each listener gets the new balance after every change. Listening lasts while
-// the returned token is kept, so a view that goes stops listening with it.
+// the returned connection is kept, so a view that goes stops listening with it.
 using CashListener = std::function<void(int cash)>;
-[[nodiscard]] std::shared_ptr<void> ListenToCash(CashListener listener);
+engine::Connection ListenToCash(CashListener listener);
 // Sends the notice for a change made around the two calls above (the save erased).
 void CashChanged();
 

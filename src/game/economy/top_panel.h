@@ -1,7 +1,5 @@
 #pragma once
 // The cash bar at the top of the menu screens, with free cash for a rewarded video.
-#include <memory>
-
 #include "engine/object.h"
 #include "engine/ref.h"
 #include "engine/ui.h"
@@ -27,7 +25,7 @@ class TopPanel : public engine::Panel {
 
  private:
   void PollLock();
-  std::shared_ptr<void> cashListening_;
+  engine::Connection cashListening_;
 };
 
 }  // namespace game

@@ -5,7 +5,6 @@
 #include "game/level/level_manager.h"
 #include "game/level/mini_map.h"
 #include "game/level/player_items.h"
-#include "kit/enemy.h"
 #include "kit/spawner.h"
 #include "kit/weapons.h"
 
@@ -23,10 +22,9 @@ void OnEnemySpawned(engine::SceneObject& monster) {
   if (MiniMapPanel* map = MiniMap()) map->RegisterEnemy(monster);
 }
 
-void OnEnemyDied(engine::SceneObject& monster) {
-  if (MiniMapPanel* map = MiniMap()) map->UnRegisterEnemy(monster);
-  const kit::EnemyHealth* health = monster.GetComponent<kit::EnemyHealth>();
-  if (LevelManager* level = LevelManager::Instance.get()) level->MonsterDie(health && health->KilledByHead());
+void OnEnemyDied(const kit::MonsterKilled& killed) {
+  if (MiniMapPanel* map = MiniMap(); map && killed.object) map->UnRegisterEnemy(*killed.object);
+  if (LevelManager* level = LevelManager::Instance.get()) level->MonsterDie(killed.head);
 }
 
 int ChooseStartWeapon(const std::vector<std::string>& names, const std::vector<bool>& carried,
@@ -64,8 +62,10 @@ void OnWeaponSetStart(kit::WeaponSet& set) {
 }
 
 void AttachSpawnerHooks(kit::EnemySpawner& spawner) {
-  spawner.onSpawned = OnEnemySpawned;
-  spawner.onDied = OnEnemyDied;
+  // The level's own wiring, made with the scene: it listens for as long as the spawner lives,
+  // and finds the level and the mini-map when a monster comes or goes.
+  spawner.onSpawned.Add(OnEnemySpawned);
+  spawner.onMonsterKilled.Add(OnEnemyDied);
 }
 
 void AttachWeaponSetHook(kit::WeaponSet& set) { set.onStart = OnWeaponSetStart; }

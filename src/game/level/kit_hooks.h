@@ -1,6 +1,6 @@
 #pragma once
-// The three places where the shooter kit calls into the game: an enemy spawned, a spawned
-// enemy died, the player's weapon set started.
+// Where the game follows the shooter kit's spawners (an enemy spawned, a spawned enemy died)
+// and sets up the player's weapon set when it starts.
 #include <string>
 #include <vector>
 
@@ -9,6 +9,7 @@
 namespace kit {
 class EnemySpawner;
 class WeaponSet;
+struct MonsterKilled;
 }  // namespace kit
 
 namespace game {
@@ -16,7 +17,7 @@ namespace game {
 // Registers the new enemy on the mini-map.
 void OnEnemySpawned(engine::SceneObject& monster);
 // Removes the enemy's marker, then reports the kill, as a headshot when a head hit killed it.
-void OnEnemyDied(engine::SceneObject& monster);
+void OnEnemyDied(const kit::MonsterKilled& killed);
 // Carried flags from the weapon records, then the switch to the starting weapon.
 void OnWeaponSetStart(kit::WeaponSet& set);
 
@@ -26,7 +27,7 @@ void OnWeaponSetStart(kit::WeaponSet& set);
 int ChooseStartWeapon(const std::vector<std::string>& names, const std::vector<bool>& carried,
                       int firstWeapon, const std::string& selection);
 
-// Attach the hooks above to a spawner and to a weapon set.
+// Attach the listeners above to a spawner's signals, and the start hook to a weapon set.
 void AttachSpawnerHooks(kit::EnemySpawner& spawner);
 void AttachWeaponSetHook(kit::WeaponSet& set);
 

@@ -35,7 +35,7 @@ class LevelManager : public engine::Component {
   // The mesh the player is placed on; the scene's first one when unset.
   void SetNavWorld(kit::NavWorld* w);
 
-  // One enemy died; the spawner hook is the only caller.
+  // One enemy died; the spawners' kill signal (kit_hooks) is the only caller.
   void MonsterDie(bool isHead);
   void AddCoin(int addNum);
   void HeadshotKillDownCount();

@@ -52,6 +52,18 @@ void MissionStatePanel::Created() {
   cashListening_ = ListenToCash([this](int cash) { SetText(CoinsText, std::to_string(cash)); });
 }
 
+void MissionStatePanel::Follow(kit::PlayerController& p, kit::WeaponSet& w) {
+  player = &p;
+  weaponSet = &w;
+  playListening_.Clear();
+  playListening_ += p.onDeath.Connect([this] { SuccessEvent(); });
+  playListening_ += w.onMonsterHit.Connect([this](const kit::MonsterHit& hit) {
+    UpdateNPCHP(hit.hitPoints, hit.maxHitPoints);
+    ShowHitMark();
+  });
+  playListening_ += p.onHurt.Connect([this](const kit::PlayerHurt&) { FlashEdge(); });
+}
+
 void MissionStatePanel::FirstFrame() {
   if (CoinsText) CoinsText->text = std::to_string(DataManager::Instance().Cash());
   if (engine::UIRect* bar = HpBar) {

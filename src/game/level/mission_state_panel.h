@@ -2,9 +2,9 @@
 // The level's status bar: cash, kills and headshots (written by the level manager), a
 // short-lived enemy health bar, and the way to the lost screen.
 #include <functional>
-#include <memory>
 
 #include "engine/engine.h"
+#include "engine/signal.h"
 #include "engine/ui.h"
 
 namespace kit {
@@ -18,9 +18,13 @@ class MissionStatePanel : public engine::Panel {
  public:
   MissionStatePanel() { holdsPointer = false; }  // laid over play
 
-  // The player's vitals, written on the frame they change.
+  // The player's vitals, written on the frame they change. Set through Follow.
   engine::Ref<kit::PlayerController> player;
   engine::Ref<kit::WeaponSet> weaponSet;
+  // Shows the vitals of this player and weapon set and hears what happens to them, for as
+  // long as the panel lives: a hit on a monster shows its health and the hit mark, a blow on
+  // the player flashes the edge, the player's death leads to the lost screen.
+  void Follow(kit::PlayerController& p, kit::WeaponSet& w);
   engine::TextLabel* HpText = nullptr;       // health, rounded up
   engine::TextLabel* AmmoText = nullptr;     // "magazine / reserve" of the weapon in hand
   engine::TextLabel* GrenadeText = nullptr;  // grenades in hand
@@ -55,7 +59,8 @@ class MissionStatePanel : public engine::Panel {
   void Frame() override;
 
  private:
-  std::shared_ptr<void> cashListening_;  // CoinsText follows every "cash changed"
+  engine::Connection cashListening_;  // CoinsText follows every "cash changed"
+  engine::Connections playListening_;  // the player's and the weapon set's events
   std::function<void()> loseCallback_;  // one for every call
   double hitMarkUntil_ = -1, edgeFlashUntil_ = -1;  // game times the marks go
   float hpBarWidth_ = 0, hpBarLeft_ = 0;              // the full bar

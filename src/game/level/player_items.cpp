@@ -41,10 +41,11 @@ void ApplySavedPlayer(kit::PlayerController& player) {
 
 void TieGrenadesToSave(kit::WeaponSet& set) {
   set.SetGrenades(DataManager::Instance().ZhaDan());
-  set.onGrenadeThrown = [] {
+  // Lives as long as the set: the save follows every grenade it throws.
+  set.onGrenadeThrown.Add([](const kit::GrenadeThrown&) {
     DataManager& data = DataManager::Instance();
     data.SetZhaDan(data.ZhaDan() - 1);
-  };
+  });
 }
 
 bool UseMedkit(kit::PlayerController& player) {

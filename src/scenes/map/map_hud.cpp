@@ -220,8 +220,7 @@ MapHud BuildMapHud(engine::Scene& s, kit::PlayerController& player, kit::WeaponS
             {"Heads", "HeadShotsText", {-575, 242}, 95, &game::MissionStatePanel::HeadShotsText, "0"}},
            {110, 36});
   // The player's vitals, bottom centre, between the move pad and the buttons.
-  state.player = &player;
-  state.weaponSet = &weapons;
+  state.Follow(player, weapons);
   state.Crosshair = &crosshair;
   state.HitMark = &hitMark;
   state.EdgeFlash = &edge;

@@ -20,7 +20,7 @@ class CashTest : public testsupport::PlatformTest {
   std::vector<int> told;  // every "cash changed", in order
 
  private:
-  std::shared_ptr<void> listening_;
+  engine::Connection listening_;
 };
 
 TEST_F(CashTest, SpendingTakesThePriceOnlyWhenThePlayerHasIt) {
@@ -53,12 +53,13 @@ TEST_F(CashTest, GrantsSaturateAndTellTheNewBalance) {
   EXPECT_EQ(told, std::vector<int>{std::numeric_limits<int>::max()});
 }
 
-TEST_F(CashTest, ListeningEndsWithItsToken) {
+TEST_F(CashTest, ListeningEndsWithItsConnection) {
   std::vector<int> other;
-  auto token = game::ListenToCash([&](int cash) { other.push_back(cash); });
-  DataManager::Instance().SetCash(10);
-  game::AddCash(5);
-  token.reset();
+  {
+    engine::Connection listening = game::ListenToCash([&](int cash) { other.push_back(cash); });
+    DataManager::Instance().SetCash(10);
+    game::AddCash(5);
+  }
   game::AddCash(5);
   EXPECT_EQ(other, std::vector<int>{15});
   EXPECT_EQ(told, (std::vector<int>{15, 20}));

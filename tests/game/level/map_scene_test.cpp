@@ -49,8 +49,8 @@ TEST_F(MapSceneTest, LevelHoldsTheWavesSpawnPointsAndAMesh) {
   auto spawners = kit::FindSpawners(engine());
   EXPECT_GE(spawners.size(), 2u);
   for (auto* sp : spawners) {
-    EXPECT_TRUE(sp->onSpawned);
-    EXPECT_TRUE(sp->onDied);
+    EXPECT_EQ(sp->onSpawned.Count(), 1u);
+    EXPECT_EQ(sp->onMonsterKilled.Count(), 1u);
   }
   EXPECT_TRUE(platform_.TakeLog(engine::LogLevel::Error).empty());
 }
