@@ -157,8 +157,8 @@ bool ReadHead(const std::string& path, char* head, size_t n, off_t& size) {
 // reads a 1-byte file as empty and writes a new database over it; it deletes a log or journal
 // beside an empty file; and it takes a journal beside any other file as an unfinished
 // transaction: one that is not a journal it deletes unread, one that is it rolls back into the
-// file and deletes. The first two are settled here, as bad files kept aside with what lay
-// beside them.
+// file and deletes. The first two make bad files, kept aside with what lay beside them before
+// SQLite sees them; a stray journal is kept aside on its own; only a real one is left to SQLite.
 struct BeforeOpen {
   std::string notADatabase;  // why the file is bad without asking SQLite; empty if it may be good
   bool strayJournal = false;  // a -journal that SQLite would delete unread
