@@ -14,8 +14,8 @@
 
 namespace platform {
 
-AnalyticsSink::AnalyticsSink(std::string ndjsonPath, ErrorLog logError)
-    : path_(std::move(ndjsonPath)), logError_(std::move(logError)) {
+AnalyticsSink::AnalyticsSink(std::string ndjsonPath, ErrorLog logError, off_t rotateAt)
+    : path_(std::move(ndjsonPath)), logError_(std::move(logError)), rotateAt_(rotateAt) {
   if (path_.empty()) return;
   // The data folder may not exist yet on a fresh install.
   std::error_code ec;
@@ -53,6 +53,27 @@ void AnalyticsSink::ReportFileError(const std::string& what) {
   if (errorReported_) return;
   errorReported_ = true;
   if (logError_) logError_("analytics: " + what + ": " + path_ + " (events kept in memory only)");
+}
+
+// The file moves to <path>.1 whole, so every line stays in one file or the other.
+bool AnalyticsSink::Rotate() {
+  const std::string older = path_ + ".1";
+  const bool moved = ::rename(path_.c_str(), older.c_str()) == 0;
+  const int moveErr = errno;
+  ::close(fd_);
+  fd_ = -1;
+  size_ = 0;
+  if (!moved) {
+    ReportFileError("cannot move the full file to " + older + " (" + std::strerror(moveErr) + ")");
+    return false;
+  }
+  // Exclusive and never through a link: the name was just freed, anything there now is not ours.
+  fd_ = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd_ < 0) {
+    ReportFileError(std::string("cannot start a new file after the full one (") + std::strerror(errno) + ")");
+    return false;
+  }
+  return true;
 }
 
 bool AnalyticsSink::Append(const std::string& bytes) {
@@ -96,7 +117,9 @@ AnalyticsSink::Result AnalyticsSink::SendEvent(const std::string& name,
   const std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   if (watcher_) watcher_(text);
   if (fd_ < 0) return Result::Ok;
-  if (!Append(text + '\n')) ReportFileError(std::string("write failed (") + std::strerror(errno) + ")");
+  const std::string lineBytes = text + '\n';
+  if (size_ > 0 && size_ + static_cast<off_t>(lineBytes.size()) > rotateAt_ && !Rotate()) return Result::Ok;
+  if (!Append(lineBytes)) ReportFileError(std::string("write failed (") + std::strerror(errno) + ")");
   return Result::Ok;
 }
 

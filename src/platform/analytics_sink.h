@@ -20,7 +20,11 @@ class AnalyticsSink : public engine::AnalyticsService {
   // is not a regular file (a FIFO would block the start for good), is reported once through
   // logError; events are still accepted and kept in memory. A file left with a torn last line
   // gets its newline first, so the next event starts a line of its own.
-  AnalyticsSink(std::string ndjsonPath, ErrorLog logError);
+  // A line that would take the file past rotateAt bytes first moves it to <path>.1 (replacing
+  // the older one there) and starts the file anew, so the two never hold much more than twice
+  // the cap, and a line is never split between them.
+  AnalyticsSink(std::string ndjsonPath, ErrorLog logError, off_t rotateAt = kRotateAt);
+  static constexpr off_t kRotateAt = off_t{16} << 20;
   ~AnalyticsSink() override;
   AnalyticsSink(const AnalyticsSink&) = delete;
   AnalyticsSink& operator=(const AnalyticsSink&) = delete;
@@ -50,11 +54,13 @@ class AnalyticsSink : public engine::AnalyticsService {
  private:
   void ReportFileError(const std::string& what);
   bool Append(const std::string& bytes);  // all of it or none
+  bool Rotate();
 
   std::string path_;
   ErrorLog logError_;
   int fd_ = -1;
   off_t size_ = 0;  // the file's length up to its last whole line
+  off_t rotateAt_;
   bool errorReported_ = false;
 
   bool enabled_ = true;

@@ -21,12 +21,24 @@ bool CreatePrivateFolders(const std::string& path, std::string* error) {
     // mkdir first and look only on failure, so there is no gap between a check and the make.
     if (::mkdir(p.c_str(), 0700) == 0) continue;
     const int err = errno;
-    struct stat st {};
-    if (err == EEXIST && ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
-    if (err == EEXIST || err == ENOTDIR) {
-      if (error) *error = (p == path ? "" : "cannot create folder " + path + ": ") + p + " is a file, not a folder";
+    // Something is in the way: say what, a link that leads nowhere included.
+    auto inTheWay = [&](const char* what) {
+      if (error) *error = (p == path ? "" : "cannot create folder " + path + ": ") + p + what;
       return false;
+    };
+    constexpr const char* kLoop = " is a symbolic link that loops, not a folder";
+    if (err == EEXIST) {
+      struct stat st {};
+      if (::stat(p.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) continue;
+        return inTheWay(" is a file, not a folder");
+      }
+      if (errno == ELOOP) return inTheWay(kLoop);
+      if (errno == ENOENT) return inTheWay(" is a symbolic link to nothing, not a folder");
+      return fail(p, errno);
     }
+    if (err == ENOTDIR) return inTheWay(" is a file, not a folder");
+    if (err == ELOOP) return inTheWay(kLoop);
     return fail(p, err);
   }
   return true;

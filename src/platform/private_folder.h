@@ -6,7 +6,8 @@ namespace platform {
 
 // Creates path and any missing folders above it, each readable only by its user (0700).
 // Folders that already exist are left as they are. Returns false with *error set when a
-// folder cannot be made (a file in the way, no permission).
+// folder cannot be made (a file, or a link that loops or leads nowhere, in the way; no
+// permission), saying which.
 bool CreatePrivateFolders(const std::string& path, std::string* error);
 
 }  // namespace platform

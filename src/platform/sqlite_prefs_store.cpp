@@ -8,12 +8,14 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
 #include <system_error>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -88,13 +90,20 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
   return true;
 }
 
+std::string Join(const std::vector<std::string>& parts, const char* sep) {
+  std::string out;
+  for (const std::string& p : parts) out += (out.empty() ? "" : sep) + p;
+  return out;
+}
+
 // The files SQLite keeps beside a database: its log or journal, and the log's index.
 constexpr const char* kSidecars[] = {"-wal", "-journal", "-shm"};
 
-// Moves the bad file and every file beside it that belongs to it to an unused
-// <path>.bad-<UTC time>[-n] name, so the copy opens in the sqlite3 shell as it was found and
+// Moves file, and (withSidecars) every file beside it that belongs to it, to an unused
+// <file>.bad-<UTC time>[-n] name, so the copy opens in the sqlite3 shell as it was found and
 // nothing of it is replayed into the new store. movedFiles gets every file moved.
-bool MoveAside(const std::string& path, std::vector<std::string>& movedFiles, std::string& why) {
+bool MoveAside(const std::string& path, std::vector<std::string>& movedFiles, std::string& why,
+               bool withSidecars = true) {
   std::time_t now = std::time(nullptr);
   std::tm utc{};
   gmtime_r(&now, &utc);
@@ -115,7 +124,7 @@ bool MoveAside(const std::string& path, std::vector<std::string>& movedFiles, st
     movedFiles = {candidate};
     for (const char* s : kSidecars) {
       std::string side = path + s;
-      if (!Exists(side)) continue;
+      if (!withSidecars || !Exists(side)) continue;
       if (!RenameNoReplace(side, candidate + s)) {
         why = "moved it to " + candidate + " but cannot move " + side + ": " + std::strerror(errno);
         return false;
@@ -128,9 +137,67 @@ bool MoveAside(const std::string& path, std::vector<std::string>& movedFiles, st
   return false;
 }
 
-std::string Join(const std::vector<std::string>& parts, const char* sep) {
-  std::string out;
-  for (const std::string& p : parts) out += (out.empty() ? "" : sep) + p;
+std::string Bytes(off_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }
+
+// The first bytes of a regular file, and its size; false for anything else (missing, a folder,
+// a FIFO: SQLite says what those are). Never waits on the file.
+bool ReadHead(const std::string& path, char* head, size_t n, off_t& size) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st {};
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  std::memset(head, 0, n);
+  if (regular && ::pread(fd, head, n, 0) < 0) std::memset(head, 0, n);
+  ::close(fd);
+  size = st.st_size;
+  return regular;
+}
+
+// What SQLite would do on its own as it opens the file, before any check of ours can run. It
+// reads a 1-byte file as empty and writes a new database over it; it deletes a log or journal
+// beside an empty file; and it takes a journal beside any other file as an unfinished
+// transaction: one that is not a journal it deletes unread, one that is it rolls back into the
+// file and deletes. The first two make bad files, kept aside with what lay beside them before
+// SQLite sees them; a stray journal is kept aside on its own; only a real one is left to SQLite.
+struct BeforeOpen {
+  std::string notADatabase;  // why the file is bad without asking SQLite; empty if it may be good
+  bool strayJournal = false;  // a -journal that SQLite would delete unread
+  off_t journalSize = 0;      // the -journal beside, when SQLite will act on it (0: none)
+};
+
+BeforeOpen LookBeforeOpening(const std::string& path) {
+  BeforeOpen out;
+  char head[16];
+  off_t size = 0;
+  if (!ReadHead(path, head, sizeof head, size)) return out;
+  char journalHead[8];
+  off_t journalSize = 0;
+  const bool journal = ReadHead(path + "-journal", journalHead, sizeof journalHead, journalSize) && journalSize > 0;
+  if (size == 0) {
+    std::vector<std::string> beside;
+    off_t walSize = 0;
+    char walHead[1];
+    if (ReadHead(path + "-wal", walHead, sizeof walHead, walSize) && walSize > 0)
+      beside.push_back(path + "-wal (" + Bytes(walSize) + ")");
+    if (journal) beside.push_back(path + "-journal (" + Bytes(journalSize) + ")");
+    if (!beside.empty())
+      out.notADatabase = "it is empty, with " + Join(beside, " and ") + " beside it, which SQLite would delete";
+    return out;
+  }
+  // SQLite's header is 100 bytes and starts with these 16 (the NUL included).
+  if (size < 100) {
+    out.notADatabase = "it is " + Bytes(size) + " long, too short to be a database";
+    return out;
+  }
+  if (std::memcmp(head, "SQLite format 3", 16) != 0) {
+    out.notADatabase = "it does not start with a database header";
+    return out;
+  }
+  // A journal whose first byte is 0 is one SQLite has finished with; it leaves it alone.
+  if (!journal || journalHead[0] == 0) return out;
+  static const unsigned char kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+  out.strayJournal = std::memcmp(journalHead, kJournalMagic, sizeof kJournalMagic) != 0;
+  out.journalSize = journalSize;
   return out;
 }
 
@@ -201,6 +268,34 @@ void ConfigureSqliteOnce() {
   (void)done;
 }
 
+// A journal SQLite would delete unread is kept aside, under its own .bad- name; the line to log.
+std::string KeepStrayJournal(const std::string& journal, off_t size) {
+  const std::string what = "prefs: " + journal + " (" + Bytes(size) + ") is not a journal SQLite can roll back";
+  std::vector<std::string> moved;
+  std::string why;
+  if (MoveAside(journal, moved, why, false)) return what + ", and SQLite would delete it; moved it to " + moved[0];
+  return what + ", and SQLite deletes it as it opens the save: it could not be moved aside (" + why + ")";
+}
+
+// SQLite refuses a database whose full path, with "-journal" added, is longer than its limit
+// (512 bytes); the player should hear that the path is too long, not that the file "cannot be
+// opened". Empty when the path is within the limit.
+std::string PathTooLong(const std::string& path) {
+  const std::filesystem::path p(path);
+  const std::string name = p.filename().string();
+  const std::string parent = p.parent_path().empty() ? "." : p.parent_path().string();
+  char* real = ::realpath(parent.c_str(), nullptr);
+  if (!real) return {};
+  const size_t folder = std::strlen(real);
+  std::free(real);
+  const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+  const size_t limit = vfs ? static_cast<size_t>(vfs->mxPathname) : 512;
+  const size_t extra = 1 + name.size() + std::strlen("-journal");
+  if (folder + extra <= limit) return {};
+  return "the data folder's path is too long (" + std::to_string(folder) + " bytes, at most " +
+         std::to_string(limit > extra ? limit - extra : 0) + ")";
+}
+
 }  // namespace
 
 SqlitePrefsStore::SqlitePrefsStore(std::string path, std::function<void(const std::string&)> logError,
@@ -228,14 +323,27 @@ SqlitePrefsStore::SqlitePrefsStore(std::string path, std::function<void(const st
   std::string why;
   Rows salvaged;
   std::vector<std::string> dropped;
-  OpenResult r = OpenFile(path_, false, why, &salvaged, &dropped);
+  const BeforeOpen look = LookBeforeOpening(path_);
+  OpenResult r = OpenResult::BadFile;
+  if (!look.notADatabase.empty()) {
+    why = look.notADatabase;  // SQLite never sees it: what lies beside it stays as it is
+  } else {
+    if (look.strayJournal) Log(KeepStrayJournal(path_ + "-journal", look.journalSize));
+    r = OpenFile(path_, false, why, &salvaged, &dropped);
+    if (look.journalSize > 0 && !look.strayJournal && !Exists(path_ + "-journal")) {
+      Log("prefs: " + path_ + "-journal (" + Bytes(look.journalSize) +
+          ") held an unfinished transaction; SQLite rolled the file back with it and deleted it, as it does at open");
+    }
+  }
   if (r == OpenResult::Ok) {
     persistent_ = true;
     ArmSyncWorker(sync);
     return;
   }
   if (r == OpenResult::Failed) {
-    SessionOnly(NotSavedBecause(openRc_), "cannot open " + path_ + " (" + why + ")", {});
+    const std::string tooLong = (openRc_ & 0xff) == SQLITE_CANTOPEN ? PathTooLong(path_) : "";
+    SessionOnly(tooLong.empty() ? NotSavedBecause(openRc_) : tooLong,
+                "cannot open " + path_ + " (" + why + (tooLong.empty() ? "" : "; " + tooLong) + ")", {});
     return;
   }
 

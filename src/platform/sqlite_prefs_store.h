@@ -25,7 +25,9 @@ class SqlitePrefsStore : public engine::PrefsStore {
   // A file that is not a valid store is moved aside with the files beside it, all as they
   // were, and the store starts empty; rows that break the table's checks in a file that is
   // otherwise sound cost only themselves: the file is moved aside and the other rows are
-  // carried into a new one. If the file cannot be used at all the store keeps this session's
+  // carried into a new one. What SQLite would delete or write over as it opens the file (a
+  // journal that is not one, a log beside an empty file, a 1-byte file) is kept aside first; a
+  // real journal it rolls back is logged. If the file cannot be used at all the store keeps this session's
   // values in memory only. Each case is reported once through logError.
   // readOnlyBecause, when set, says why the file must not be written (the data folder could
   // not be locked): the store reads what the file holds and keeps this session's changes in

@@ -202,6 +202,53 @@ TEST_F(AnalyticsSinkTest, APathThatIsNotARegularFileIsRefusedAtOnce) {
   }
 }
 
+TEST_F(AnalyticsSinkTest, AFullFileMovesToDotOneWholeAndANewOneStarts) {
+  const fs::path file = dir_ / "analytics.ndjson";
+  const fs::path older = dir_ / "analytics.ndjson.1";
+  constexpr off_t kCap = 1000;
+  // Left by an older session past the cap, its last line torn.
+  std::ofstream(file) << std::string(1100, 'o');
+  AnalyticsSink sink(file.string(), Collect(), kCap);
+  sink.SendEvent("first", {});
+  EXPECT_EQ(Lines(older), std::vector<std::string>{std::string(1100, 'o')});
+  EXPECT_EQ(fs::file_size(older), 1101u) << "the torn line was not ended where it was";
+
+  // Consecutive ticks over both files: none lost, none split, neither file past the cap.
+  for (int i = 0; i < 100; ++i) sink.SendEvent("tick", {{"n", int32_t{i}}});
+  std::vector<std::string> lines = Lines(older);
+  for (const auto& l : Lines(file)) lines.push_back(l);
+  EXPECT_LE(fs::file_size(older), static_cast<uintmax_t>(kCap));
+  EXPECT_LE(fs::file_size(file), static_cast<uintmax_t>(kCap));
+  ASSERT_GE(lines.size(), 10u);
+  int n = 99;
+  for (auto it = lines.rbegin(); it != lines.rend() && n >= 0; ++it, --n) {
+    EXPECT_EQ(*it, R"({"name":"tick","params":{"n":)" + std::to_string(n) + "}}");
+  }
+
+  // A line longer than the cap is not cut: it fills a file of its own.
+  const std::string big(1500, 'b');
+  sink.SendEvent("big", {{"text", big}});
+  sink.SendEvent("after", {});
+  EXPECT_EQ(Lines(older), std::vector<std::string>{R"({"name":"big","params":{"text":")" + big + R"("}})"});
+  EXPECT_EQ(Lines(file), std::vector<std::string>{R"({"name":"after","params":{}})"});
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"analytics.ndjson", "analytics.ndjson.1"}));
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(AnalyticsSinkTest, AFullFileThatCannotMoveAsideStopsAtItsCap) {
+  const fs::path file = dir_ / "analytics.ndjson";
+  fs::create_directories(dir_ / "analytics.ndjson.1" / "in the way");
+  AnalyticsSink sink(file.string(), Collect(), 200);
+  for (int i = 0; i < 20; ++i) sink.SendEvent("tick", {{"n", int32_t{i}}});
+  EXPECT_LE(fs::file_size(file), 200u);
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_NE(errors_[0].find("cannot move the full file to " + file.string() + ".1"), std::string::npos) << errors_[0];
+  EXPECT_EQ(sink.TakeRecent().size(), 20u) << "the events are still accepted";
+}
+
 TEST_F(AnalyticsSinkTest, SwitchesAreKeptApart) {
   AnalyticsSink sink("", Collect());
   sink.SetLimitUserTracking(true);
