@@ -96,8 +96,9 @@ class Engine {
   bool HasScene(const std::string& name) const { return builders_.count(name) > 0; }
   // Replaces the active scene at the end of the frame.
   void LoadScene(const std::string& name);
-  // Loads in the background; with allowActivation false, progress stops at 0.9 and the switch
-  // happens in the frame after activation is allowed.
+  // Loads over several frames, on this thread: progress rises a step a frame and the scene is
+  // built at 0.9; with allowActivation false it stops there, and the switch happens in the
+  // frame after activation is allowed.
   std::shared_ptr<SceneLoad> LoadSceneAsync(const std::string& name);
   void ReloadActiveScene();
   Scene* ActiveScene() const { return active_.get(); }

@@ -67,8 +67,8 @@ class NavWorld : public engine::Component {
   std::vector<int> cellStart_;
 };
 
-// Lookups over the active scene, in hierarchy order. They walk the scene, so call them per
-// action, not per physics step.
+// Lookups over the active scene, in hierarchy order. An answer is kept until the hierarchy
+// changes, so a call in a frame where nothing was made or destroyed costs a comparison.
 NavWorld* FindNavWorld(const engine::Engine& e);
 PlayerController* FindPlayer(const engine::Engine& e);
 WeaponSet* FindWeaponSet(const engine::Engine& e);
