@@ -65,11 +65,22 @@ T At(const unsigned char* base, int64_t offset, int64_t i) {
   return v;
 }
 
-bool FiniteFloats(const unsigned char* base, int64_t offset, int64_t count) {
-  for (int64_t i = 0; i < count; ++i)
-    if (!std::isfinite(At<float>(base, offset, i))) return false;
+// Points within the tile's bounds (and so finite): the library's distance searches find no
+// edge at all for points so far away that distances overflow, and then read through a null
+// pointer.
+bool Within(const unsigned char* base, int64_t offset, int64_t points, const float* lo, const float* hi) {
+  for (int64_t i = 0; i < points; ++i)
+    for (int k = 0; k < 3; ++k) {
+      const float v = At<float>(base, offset, i * 3 + k);
+      if (!(v >= lo[k] && v <= hi[k])) return false;
+    }
   return true;
 }
+
+// Far beyond any arena; the queries keep to this range too.
+constexpr float kFarthest = 1e6f;
+// Detail heights may stand a little off the box the polygons were built in.
+constexpr float kBoundsSlack = 1.0f;
 
 }  // namespace
 
@@ -108,8 +119,8 @@ std::string CheckTile(const std::vector<unsigned char>& data) {
   for (float f : {h.walkableHeight, h.walkableRadius, h.walkableClimb, h.bvQuantFactor})
     if (!std::isfinite(f) || f < 0) return "the tile's agent values are not finite";
   for (int i = 0; i < 3; ++i)
-    if (!std::isfinite(h.bmin[i]) || !std::isfinite(h.bmax[i]) || h.bmin[i] > h.bmax[i])
-      return "the tile's bounds are not finite";
+    if (!(h.bmin[i] >= -kFarthest && h.bmax[i] <= kFarthest && h.bmin[i] <= h.bmax[i]))
+      return "the tile's bounds are out of range";
   if (h.bvNodeCount > 0 && !(h.bvQuantFactor > 0)) return "the tile's bounds tree has no scale";
 
   const int64_t verts = headerSize;
@@ -123,8 +134,10 @@ std::string CheckTile(const std::vector<unsigned char>& data) {
   const int64_t end = offMesh + Align4(int64_t(sizeof(dtOffMeshConnection)) * h.offMeshConCount);
   if (end != size) return "the tile's counts do not match its size";
 
-  if (!FiniteFloats(d, verts, int64_t(3) * h.vertCount) || !FiniteFloats(d, detailVerts, int64_t(3) * h.detailVertCount))
-    return "a tile vertex is not finite";
+  float lo[3], hi[3];
+  for (int k = 0; k < 3; ++k) lo[k] = h.bmin[k] - kBoundsSlack, hi[k] = h.bmax[k] + kBoundsSlack;
+  if (!Within(d, verts, h.vertCount, lo, hi) || !Within(d, detailVerts, h.detailVertCount, lo, hi))
+    return "a tile vertex is outside the tile";
   for (int64_t p = 0; p < h.polyCount; ++p) {
     const auto poly = At<dtPoly>(d, polys, p);
     const bool offMeshLink = poly.getType() == DT_POLYTYPE_OFFMESH_CONNECTION;
@@ -140,9 +153,16 @@ std::string CheckTile(const std::vector<unsigned char>& data) {
     const auto dm = At<dtPolyDetail>(d, details, p);
     if (int64_t(dm.vertBase) + dm.vertCount > h.detailVertCount || int64_t(dm.triBase) + dm.triCount > h.detailTriCount)
       return "a tile detail mesh is out of range";
-    for (int64_t t = dm.triBase; t < int64_t(dm.triBase) + dm.triCount; ++t)
+    // The library finds the nearest point of a polygon along its detail triangles' outer
+    // edges, and reads through a null pointer when there is none.
+    bool outerEdge = false;
+    for (int64_t t = dm.triBase; t < int64_t(dm.triBase) + dm.triCount; ++t) {
       for (int k = 0; k < 3; ++k)
         if (d[detailTris + t * 4 + k] >= poly.vertCount + dm.vertCount) return "a tile detail triangle is out of range";
+      const unsigned char edges = d[detailTris + t * 4 + 3];
+      for (int k = 0; k < 3; ++k) outerEdge |= ((edges >> (k * 2)) & DT_DETAIL_EDGE_BOUNDARY) != 0;
+    }
+    if (!outerEdge) return "a tile polygon has no outer edge";
   }
   for (int64_t n = 0; n < h.bvNodeCount; ++n) {
     const auto node = At<dtBVNode>(d, bvTree, n);
