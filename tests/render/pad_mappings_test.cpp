@@ -33,7 +33,7 @@ using testsupport::TempDir;
 // A line for controller i (a GUID SDL does not know), named `name`.
 std::string Mapping(int i, const std::string& name = "Pad", const std::string& platform = "Linux") {
   char guid[33];
-  std::snprintf(guid, sizeof guid, "03000000%08x0000bbbb000001000000", i);
+  std::snprintf(guid, sizeof guid, "03000000%08xbbbb000001000000", i);
   return std::string(guid) + "," + name + ",a:b0,b:b1,leftx:a0,lefty:a1,platform:" + platform + ",";
 }
 
