@@ -32,5 +32,11 @@ int FuzzPrefsStore(const uint8_t* data, size_t size);
 inline const std::string kLogMarker = std::string("\0RMWAL\0\n", 8);
 // The input as a session recording, replayed headless and checked; its words read back.
 int FuzzSessionReplay(const uint8_t* data, size_t size);
+// The input as the navigation mesh cache file of a small arena (first byte odd: as the tile in
+// an otherwise good file); the build always gives a mesh that walks and leaves a good file.
+int FuzzNavCache(const uint8_t* data, size_t size);
+// The input as the data folder's gamecontrollerdb.txt: mappings within the caps, one per
+// controller, each one line with its platform; SDL takes them.
+int FuzzPadMappings(const uint8_t* data, size_t size);
 
 }  // namespace fuzz

@@ -16,6 +16,7 @@ namespace kit {
 bool NavWorld::Build(const std::vector<glm::vec3>& reachableFrom, std::string* error) {
   std::string why;
   auto mesh = NavMesh::Build(arena.ToNavGeometry(reachableFrom), settings, &why);
+  for (const std::string& note : NavMesh::TakeNotes()) GetEngine().GetLog().Warning(note);
   if (!mesh) {
     GetEngine().GetLog().Error("nav world " + Object().name + ": " + why);
     if (error) *error = why;

@@ -17,6 +17,7 @@
 #include <thread>
 #include <string>
 #include <utility>
+#include <filesystem>
 #include <vector>
 #include <limits>
 #include <type_traits>
@@ -305,6 +306,7 @@ class TileCache {
   struct Result {
     std::shared_ptr<const BuiltTile> tile;
     std::string error;
+    bool read = false;  // from the disk, not built here
   };
   using Maker = std::function<Result()>;
 
@@ -353,6 +355,29 @@ class TileCache {
   void Forget() {
     std::lock_guard<std::mutex> lock(mutex_);
     std::erase_if(entries_, [](const Item& e) { return Ready(e.result); });
+  }
+
+  // Puts a tile made again in place of the kept one for key (one that would not load).
+  void Replace(const std::string& key, const Result& made) {
+    std::promise<Result> done;
+    done.set_value(made);
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& e : entries_)
+      if (e.key == key) {
+        e.result = done.get_future().share();
+        e.job.reset();
+        return;
+      }
+  }
+
+  // What the disk cache met that the log should tell, from any thread; taken by the game.
+  void Note(std::string text) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    notes_.push_back(std::move(text));
+  }
+  std::vector<std::string> TakeNotes() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::exchange(notes_, {});
   }
 
   void SetFolder(const std::string& folder) {
@@ -421,16 +446,25 @@ class TileCache {
   std::mutex mutex_;
   std::vector<Item> entries_;
   std::string folder_;
+  std::vector<std::string> notes_;
 };
 
+// The tile for key: read from the folder when one kept there passes every check, else built
+// and kept there (as it is when `keptDidNotLoad` says why the kept one would not load). What
+// lay at the name and what became of it is noted in one line.
 TileCache::Result MakeTile(const NavGeometry& geo, const NavBuildSettings& s, const std::string& key,
-                           const std::string& folder) {
+                           const std::string& folder, const std::string& keptDidNotLoad = {}) {
   TileCache::Result r;
   BuiltTile built;
-  if (!folder.empty() && navdisk::Read(folder, key, built)) {
-    ++tilesRead;
-    r.tile = std::make_shared<const BuiltTile>(std::move(built));
-    return r;
+  const std::string file = folder.empty() ? std::string() : navdisk::FileFor(folder, key);
+  std::string problem = keptDidNotLoad;
+  if (!folder.empty() && problem.empty()) {
+    if (navdisk::Read(folder, key, built, &problem)) {
+      ++tilesRead;
+      r.read = true;
+      r.tile = std::make_shared<const BuiltTile>(std::move(built));
+      return r;
+    }
   }
   BuildLog log;
   r.error = BuildTile(geo, s, log, built);
@@ -439,7 +473,23 @@ TileCache::Result MakeTile(const NavGeometry& geo, const NavBuildSettings& s, co
     return r;
   }
   ++tilesBuilt;
-  if (!folder.empty()) navdisk::Write(folder, key, built);  // not kept: the next run builds again
+  if (!folder.empty()) {
+    std::string note;
+    const bool kept = navdisk::Write(folder, key, built, &note);
+    // One line for what lay there and what became of it. Not kept: the next run builds again;
+    // a cache folder that cannot be made is a cache turned off, not worth a line.
+    std::error_code ec;
+    std::string line;
+    if (!problem.empty())
+      line = " " + problem + "; built anew" +
+             (kept ? " and kept in its place" + (note.empty() ? "" : " (" + note + ")")
+                   : " without keeping it (it " + note + ")");
+    else if (!kept && std::filesystem::is_directory(folder, ec))
+      line = " " + note + "; the mesh is built without keeping it";
+    else if (!note.empty())
+      line = ": " + note;
+    if (!line.empty()) TileCache::Shared().Note("navigation cache " + file + line);
+  }
   r.tile = std::make_shared<const BuiltTile>(std::move(built));
   return r;
 }
@@ -465,13 +515,29 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavGeometry& geo, const NavBuildSe
   TileCache& cache = TileCache::Shared();
   const std::string key = TileCache::Key(geo, s);
   const std::string folder = cache.Folder();
-  const TileCache::Result made = cache.Get(key, [&] { return MakeTile(geo, s, key, folder); });
+  TileCache::Result made = cache.Get(key, [&] { return MakeTile(geo, s, key, folder); });
+  if (!made.tile) {
+    if (error) *error = "navmesh: " + made.error;
+    return nullptr;
+  }
+  std::string why;
+  auto mesh = Load(*made.tile, geo, s, &why);
+  if (mesh || !made.read) {
+    if (!mesh && error) *error = why;
+    return mesh;
+  }
+  // A kept tile that passed its checks and still does not load is built again, never played
+  // without a mesh.
+  made = MakeTile(geo, s, key, folder, "did not load (" + why + ")");
+  cache.Replace(key, made);
   if (!made.tile) {
     if (error) *error = "navmesh: " + made.error;
     return nullptr;
   }
   return Load(*made.tile, geo, s, error);
 }
+
+std::vector<std::string> NavMesh::TakeNotes() { return TileCache::Shared().TakeNotes(); }
 
 size_t NavMesh::KeptBuilds() { return TileCache::Shared().Size(); }
 

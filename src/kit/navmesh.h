@@ -87,6 +87,9 @@ class NavMesh {
     int read = 0;
   };
   static MadeCounts Made();
+  // What the disk cache met since the last call that a player's log should hold (a damaged
+  // or foreign file, a folder at a file's name, a file that could not be kept), a line each.
+  static std::vector<std::string> TakeNotes();
   // Drops the tiles kept in memory (not those on disk), so the next Build makes its tile again.
   static void ForgetKept();
   ~NavMesh();

@@ -11,4 +11,9 @@ namespace platform {
 // and a half-written file is removed.
 bool WritePng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba, std::string* error);
 
+// The same picture as PNG bytes in *png, with one uncompressed text chunk (textKey: text)
+// when textKey is not empty, for files that say what they are.
+bool EncodePng(int w, int h, const std::vector<uint8_t>& rgba, const std::string& textKey, const std::string& text,
+               std::string* png, std::string* error);
+
 }  // namespace platform

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 #include "engine/ui.h"
 #include "kit/kit_world.h"
 #include "kit/player.h"
+#include "window/pad_mappings.h"
 #include "window/render_layout.h"
 
 namespace platform {
@@ -90,10 +90,22 @@ bool PadInput::Open(const std::string& dataDir, std::string* why) {
     }
     opened_ = true;
   }
-  const std::string db = dataDir + "/gamecontrollerdb.txt";
-  std::error_code ec;
-  if (!dataDir.empty() && std::filesystem::exists(db, ec) && SDL_GameControllerAddMappingsFromFile(db.c_str()) < 0 && why)
-    *why = db + ": " + SDL_GetError();
+  if (!dataDir.empty()) {
+    // A quit (SIGTERM, SIGINT, the window closed) during the read stops it; the loop then
+    // finds the quit first thing.
+    auto quitting = [] { return SDL_QuitRequested(); };
+    const std::string db = dataDir + "/gamecontrollerdb.txt";
+    const PadMappings m = ReadPadMappings(db, SDL_GetPlatform(), quitting);
+    std::string note = m.note;
+    size_t added = 0;
+    for (; added < m.lines.size() && !m.stopped; ++added) {
+      if (added % 256 == 255 && quitting()) break;
+      if (SDL_GameControllerAddMapping(m.lines[added].c_str()) < 0 && note.empty())
+        note = "a mapping is refused (" + std::string(SDL_GetError()) + ")";
+    }
+    if (m.stopped || added < m.lines.size()) note = "reading stopped: the game is ending";
+    if (!note.empty() && why) *why = db + " " + note;
+  }
   // Those plugged in before the start; later ones arrive as device events.
   for (int i = 0; i < SDL_NumJoysticks(); ++i) Add(i);
   return true;

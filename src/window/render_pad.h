@@ -38,8 +38,9 @@ class PadInput {
   PadInput& operator=(const PadInput&) = delete;
 
   // Starts SDL's game controllers (its own mappings and SDL_GAMECONTROLLERCONFIG, which SDL
-  // reads itself), adds the mappings of <dataDir>/gamecontrollerdb.txt when there is one, and
-  // opens the controllers already plugged in. False when SDL cannot; `why` says why.
+  // reads itself), adds the mappings of <dataDir>/gamecontrollerdb.txt when there is one (read
+  // by ReadPadMappings; a quit waiting stops it), and opens the controllers already plugged in.
+  // False when SDL cannot; `why` says why, or what of the file was refused or left out.
   bool Open(const std::string& dataDir, std::string* why);
   int Count() const { return static_cast<int>(pads_.size()); }
 

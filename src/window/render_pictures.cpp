@@ -4,14 +4,19 @@
 #include <GL/glcorearb.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <iostream>
+#include <string_view>
 
 #include <stb/stb_image.h>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/untrusted_file.h"
 #include "platform/png_writer.h"
 #include "window/render_gl.h"
 
@@ -25,6 +30,36 @@ constexpr int kSupersample = 2;
 constexpr std::string_view kPictureLook = "look 1";  // drawn larger and averaged down: smooth edges without multisampling
 
 bool IsWeapon(const std::string& n) { return n.rfind("weapon_", 0) == 0; }
+
+// A kept picture says in a text chunk which picture and digest it is, so a file copied under
+// another picture's name is refused; a few hundred kilobytes at most (a 384 x 192 picture).
+constexpr const char* kKeyChunk = "ravelmoor picture";
+constexpr uint64_t kMaxKeptBytes = 4u << 20;
+constexpr auto kStaleTemp = std::chrono::minutes(1);
+
+uint32_t BigEndian(const unsigned char* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// The text of the PNG's first text chunk named keyword, found before the pixels; empty when
+// there is none.
+std::string PngText(const std::string& png, std::string_view keyword) {
+  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  const auto* p = reinterpret_cast<const unsigned char*>(png.data());
+  if (png.size() < 8 || std::memcmp(p, kSignature, 8) != 0) return {};
+  for (size_t at = 8; png.size() - at >= 12;) {
+    const uint64_t length = BigEndian(p + at);
+    if (length > png.size() - at - 12) return {};
+    const std::string_view type(png.data() + at + 4, 4);
+    const std::string_view data(png.data() + at + 8, size_t(length));
+    if (type == "IDAT" || type == "IEND") return {};
+    if (type == "tEXt" && data.size() > keyword.size() && data.substr(0, keyword.size()) == keyword &&
+        data[keyword.size()] == '\0')
+      return std::string(data.substr(keyword.size() + 1));
+    at += 12 + size_t(length);
+  }
+  return {};
+}
 
 glm::mat4 Turn(const std::string& name) {
   // Guns side on, barrel to the right, a little from above; items from above and the front
@@ -104,6 +139,11 @@ WorldFrame SceneFrame(const std::string& name) {
 
 }  // namespace
 
+void PictureShelf::Note(const std::string& text) const {
+  notes_ += (notes_.empty() ? "" : "; ") + text;
+  std::cerr << "ravelmoor: " << text << "\n";
+}
+
 PictureShelf::~PictureShelf() {
   for (auto& [name, p] : pictures_) glDeleteTextures(1, &p.texture);
 }
@@ -131,15 +171,24 @@ bool PictureShelf::Add(const std::string& name, const WorldPainter& painter, con
                        uint64_t digest) const {
   char hex[17];
   std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(digest));
-  const std::string kept = cache_.empty() ? std::string() : cache_ + "/" + name + "-" + hex + ".png";
+  const std::string key = name + "-" + hex;
+  const std::string kept = cache_.empty() ? std::string() : cache_ + "/" + key + ".png";
   if (!kept.empty()) {
+    const engine::FileRead file = engine::ReadUntrustedFile(kept, kMaxKeptBytes);
+    std::string problem = file ? std::string() : file.Missing() ? std::string() : file.error;
+    if (file && PngText(file.bytes, kKeyChunk) != key) problem = "is not this picture's file";
     int kw = 0, kh = 0, channels = 0;
-    if (stbi_uc* pixels = stbi_load(kept.c_str(), &kw, &kh, &channels, 4)) {
+    stbi_uc* pixels = file && problem.empty()
+                          ? stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(file.bytes.data()),
+                                                  static_cast<int>(file.bytes.size()), &kw, &kh, &channels, 4)
+                          : nullptr;
+    if (pixels) {
       const bool fits = kw == w && kh == h;
       std::vector<uint8_t> rgba(pixels, pixels + (fits ? static_cast<size_t>(w) * h * 4 : 0));
       stbi_image_free(pixels);
       if (fits) return Upload(name, w, h, rgba);
     }
+    if (!problem.empty()) Note("picture " + name + ": " + kept + " " + problem + "; drawn anew");
   }
   FrameTarget target;
   std::string error;
@@ -152,7 +201,7 @@ bool PictureShelf::Add(const std::string& name, const WorldPainter& painter, con
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (big.empty()) {
-    notes_ += (notes_.empty() ? "" : "; ") + ("picture " + name + ": " + error);
+    Note("picture " + name + ": " + error);
     pictures_[name] = PictureTexture{};
     return false;
   }
@@ -175,13 +224,21 @@ bool PictureShelf::Add(const std::string& name, const WorldPainter& painter, con
   if (!kept.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(cache_, ec);
-    std::string error;
-    if (!WritePng(kept, w, h, rgba, &error)) notes_ += (notes_.empty() ? "" : "; ") + ("picture " + name + " not kept: " + error);
+    std::string png, error;
+    if (!EncodePng(w, h, rgba, kKeyChunk, key, &png, &error)) {
+      Note("picture " + name + " not kept: " + error);
+    } else if (const engine::FileWrite written = engine::ReplaceFile(kept, png); !written) {
+      Note("picture " + name + " not kept: " + kept + " " + written.error);
+    } else {
+      if (!written.note.empty()) Note("picture " + name + ": " + kept + ": " + written.note);
+      engine::RemoveStaleTemps(kept, kStaleTemp);
+    }
     // The same picture kept under an older digest is stale now.
-    for (const auto& entry : std::filesystem::directory_iterator(cache_, ec)) {
-      const std::string file = entry.path().filename().string();
-      if (file.rfind(name + "-", 0) == 0 && file.size() == name.size() + 21 && entry.path() != kept)
-        std::filesystem::remove(entry.path(), ec);
+    const std::filesystem::directory_iterator end;
+    for (auto it = std::filesystem::directory_iterator(cache_, ec); !ec && it != end; it.increment(ec)) {
+      const std::string file = it->path().filename().string();
+      if (file.rfind(name + "-", 0) == 0 && file.size() == name.size() + 21 && it->path() != kept)
+        std::filesystem::remove(it->path(), ec);
     }
   }
   return Upload(name, w, h, rgba);

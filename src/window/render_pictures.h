@@ -33,7 +33,8 @@ class PictureShelf {
                std::vector<std::string> scenes, std::string cacheFolder = {});
   // The picture of that name, drawn now if it was not yet (needs the current GL 3.3 context,
   // outside a frame's drawing); null for a name no model or scene stands for. A picture that
-  // cannot be drawn is noted in Notes() and stays missing.
+  // cannot be drawn is noted in Notes() and stays missing; so is a kept file that is refused
+  // (not a regular file, too large, or another picture's: it is drawn and kept anew).
   const PictureTexture* Find(const std::string& picture) const;
   const std::string& Notes() const { return notes_; }
 
@@ -45,6 +46,8 @@ class PictureShelf {
   bool Add(const std::string& name, const WorldPainter& painter, const WorldFrame& frame, int w, int h,
            uint64_t digest) const;
   bool Upload(const std::string& name, int w, int h, const std::vector<uint8_t>& rgba) const;
+  // Kept in Notes() and said on standard error, where a player's report finds it.
+  void Note(const std::string& text) const;
   const WorldPainter* plain_ = nullptr;
   const WorldPainter* full_ = nullptr;
   const ModelShelf* models_ = nullptr;

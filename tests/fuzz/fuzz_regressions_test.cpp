@@ -26,6 +26,8 @@ const Target kTargets[] = {
     {"driver_script", fuzz::FuzzDriverScript},
     {"prefs_store", fuzz::FuzzPrefsStore},
     {"session_replay", fuzz::FuzzSessionReplay},
+    {"nav_cache", fuzz::FuzzNavCache},
+    {"pad_mappings", fuzz::FuzzPadMappings},
 };
 
 // The files directly in a folder, sorted; none when it does not exist.

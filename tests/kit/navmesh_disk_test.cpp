@@ -2,11 +2,15 @@
 // the file is damaged, cut short, of another format or made for another arena.
 #include <gtest/gtest.h>
 
+#include <DetourNavMesh.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -197,5 +201,175 @@ TEST_F(NavMeshDiskThreads, APreparedMeshIsKeptAndBuildWaitsForIt) {
   EXPECT_EQ(NavMesh::Made().read, before.read + 1);
 }
 
+
+// What a tester puts at the level's cache name: whatever lies there, a level starts with a
+// mesh, the log says once what was wrong, and the entry is replaced (or, where it is not ours
+// to remove, the mesh is built without keeping it).
+namespace attacks {
+
+// The file's key and tile, as navdisk::Format laid them out.
+struct Unpacked {
+  std::string key;
+  NavMesh::BuiltTile tile;
+};
+Unpacked Unpack(const std::vector<char>& b) {
+  Unpacked u;
+  uint64_t keySize = 0;
+  std::memcpy(&keySize, b.data() + 12, 8);
+  u.key.assign(b.data() + 20, keySize);
+  std::string problem;
+  EXPECT_TRUE(navdisk::Parse(std::string(b.begin(), b.end()), u.key, u.tile, &problem)) << problem;
+  return u;
+}
+// The file with its tile changed and its digest made right again, as a forger would.
+void Forge(const fs::path& f, const std::function<void(NavMesh::BuiltTile&, dtMeshHeader&)>& change) {
+  Unpacked u = Unpack(ReadBytes(f));
+  dtMeshHeader h;
+  std::memcpy(&h, u.tile.data.data(), sizeof h);
+  change(u.tile, h);
+  std::memcpy(u.tile.data.data(), &h, sizeof h);
+  const std::string bytes = navdisk::Format(u.key, u.tile);
+  WriteBytes(f, std::vector<char>(bytes.begin(), bytes.end()));
+}
+int64_t PolysAt(const dtMeshHeader& h) { return ((sizeof h + 3) & ~3) + ((12 * h.vertCount + 3) & ~3); }
+
+struct Attack {
+  const char* name;
+  void (*put)(const fs::path& file);
+  const char* logged;  // part of the one warning the run logs
+  bool replaced;       // the run puts a good file in its place
+  bool asNobody = false;
+};
+
+const Attack kAttacks[] = {
+    {"EmptyFolder", [](const fs::path& f) {
+       fs::remove(f);
+       fs::create_directory(f);
+     },
+     "is a folder, not a file; built anew and kept in its place (an empty folder at the name was removed)", true},
+    {"FolderWithFiles",
+     [](const fs::path& f) {
+       fs::remove(f);
+       fs::create_directory(f);
+       WriteBytes(f / "keep", {'x'});
+     },
+     "is a folder, not a file; built anew without keeping it (it is a folder holding files; it is left as it is)", false},
+    {"Fifo", [](const fs::path& f) {
+       fs::remove(f);
+       ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0);
+     },
+     "is a named pipe, not a file", true},
+    {"LinkToTheZeroDevice", [](const fs::path& f) {
+       fs::remove(f);
+       fs::create_symlink("/dev/zero", f);
+     },
+     "is a symbolic link, not a file", true},
+    {"HugeSparseFile", [](const fs::path& f) { fs::resize_file(f, 2ull << 30); },
+     "is 2147483648 bytes, more than the 16777216 allowed", true},
+    {"Unreadable", [](const fs::path& f) { ::chmod(f.c_str(), 0); }, "cannot be opened (Permission denied)", true,
+     true},
+    // A polygon's corner far past the vertices, with the digest made right: the mesh library
+    // would read outside the tile.
+    {"ForgedPolygon",
+     [](const fs::path& f) {
+       Forge(f, [](NavMesh::BuiltTile& t, dtMeshHeader& h) {
+         dtPoly p;
+         std::memcpy(&p, t.data.data() + PolysAt(h), sizeof p);
+         p.verts[1] = 60000;
+         std::memcpy(t.data.data() + PolysAt(h), &p, sizeof p);
+       });
+     },
+     "a tile polygon's vertex is out of range", true},
+    {"ForgedCounts", [](const fs::path& f) { Forge(f, [](auto&, dtMeshHeader& h) { h.polyCount += 1000; }); },
+     "the tile's polygon counts do not agree", true},
+    {"OtherTileVersion", [](const fs::path& f) { Forge(f, [](auto&, dtMeshHeader& h) { h.version += 1; }); },
+     "the tile is of another version", true},
+    // Well made in every part but far from the arena: it passes every check and does not
+    // load, so it is built again.
+    {"TileFarAway",
+     [](const fs::path& f) {
+       Forge(f, [](NavMesh::BuiltTile& t, dtMeshHeader& h) {
+         auto lift = [&](int64_t at, int count) {
+           for (int i = 0; i < count; ++i) {
+             float v[3];
+             std::memcpy(v, t.data.data() + at + 12 * i, 12);
+             v[1] += 500;
+             std::memcpy(t.data.data() + at + 12 * i, v, 12);
+           }
+         };
+         lift((sizeof h + 3) & ~3, h.vertCount);
+         h.bmin[1] += 500, h.bmax[1] += 500;
+         t.bmin.y += 500, t.bmax.y += 500;
+       });
+     },
+     "did not load (navmesh: reachable point 0 is not on the mesh); built anew", true},
+};
+
+void PrintTo(const Attack& a, std::ostream* os) { *os << a.name; }
+
+class CacheAttack : public ::testing::TestWithParam<Attack> {};
+
+// Every line of the log that speaks of the navigation cache.
+std::vector<std::string> CacheLines(const testsupport::DriverResult& r) {
+  std::vector<std::string> out;
+  for (const auto* a : r.All("log"))
+    for (const auto& l : (*a)["log"])
+      if (l["text"].get<std::string>().find("navigation cache") != std::string::npos) out.push_back(l["text"]);
+  return out;
+}
+
+TEST_P(CacheAttack, ALevelStartsWithAMeshAndTheEntryIsReplaced) {
+  const Attack& attack = GetParam();
+  testsupport::TempDir cache, data;
+  const std::string was = getenv("XDG_CACHE_HOME");
+  setenv("XDG_CACHE_HOME", cache.Path().c_str(), 1);
+  const std::string script = "scene\nseconds 3\nlevel\nlog\n";
+  const auto first = testsupport::RunDriver(script, data.Path(), {"--scene", "Map"});
+  const auto kept = Kept(cache.Path() + "/ravelmoor");
+  ASSERT_EQ(kept.size(), 1u);
+  const auto good = ReadBytes(kept[0]);
+  attack.put(kept[0]);
+  std::function<void()> asNobody;
+  if (attack.asNobody) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the game as another user";
+    for (const std::string& d : {cache.Path(), data.Path()})
+      for (const auto& e : fs::recursive_directory_iterator(d)) ASSERT_EQ(::lchown(e.path().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(cache.Path().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(data.Path().c_str(), 65534, 65534), 0);
+    asNobody = [] {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(126);
+    };
+  }
+  const auto second = testsupport::RunDriver(script, data.Path(), {"--scene", "Map"}, asNobody);
+  const auto third = testsupport::RunDriver(script, data.Path(), {"--scene", "Map"}, asNobody);
+  setenv("XDG_CACHE_HOME", was.c_str(), 1);
+
+  ASSERT_EQ(first.status, 0) << first.stderrText;
+  EXPECT_TRUE(CacheLines(first).empty());
+  for (const auto* run : {&second, &third}) {
+    ASSERT_EQ(run->status, 0) << run->stderrText;
+    ASSERT_NE(run->Find("live"), nullptr) << run->stderrText;
+    // A level played without its mesh says so in an error line.
+    for (const auto* a : run->All("log"))
+      for (const auto& l : (*a)["log"]) EXPECT_EQ(l["text"].get<std::string>().find("nav world"), std::string::npos) << l;
+  }
+  const auto lines = CacheLines(second);
+  ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
+  EXPECT_NE(lines[0].find(kept[0].string()), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find(attack.logged), std::string::npos) << lines[0];
+  if (attack.replaced) {
+    EXPECT_EQ(fs::symlink_status(kept[0]).type(), fs::file_type::regular);
+    EXPECT_EQ(ReadBytes(kept[0]), good);
+    EXPECT_TRUE(CacheLines(third).empty()) << "the entry was not replaced";
+  } else {
+    EXPECT_TRUE(fs::exists(kept[0] / "keep")) << "a folder of files was removed";
+    EXPECT_EQ(CacheLines(third).size(), 1u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kit, CacheAttack, ::testing::ValuesIn(kAttacks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace attacks
 }  // namespace
 }  // namespace kit

@@ -6,9 +6,12 @@
 #include <GL/glcorearb.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -112,8 +115,8 @@ TEST_F(Pictures, EveryWeaponItemAndSceneGetsADrawnPicture) {
 }
 
 // Kept pictures: the first shelf draws and writes one; a second reads it back instead of
-// drawing (a kept file changed on disk shows as changed); a damaged one is drawn and written
-// anew.
+// drawing (a kept file changed on disk shows as changed); a damaged one is noted, drawn and
+// written anew.
 TEST_F(Pictures, ADrawnPictureIsKeptAndReadBackAndADamagedOneIsRedrawn) {
   ASSERT_NO_FATAL_FAILURE(LoadModels());
   std::string err;
@@ -142,7 +145,12 @@ TEST_F(Pictures, ADrawnPictureIsKeptAndReadBackAndADamagedOneIsRedrawn) {
   const Read size{192, 192, {}};
   std::vector<uint8_t> magenta(static_cast<size_t>(size.w) * size.h * 4);
   for (size_t i = 0; i < magenta.size(); i += 4) magenta[i] = magenta[i + 2] = magenta[i + 3] = 255;
-  ASSERT_TRUE(platform::WritePng(files[0], size.w, size.h, magenta, &err)) << err;
+  // Under its own key, as the shelf writes it.
+  std::string png;
+  ASSERT_TRUE(platform::EncodePng(size.w, size.h, magenta, "ravelmoor picture",
+                                  std::filesystem::path(files[0]).stem().string(), &png, &err))
+      << err;
+  std::ofstream(files[0], std::ios::binary | std::ios::trunc) << png;
   {
     platform::PictureShelf second;
     second.Prepare(plain, painter, models, {}, cache);
@@ -158,7 +166,7 @@ TEST_F(Pictures, ADrawnPictureIsKeptAndReadBackAndADamagedOneIsRedrawn) {
     const platform::PictureTexture* t = third.Find("item_medkit");
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(Pixels(*t).rgba, drawn);
-    EXPECT_EQ(third.Notes(), "");
+    EXPECT_EQ(third.Notes(), "picture item_medkit: " + files[0] + " is not this picture's file; drawn anew");
   }
   EXPECT_EQ(keptFiles(), files);
   EXPECT_GT(std::filesystem::file_size(files[0]), 1000u);  // a picture again
@@ -180,5 +188,105 @@ TEST_F(Pictures, AFolderWithABadFileLoadsTheRestAndNamesIt) {
   EXPECT_EQ(none.LoadFolder(dir.Path() + "/missing", &note), 0);
   EXPECT_NE(note.find("missing"), std::string::npos) << note;
 }
+
+// The real game drawing the armoury off screen, with a tester's entry at a picture's cache name:
+// a link's target is never written, a pipe never hangs the run, and another picture's file is
+// refused; each is said once on standard error, drawn anew and replaced by a file of its own.
+namespace cache_attacks {
+
+namespace fs = std::filesystem;
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Shows the armoury's pictures and says which; stderr holds what the shelf noted.
+testsupport::DriverResult ShowArmoury(const std::string& cache) {
+  testsupport::TempDir data;
+  const std::string was = getenv("XDG_CACHE_HOME");
+  setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+  auto r = testsupport::RunDriver("frames 1\nclick CheckInPanel/PanelReturnClick\nclick CoverPanel/PanelPlayClick\n"
+                                  "click MainPanel/OnWeaponClick\nframes 1\nshot " + data.Path() + "/armoury.png\n",
+                                  data.Path(), {"--render", "offscreen"});
+  setenv("XDG_CACHE_HOME", was.c_str(), 1);
+  return r;
+}
+
+// The cache as the first start leaves it, made once for every case.
+const std::string& FirstCache() {
+  static testsupport::TempDir dir;
+  static const bool made = [] {
+    const auto r = ShowArmoury(dir.Path());
+    EXPECT_EQ(r.status, 0) << r.stderrText;
+    return true;
+  }();
+  (void)made;
+  return dir.Path();
+}
+
+// The kept file of a picture in a cache.
+std::string KeptFile(const std::string& cache, const std::string& picture) {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(cache + "/ravelmoor/pictures", ec))
+    if (e.path().filename().string().rfind(picture + "-", 0) == 0 && e.path().extension() == ".png") return e.path();
+  return {};
+}
+
+struct Attack {
+  const char* name;
+  std::function<void(const std::string& file, const std::string& cache)> put;
+  const char* said;
+};
+void PrintTo(const Attack& a, std::ostream* os) { *os << a.name; }
+
+class PictureCacheAttack : public ::testing::TestWithParam<Attack> {};
+
+TEST_P(PictureCacheAttack, ThePictureIsDrawnAnewAndKeptInItsOwnFile) {
+  testsupport::TempDir cache;
+  fs::copy(FirstCache(), cache.Path(), fs::copy_options::recursive);
+  const std::string file = KeptFile(cache.Path(), "weapon_m1911");
+  ASSERT_FALSE(file.empty());
+  const std::string good = Bytes(file);
+  const std::string outside = cache.Path() + "/outside.txt";
+  std::ofstream(outside) << "keep me";
+  GetParam().put(file, cache.Path());
+
+  const auto second = ShowArmoury(cache.Path());
+  ASSERT_EQ(second.status, 0) << second.stderrText;
+  EXPECT_NE(second.stderrText.find("ravelmoor: picture weapon_m1911: " + file + " " + GetParam().said + "; drawn anew"),
+            std::string::npos)
+      << second.stderrText;
+  EXPECT_EQ(Bytes(outside), "keep me") << "written through a link";
+  EXPECT_EQ(fs::symlink_status(file).type(), fs::file_type::regular);
+  EXPECT_EQ(Bytes(file), good);
+  const auto third = ShowArmoury(cache.Path());
+  ASSERT_EQ(third.status, 0) << third.stderrText;
+  EXPECT_EQ(third.stderrText.find("ravelmoor: picture"), std::string::npos) << third.stderrText;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Render, PictureCacheAttack,
+    ::testing::Values(
+        Attack{"LinkToAFileOutside",
+               [](const std::string& file, const std::string& cache) {
+                 fs::remove(file);
+                 fs::create_symlink(cache + "/outside.txt", file);
+               },
+               "is a symbolic link, not a file"},
+        Attack{"Fifo",
+               [](const std::string& file, const std::string&) {
+                 fs::remove(file);
+                 ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+               },
+               "is a named pipe, not a file"},
+        Attack{"AnotherPicturesFile",
+               [](const std::string& file, const std::string& cache) {
+                 fs::copy_file(KeptFile(cache, "weapon_smg9"), file, fs::copy_options::overwrite_existing);
+               },
+               "is not this picture's file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace cache_attacks
 
 }  // namespace

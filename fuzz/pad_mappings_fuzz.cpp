@@ -1,0 +1,3 @@
+#include "fuzz_entry.h"
+
+RM_FUZZ_ENTRY(fuzz::FuzzPadMappings)
