@@ -1,5 +1,6 @@
 // A recording replayed headless, as `ravelmoor --headless --replay FILE --check` plays it, and the
 // recording's words read back to what they were.
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -35,8 +36,7 @@ int FuzzSessionReplay(const uint8_t* data, size_t size) {
   for (std::string line; std::getline(lines, line);) CheckWords(line);
 
   app::SessionReplay replay;
-  std::istringstream in(text);
-  if (!replay.Load(in)) {
+  if (!replay.Load(std::make_unique<std::istringstream>(text))) {
     Check(!replay.Error().empty(), "a refused recording without a reason");
     return 0;
   }

@@ -1,11 +1,20 @@
 #include "app/session_replay.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
+#include <cstring>
 #include <fstream>
 #include <memory>
+#include <sstream>
+#include <streambuf>
 
 #include "app/driver.h"
 #include "app/stop_signals.h"
@@ -13,16 +22,45 @@
 #include "engine/datetime.h"
 #include "platform/ad_simulator.h"
 #include "platform/clocks.h"
+#include "platform/data_folder_lock.h"
 #include "platform/sqlite_prefs_store.h"
 
 namespace app {
 
-namespace fs = std::filesystem;
+// A recording file as a stream; what went wrong reading it is kept, the stream only ends.
+class RecordingFileBuf : public std::streambuf {
+ public:
+  explicit RecordingFileBuf(engine::UntrustedFile file) : file_(std::move(file)) {}
+  const std::string& Error() const { return error_; }
+
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    if (!error_.empty()) return traits_type::eof();
+    const long n = file_.Read(buf_, sizeof buf_);
+    if (n < 0) error_ = file_.error.empty() ? "cannot be read" : file_.error;
+    if (n <= 0) return traits_type::eof();
+    setg(buf_, buf_, buf_ + n);
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  engine::UntrustedFile file_;
+  std::string error_;
+  char buf_[64 * 1024];
+};
 
 namespace {
 
 std::optional<int64_t> WholeNumber(const std::string& s) {
   int64_t v = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+std::optional<uint64_t> UnsignedNumber(const std::string& s) {
+  uint64_t v = 0;
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
   return v;
@@ -46,62 +84,123 @@ std::string Trimmed(std::string s) {
   return s.substr(i);
 }
 
+// Lines NextDelta may read ahead of the one playing: far more than a frame's input.
+constexpr size_t kMaxAheadBytes = 1 << 20;
+
 }  // namespace
+
+SessionReplay::SessionReplay() = default;
+SessionReplay::~SessionReplay() = default;
 
 void SessionReplay::Fail(const std::string& why) {
   if (error_.empty()) error_ = "line " + std::to_string(lineNo_) + ": " + why;
 }
 
-bool SessionReplay::Load(std::istream& in) {
-  std::string line;
+bool SessionReplay::Load(std::unique_ptr<std::istream> in) {
+  in_ = std::move(in);
+  return LoadStart();
+}
+
+bool SessionReplay::Load(engine::UntrustedFile file) {
+  file_ = std::make_unique<RecordingFileBuf>(std::move(file));
+  in_ = std::make_unique<std::istream>(file_.get());
+  return LoadStart();
+}
+
+bool SessionReplay::ReadLine(Line& out) {
+  if (!in_) return false;
+  out = Line{};
   bool tooLong = false;
-  while (ReadScriptLine(in, line, tooLong)) {
-    if (tooLong) {
-      lineNo_ = static_cast<int>(lines_.size()) + 1;
-      Fail("line longer than " + std::to_string(kMaxLineBytes) + " bytes");
-      return false;
-    }
-    lines_.push_back(line);
+  const bool got = ReadScriptLine(*in_, out.text, tooLong);
+  out.no = ++read_;
+  if (file_ && !file_->Error().empty()) {
+    out.error = "the recording " + file_->Error();
+  } else if (!got) {
+    in_.reset();
+    return false;
+  } else if (tooLong) {
+    out.error = "line longer than " + std::to_string(kMaxLineBytes) + " bytes";
+  } else if (in_->eof()) {
+    // No line break after it: cut off where the game stopped writing.
+    in_.reset();
+    return false;
   }
-  bool version = false;
-  while (pos_ < lines_.size()) {
-    lineNo_ = static_cast<int>(pos_) + 1;
-    const auto w = SplitRecordLine(lines_[pos_++]);
+  if (!out.error.empty()) in_.reset();
+  return true;
+}
+
+bool SessionReplay::NextLine(Line& out) {
+  if (!ahead_.empty()) {
+    out = std::move(ahead_.front());
+    ahead_.pop_front();
+    aheadBytes_ -= out.text.size();
+  } else if (!ReadLine(out)) {
+    return false;
+  }
+  lineNo_ = out.no;
+  if (!out.error.empty()) {
+    Fail(out.error);
+    return false;
+  }
+  return true;
+}
+
+bool SessionReplay::LoadStart() {
+  bool version = false, started = false;
+  Line line;
+  while (NextLine(line)) {
+    const auto w = SplitRecordLine(line.text);
     if (w.empty()) continue;
-    const std::string& k = w[0];
-    if (k == "session" && w.size() == 2) {
-      if (w[1] != "1") return Fail("a recording of version " + w[1] + " (this game reads version 1)"), false;
-      version = true;
-    } else if (k == "seed" && w.size() == 2 && WholeNumber(w[1]) && *WholeNumber(w[1]) > 0) {
-      seed_ = static_cast<uint64_t>(*WholeNumber(w[1]));
-    } else if (k == "clock" && w.size() == 3 && engine::ParseDateTime(w[1] + " " + w[2])) {
-      clock_ = *engine::ParseDateTime(w[1] + " " + w[2]);
-    } else if (k == "utc-offset" && w.size() == 2 && WholeNumber(w[1])) {
-      utcOffset_ = *WholeNumber(w[1]) * 10'000'000;
-    } else if (k == "scene" && w.size() == 2 && ParseTextWord(w[1])) {
-      scene_ = *ParseTextWord(w[1]);
-    } else if (k == "ads-duration" && w.size() == 2 && ParseFloatText(w[1]) && *ParseFloatText(w[1]) >= 0) {
-      adsDuration_ = *ParseFloatText(w[1]);
-    } else if (k == "prefs") {
-      engine::PrefsStore::Entry e;
-      if (!ParseEntryWords(w, 1, e)) return Fail("bad stored value: " + lines_[pos_ - 1]), false;
-      prefs_.push_back(std::move(e));
-    } else if (k == "start" && w.size() == 1) {
-      if (!version) return Fail("not a session recording (no `session 1` line before `start`)"), false;
-      if (!seed_) return Fail("no seed before `start`"), false;
-      if (!clock_) return Fail("no clock before `start`"), false;
-      for (size_t i = pos_; i < lines_.size(); ++i) {
-        const auto e = SplitRecordLine(lines_[i]);
-        if (!e.empty() && e[0] == "end") hasEnd_ = true;
-      }
-      return true;
-    } else {
-      return Fail("not a line of a recording's start: " + lines_[pos_ - 1]), false;
-    }
+    if (!StartLine(w, line.text, version, started)) return false;
+    if (started) return true;
   }
-  lineNo_ = static_cast<int>(lines_.size());
+  if (!error_.empty()) return false;
+  lineNo_ = read_;
   Fail("no `start` line");
   return false;
+}
+
+// One line of the start; false with the error. Every number is held to what a session can have.
+bool SessionReplay::StartLine(const std::vector<std::string>& w, const std::string& raw, bool& version, bool& started) {
+  const std::string& k = w[0];
+  const std::string value = w.size() == 2 ? w[1] : std::string();
+  if (k == "session" && w.size() == 2) {
+    if (value != "1") return Fail("a recording of version " + value + " (this game reads version 1)"), false;
+    version = true;
+  } else if (k == "seed" && w.size() == 2) {
+    const auto seed = UnsignedNumber(value);
+    if (!seed || *seed == 0) return Fail("a seed is a whole number from 1 to 18446744073709551615: " + value), false;
+    seed_ = *seed;
+  } else if (k == "clock" && w.size() == 3 && engine::ParseDateTime(w[1] + " " + w[2])) {
+    clock_ = *engine::ParseDateTime(w[1] + " " + w[2]);
+  } else if (k == "utc-offset" && w.size() == 2) {
+    const auto offset = WholeNumber(value);
+    if (!offset || *offset < -kMaxUtcOffset || *offset > kMaxUtcOffset)
+      return Fail("a utc-offset is a whole number of seconds from " + std::to_string(-kMaxUtcOffset) + " to " +
+                  std::to_string(kMaxUtcOffset) + ": " + value),
+             false;
+    utcOffset_ = *offset * 10'000'000;
+  } else if (k == "scene" && w.size() == 2 && ParseTextWord(value)) {
+    scene_ = *ParseTextWord(value);
+  } else if (k == "ads-duration" && w.size() == 2) {
+    const auto d = ParseFloatText(value);
+    if (!d || !(*d >= 0 && *d <= kMaxAdsDuration))
+      return Fail("an ads-duration is 0 to " + FloatText(static_cast<float>(kMaxAdsDuration)) + " seconds: " + value),
+             false;
+    adsDuration_ = *d;
+  } else if (k == "prefs") {
+    engine::PrefsStore::Entry e;
+    if (!ParseEntryWords(w, 1, e)) return Fail("bad stored value: " + raw), false;
+    prefs_.push_back(std::move(e));
+  } else if (k == "start" && w.size() == 1) {
+    if (!version) return Fail("not a session recording (no `session 1` line before `start`)"), false;
+    if (!seed_) return Fail("no seed before `start`"), false;
+    if (!clock_) return Fail("no clock before `start`"), false;
+    started = true;
+  } else {
+    return Fail("not a line of a recording's start: " + raw), false;
+  }
+  return true;
 }
 
 RuntimeOptions SessionReplay::Options(RuntimeOptions base) const {
@@ -166,10 +265,14 @@ bool SessionReplay::ApplyInput(const std::vector<std::string>& w) {
     if (s == "off") return false;
     return std::nullopt;
   };
-  // Numbers a device can give: finite ones.
+  // Numbers a device can give: finite ones, and none far past a screen or a turn of the mouse.
   auto num = [&](size_t i) -> std::optional<float> {
     auto v = ParseFloatText(w[i]);
-    if (v && !std::isfinite(*v)) return std::nullopt;
+    if (v && !(std::fabs(*v) <= kMaxInput)) {
+      Fail("a number of input is finite and at most " + std::to_string(static_cast<int64_t>(kMaxInput)) +
+           " either way: " + w[i]);
+      return std::nullopt;
+    }
     return v;
   };
   if (k == "press" && w.size() == 2) {
@@ -187,10 +290,12 @@ bool SessionReplay::ApplyInput(const std::vector<std::string>& w) {
     in.SetMouseHeld(w[1] == "left" ? engine::MouseButton::Left : engine::MouseButton::Right, *on);
   } else if ((k == "look" || k == "move") && w.size() == 3) {
     if (!num(1) || !num(2)) return false;
-    if (k == "look")
+    if (k == "look") {
       in.AddLook({*num(1), *num(2)});
-    else
+    } else {
+      if (std::fabs(*num(1)) > 1 || std::fabs(*num(2)) > 1) return Fail("a move is -1 to 1 each way: " + w[1] + " " + w[2]), false;
       in.SetMoveAxis({*num(1), *num(2)});
+    }
   } else if (k == "pointer" && w.size() == 7) {
     auto type = PointerType(w[1]);
     if (!type || !num(2) || !num(3) || !num(4) || !num(5)) return false;
@@ -211,9 +316,9 @@ bool SessionReplay::ApplyInput(const std::vector<std::string>& w) {
 
 bool SessionReplay::Step() {
   if (!rt_ || ended_ || !error_.empty() || difference_) return false;
-  while (pos_ < lines_.size()) {
-    lineNo_ = static_cast<int>(pos_) + 1;
-    const std::string raw = lines_[pos_++];
+  Line line;
+  while (NextLine(line)) {
+    const std::string& raw = line.text;
     const auto w = SplitRecordLine(raw);
     if (w.empty()) continue;
     const std::string& k = w[0];
@@ -242,7 +347,7 @@ bool SessionReplay::Step() {
       return !difference_;
     } else if (k == "end") {
       // "end frames N store HEX events HEX level JSON|none"
-      if (w.size() < 9 || w[1] != "frames" || !WholeNumber(w[2]) || w[7] != "level") {
+      if (w.size() < 9 || w[1] != "frames" || !WholeNumber(w[2]) || *WholeNumber(w[2]) < 0 || w[7] != "level") {
         Fail("bad end line: " + raw);
         return false;
       }
@@ -259,7 +364,7 @@ bool SessionReplay::Step() {
       ended_ = true;
       return false;
     } else if (!ApplyInput(w)) {
-      Fail("not a line of a recording: " + raw);
+      Fail("not a line of a recording: " + raw);  // unless a number out of range said more
       return false;
     }
     if (difference_) return false;
@@ -269,43 +374,174 @@ bool SessionReplay::Step() {
   return false;
 }
 
-float SessionReplay::NextDelta() const {
-  for (size_t i = pos_; i < lines_.size(); ++i) {
-    const auto w = SplitRecordLine(lines_[i]);
-    if (!w.empty() && w[0] == "frame" && w.size() > 1)
-      if (auto dt = ParseFloatText(w[1])) return *dt;
+float SessionReplay::NextDelta() {
+  auto delta = [](const Line& l) -> std::optional<float> {
+    const auto w = SplitRecordLine(l.text);
+    if (w.size() > 1 && w[0] == "frame") return ParseFloatText(w[1]);
+    return std::nullopt;
+  };
+  for (const Line& l : ahead_)
+    if (auto dt = delta(l)) return *dt;
+  Line l;
+  while (aheadBytes_ < kMaxAheadBytes && ReadLine(l)) {
+    aheadBytes_ += l.text.size();
+    ahead_.push_back(std::move(l));
+    if (auto dt = delta(ahead_.back())) return *dt;
   }
   return 0;
 }
 
+namespace {
+
+// The start time of a process (in clock ticks since boot), which tells a process from a later
+// one given the same number; empty when it is not running or cannot be read.
+std::string ProcessStart(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), {});
+  // The name in parentheses may hold anything; the fields after it are numbers. The start
+  // time is the 20th of them.
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos) return {};
+  size_t at = close + 1;
+  for (int field = 0; field < 20; ++field) {
+    at = stat.find(' ', at);
+    if (at == std::string::npos) return {};
+    ++at;
+  }
+  return stat.substr(at, stat.find(' ', at) - at);
+}
+
+// Removes what is in the folder open at fd, and below: links are removed, never followed, and a
+// folder swapped for a link meanwhile is not entered. Returns false when anything stayed.
+bool EmptyFolder(int fd, int depth) {
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    ::close(fd);
+    return false;
+  }
+  bool all = true;
+  std::vector<std::string> names;
+  while (dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  for (const std::string& name : names) {
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      const int sub = depth < 32 ? ::openat(::dirfd(dir), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1;
+      if (sub < 0 || !EmptyFolder(sub, depth + 1) || ::unlinkat(::dirfd(dir), name.c_str(), AT_REMOVEDIR) != 0)
+        all = false;
+    } else if (::unlinkat(::dirfd(dir), name.c_str(), 0) != 0) {
+      all = false;
+    }
+  }
+  ::closedir(dir);
+  return all;
+}
+
+// Removes tmp/name, a folder (a link there is not followed), with all in it.
+bool RemoveFolder(const std::string& tmp, const std::string& name) {
+  const int parent = ::open(tmp.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (parent < 0) return false;
+  const int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const bool removed = fd >= 0 && EmptyFolder(fd, 0) && ::unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0;
+  ::close(parent);
+  return removed;
+}
+
+std::string TempFolder() {
+  const char* tmp = std::getenv("TMPDIR");
+  return tmp && *tmp ? tmp : "/tmp";
+}
+
+// Whether the replay that made tmp/name is gone: the folder is this user's own, its owner
+// file names a process that no longer runs (or a later one of the same number), and no
+// process holds its data folder.
+bool StaleReplayFolder(const std::string& tmp, const std::string& name) {
+  const std::string folder = tmp + "/" + name;
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return false;
+  const engine::FileRead owner = engine::ReadUntrustedFile(folder + "/" + ReplayFolder::kOwnerFile, 64);
+  if (!owner) return false;
+  std::istringstream words(owner.bytes);
+  long long pid = 0;
+  std::string started;
+  if (!(words >> pid >> started) || pid <= 0 || pid == ::getpid()) return false;
+  if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) {
+    const std::string now = ProcessStart(static_cast<pid_t>(pid));
+    if (now.empty() || now == started) return false;  // still running
+  }
+  // A replay of another process view (another pid namespace) still holds its folder's lock.
+  platform::DataFolderLock lock(folder);
+  return lock.GetState() == platform::DataFolderLock::State::Held;
+}
+
+}  // namespace
+
+int RemoveStaleReplayFolders(const std::string& tmp) {
+  DIR* dir = ::opendir(tmp.c_str());
+  if (!dir) return 0;
+  std::vector<std::string> names;
+  const size_t prefix = std::strlen(ReplayFolder::kPrefix);
+  while (dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name.size() == prefix + 6 && name.rfind(ReplayFolder::kPrefix, 0) == 0) names.push_back(name);
+  }
+  ::closedir(dir);
+  int removed = 0;
+  for (const std::string& name : names)
+    if (StaleReplayFolder(tmp, name) && RemoveFolder(tmp, name)) ++removed;
+  return removed;
+}
+
 ReplayFolder::ReplayFolder(std::string given) {
   if (given.empty()) {
-    std::string pattern = (fs::temp_directory_path() / "ravelmoor-replay-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-      error_ = "cannot make a folder for the replay";
-      return;
-    }
-    path_ = pattern;
-    temporary_ = true;
-  } else if (fs::exists(given + "/prefs.sqlite3")) {
+    MakeTemporary();
+    return;
+  }
+  struct stat st {};
+  // Anything at the save's name, even a link to nowhere, is a save.
+  const std::string save = given + "/prefs.sqlite3";
+  if (::lstat(save.c_str(), &st) == 0) {
     error_ = "a replay needs a data folder without a save: " + given;
+  } else if (errno != ENOENT && errno != ENOTDIR) {
+    error_ = "the data folder " + given + " cannot be used (" + std::strerror(errno) + ")";
   } else {
     path_ = std::move(given);
   }
 }
 
+void ReplayFolder::MakeTemporary() {
+  const std::string tmp = TempFolder();
+  RemoveStaleReplayFolders(tmp);
+  std::string pattern = tmp + "/" + kPrefix + "XXXXXX";
+  if (!::mkdtemp(pattern.data())) {
+    error_ = "cannot make a folder for the replay in " + tmp + " (" + std::strerror(errno) + ")";
+    return;
+  }
+  path_ = pattern;
+  temporary_ = true;
+  const std::string owner = std::to_string(::getpid()) + " " + ProcessStart(::getpid()) + "\n";
+  const int fd = ::open((path_ + "/" + kOwnerFile).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const bool written = fd >= 0 && ::write(fd, owner.data(), owner.size()) == static_cast<ssize_t>(owner.size());
+  if (fd >= 0) ::close(fd);
+  if (!written) error_ = "cannot write in the replay's folder " + path_ + " (" + std::strerror(errno) + ")";
+}
+
 ReplayFolder::~ReplayFolder() {
-  std::error_code ec;
-  if (temporary_) fs::remove_all(path_, ec);
+  if (!temporary_) return;
+  const size_t slash = path_.rfind('/');
+  RemoveFolder(path_.substr(0, slash), path_.substr(slash + 1));
 }
 
 bool LoadReplay(const std::string& file, SessionReplay& replay, std::string* why) {
-  std::ifstream in(file, std::ios::binary);
+  engine::UntrustedFile in = engine::OpenUntrustedFile(file, kMaxRecordingBytes);
   if (!in) {
-    *why = "cannot read the recording " + file;
+    *why = "the recording " + file + " " + in.error;
     return false;
   }
-  if (!replay.Load(in)) {
+  if (!replay.Load(std::move(in))) {
     *why = file + ": " + replay.Error();
     return false;
   }
@@ -344,16 +580,20 @@ int RunReplayHeadless(RuntimeOptions base, const std::string& file, bool check, 
     return 2;
   };
   SessionReplay replay;
-  std::string why;
-  if (!LoadReplay(file, replay, &why)) return error(why);
-  ReplayFolder folder(base.dataDir);
-  if (!folder.Error().empty()) return error(folder.Error());
-  base.dataDir = folder.Path();
+  std::unique_ptr<ReplayFolder> folder;
   std::unique_ptr<Runtime> rt;
+  // Whatever stops the set-up is one error line, never an abort.
   try {
+    std::string why;
+    if (!LoadReplay(file, replay, &why)) return error(why);
+    folder = std::make_unique<ReplayFolder>(base.dataDir);
+    if (!folder->Error().empty()) return error(folder->Error());
+    base.dataDir = folder->Path();
     rt = std::make_unique<Runtime>(replay.Options(base));
   } catch (const DataFolderInUse& busy) {
     return error(busy.what());
+  } catch (const std::exception& e) {
+    return error(std::string("the replay cannot start: ") + e.what());
   }
   if (!rt->Engine().HasScene(rt->Options().firstScene)) return error("no scene named " + rt->Options().firstScene);
   // SIGTERM or SIGINT stop the replay after its frame; it reports what it played.

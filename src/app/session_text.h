@@ -12,6 +12,10 @@
 
 namespace app {
 
+// The largest recording a replay reads, and where a recording into a file of its own stops:
+// about 50 hours of play, far past the 50 MB a session in the sessions folder keeps to.
+constexpr int64_t kMaxRecordingBytes = 1ll << 30;
+
 // The shortest decimal text that reads back to exactly this float ("0.0166666675", "-0", "inf").
 std::string FloatText(float v);
 std::optional<float> ParseFloatText(const std::string& s);

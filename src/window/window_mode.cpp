@@ -247,13 +247,14 @@ int RunWindow(RuntimeOptions opts) {
   std::unique_ptr<ReplayFolder> replayFolder;
   if (!opts.replayFile.empty()) {
     std::string why;
+    // A set-up failure is the replay's one answer, as headless.
     if (!LoadReplay(opts.replayFile, replay, &why)) {
-      std::cerr << "ravelmoor: " << why << "\n";
+      std::cout << JsonLine(Json{{"error", why}}) << std::endl;
       return 2;
     }
     replayFolder = std::make_unique<ReplayFolder>(opts.dataDir);
     if (!replayFolder->Error().empty()) {
-      std::cerr << "ravelmoor: " << replayFolder->Error() << "\n";
+      std::cout << JsonLine(Json{{"error", replayFolder->Error()}}) << std::endl;
       return 2;
     }
     opts.dataDir = replayFolder->Path();

@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sched.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,8 +24,13 @@
 
 #include "platform/sqlite_prefs_store.h"
 #include "support/driver_run.h"
+#include "support/private_mounts.h"
 
 using testsupport::DriverSession;
+using testsupport::FillDisk;
+using testsupport::PrivateMountsWork;
+using testsupport::ReadOnlyFolder;
+using testsupport::SmallDisk;
 using testsupport::SessionStart;
 using testsupport::RunDriver;
 using testsupport::TempDir;
@@ -319,11 +322,6 @@ bool ChildCan(const std::function<bool()>& what) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Whether this test may give a child process mounts of its own (root, or the right to).
-bool PrivateMountsWork() {
-  return ChildCan([] { return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0; });
-}
-
 // A file's permissions stop everyone but root. Root in a user namespace of its own keeps its
 // user but loses the right to pass over them, as any other player would be stopped.
 bool AsAPlayerWorks() { return ::geteuid() != 0 || ChildCan([] { return ::unshare(CLONE_NEWUSER) == 0; }); }
@@ -331,49 +329,6 @@ bool AsAPlayerWorks() { return ::geteuid() != 0 || ChildCan([] { return ::unshar
 // In the child, before the game starts.
 void AsAPlayer() {
   if (::geteuid() == 0 && ::unshare(CLONE_NEWUSER) != 0) ::_exit(99);
-}
-
-// In the child, before the game starts: mounts seen by it alone.
-void PrivateMounts() {
-  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) ::_exit(99);
-}
-
-std::function<void()> ReadOnlyFolder(const std::string& folder) {
-  return [folder] {
-    PrivateMounts();
-    if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
-        ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
-      ::_exit(99);
-  };
-}
-
-// A small disk of its own over the folder; filled to the last byte when full is set.
-std::function<void()> SmallDisk(const std::string& folder, bool full) {
-  return [folder, full] {
-    PrivateMounts();
-    if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=1m,mode=0700") != 0) ::_exit(99);
-    if (!full) return;
-    const int fd = ::open((folder + "/filler").c_str(), O_WRONLY | O_CREAT, 0600);
-    static char block[4096];
-    while (::write(fd, block, sizeof block) > 0) {
-    }
-    ::close(fd);
-  };
-}
-
-// Fills the disk a running game sees at folder, or empties it again.
-void FillDisk(int pid, const std::string& folder, bool full) {
-  const std::string filler = "/proc/" + std::to_string(pid) + "/root" + folder + "/filler";
-  if (!full) {
-    ::unlink(filler.c_str());
-    return;
-  }
-  const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT, 0600);
-  ASSERT_GE(fd, 0);
-  static char block[4096];
-  while (::write(fd, block, sizeof block) > 0) {
-  }
-  ::close(fd);
 }
 
 TEST(UnsavedSession, EachCauseSaysWhyAndThePlayGoesOn) {
@@ -408,7 +363,7 @@ TEST(UnsavedSession, EachCauseSaysWhyAndThePlayGoesOn) {
       {"a full disk", kMounts,
        [](const std::string& data) {
          fs::create_directories(data);
-         return SmallDisk(data, true);
+         return SmallDisk(data, 0);
        },
        "the disk is full", 2000},
       // As after one run with sudo: the folder can be written, its lock file cannot be opened.
@@ -486,7 +441,7 @@ TEST(UnsavedSession, ADiskThatFillsUpInPlayStopsTheSavingUntilThereIsRoomAgain) 
   TempDir root;
   const std::string data = root.Path() + "/data";
   fs::create_directories(data);
-  DriverSession game(data, {}, SessionStart{-1, SmallDisk(data, false)});
+  DriverSession game(data, {}, SessionStart{-1, SmallDisk(data)});
   game.Do(kToHub);
   const int before = game.Ask(kFreeCash).value("value", 0);
   EXPECT_EQ(game.Ask("storage")["saving"], true);

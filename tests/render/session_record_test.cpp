@@ -243,16 +243,22 @@ TEST_F(SessionRecordTest, EscapePausesTheLevelAndTheSessionReplaysEqual) {
   EXPECT_EQ(r.answers[0]["replay"], "differs") << r.answers[0].dump();
 }
 
+// Killed in the level: the end and the last lines never reached the file, and the last that
+// did may be cut off inside (a write stopped between pages); all the rest replays equal.
 TEST_F(SessionRecordTest, AKilledSessionReplaysAllItKept) {
   PlaySession();
-  auto lines = ReadLines(file);
-  // Killed in the level: the end and the last lines never reached the file.
-  lines.resize(lines.size() - 20);
-  WriteLines(file, lines);
-  const auto r = Replay(file, dir.Path());
-  ASSERT_EQ(r.status, 0) << r.stderrText;
-  EXPECT_EQ(r.answers[0]["replay"], "equal") << r.answers[0].dump();
-  EXPECT_EQ(r.answers[0]["complete"], false);
+  const auto lines = ReadLines(file);
+  std::string kept;
+  for (size_t i = 0; i + 20 < lines.size(); ++i) kept += lines[i] + "\n";
+  const std::string next = lines[lines.size() - 20];
+  for (const std::string& cut : {std::string(), next.substr(0, next.size() / 2), next.substr(0, 1)}) {
+    SCOPED_TRACE("cut after: " + cut);
+    std::ofstream(file, std::ios::binary) << kept << cut;
+    const auto r = Replay(file, dir.Path());
+    ASSERT_EQ(r.status, 0) << r.stderrText;
+    EXPECT_EQ(r.answers[0]["replay"], "equal") << r.answers[0].dump();
+    EXPECT_EQ(r.answers[0]["complete"], false);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace testsupport {
 
@@ -202,6 +204,58 @@ bool DriverSession::OutputEnded() {
 }
 
 std::string DriverSession::StderrText() const {
+  std::ifstream e(errPath_);
+  return std::string(std::istreambuf_iterator<char>(e), {});
+}
+
+GameCopy::GameCopy(const std::vector<std::string>& args, const std::string& errPath,
+                   const std::function<void()>& beforeExec)
+    : errPath_(errPath) {
+  std::vector<std::string> all = {RM_BINARY};
+  all.insert(all.end(), args.begin(), args.end());
+  int fds[2];
+  pid_ = StartGame(all, errPath, false, fds, SessionStart{-1, beforeExec});
+  out_ = fds[0];
+}
+
+GameCopy::~GameCopy() {
+  if (status_ < 0) Stop(SIGKILL);
+  if (out_ >= 0) close(out_);
+}
+
+bool GameCopy::Running() {
+  if (status_ >= 0) return false;
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
+  status_ = StatusOf(status);
+  return false;
+}
+
+bool GameCopy::WaitFor(const std::function<bool()>& done, int limitSeconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
+  while (!done()) {
+    if (!Running() || std::chrono::steady_clock::now() > until) return done();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+int GameCopy::Stop(int sig) {
+  if (status_ < 0) {
+    kill(pid_, sig);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    status_ = StatusOf(status);
+  }
+  if (out_ >= 0) {
+    output_ += ReadAll(out_);
+    close(out_);
+    out_ = -1;
+  }
+  return status_;
+}
+
+std::string GameCopy::StderrText() const {
   std::ifstream e(errPath_);
   return std::string(std::istreambuf_iterator<char>(e), {});
 }

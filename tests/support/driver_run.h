@@ -82,4 +82,30 @@ class DriverSession {
   std::string errPath_;
 };
 
+// A copy of the game started with exactly these arguments (a window on the offscreen screen, a
+// replay), left to run until it ends or is stopped. Its standard output is read at the end,
+// its standard error goes to errPath.
+class GameCopy {
+ public:
+  GameCopy(const std::vector<std::string>& args, const std::string& errPath,
+           const std::function<void()>& beforeExec = {});
+  ~GameCopy();  // kills it if it still runs
+  GameCopy(const GameCopy&) = delete;
+  GameCopy& operator=(const GameCopy&) = delete;
+
+  int Pid() const { return pid_; }
+  // Checks `done` every few milliseconds until it holds (true), the copy has ended or the
+  // limit passed (false): the copy says what it did through its files, the test waits for it.
+  bool WaitFor(const std::function<bool()>& done, int limitSeconds = 120);
+  bool Running();
+  // Sends sig and waits: the exit status, or 128 + the signal. Then Output() has its output.
+  int Stop(int sig);
+  const std::string& Output() const { return output_; }
+  std::string StderrText() const;
+
+ private:
+  int pid_ = -1, out_ = -1, status_ = -1;
+  std::string errPath_, output_;
+};
+
 }  // namespace testsupport
