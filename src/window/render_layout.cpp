@@ -97,10 +97,20 @@ engine::SceneObject* HitTest(engine::Engine& e, glm::vec2 uiPoint) {
   if (std::abs(uiPoint.x) > UiView::kRefWidth / 2 || std::abs(uiPoint.y) > UiView::kRefHeight / 2) return nullptr;
   std::vector<engine::SceneObject*> shown;
   WalkShown(e, [&](engine::SceneObject& o) {
-    if (o.GetComponent<engine::UIRect>()) shown.push_back(&o);
+    if (o.GetComponent<engine::UIRect>() || o.GetComponent<engine::Panel>()) shown.push_back(&o);
   });
+  // Play is what no panel that holds the pointer holds: the HUD, the touch layer and the view.
+  auto inHoldingPanel = [](const engine::SceneObject* o) {
+    for (; o; o = o->Parent())
+      if (const auto* panel = o->GetComponent<engine::Panel>(); panel && panel->holdsPointer) return true;
+    return false;
+  };
+  bool overPlay = false;  // a panel that holds the pointer is shown over what is left to search
   for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
     engine::SceneObject* o = *it;
+    // A pause or result screen keeps the pointer from the play under it, even beside its frame.
+    if (overPlay && !inHoldingPanel(o)) continue;
+    if (const auto* panel = o->GetComponent<engine::Panel>(); panel && panel->holdsPointer) overPlay = true;
     if (!StopsPointer(*o) || !BoxOf(*o).Contains(uiPoint)) continue;
     bool clipped = false;
     for (auto* p = o->Parent(); p && !clipped; p = p->Parent()) {
