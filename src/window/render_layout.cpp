@@ -73,11 +73,20 @@ void WalkShown(engine::Engine& e, const std::function<void(engine::SceneObject&)
   }
 }
 
+namespace {
+// A pointer handler that takes the pointer now; a bar (a slider that only shows) does not.
+bool TakesPointer(const engine::Component& c) {
+  if (!dynamic_cast<const engine::PointerHandler*>(&c) || !c.IsEnabled()) return false;
+  const auto* bar = dynamic_cast<const engine::Slider*>(&c);
+  return !bar || bar->interactable;
+}
+}  // namespace
+
 engine::SceneObject* PointerOwner(engine::SceneObject* o) {
   for (; o; o = o->Parent()) {
     if (!o->ActiveInHierarchy()) return nullptr;
     for (auto& c : o->Components())
-      if (dynamic_cast<engine::PointerHandler*>(c.get()) && c->IsActiveAndEnabled()) return o;
+      if (TakesPointer(*c) && c->IsActiveAndEnabled()) return o;
   }
   return nullptr;
 }
@@ -88,7 +97,7 @@ bool StopsPointer(const engine::SceneObject& o) {
   if (rect->color.a > 0) return true;
   if (auto* img = o.GetComponent<engine::Image>(); img && img->IsEnabled() && img->color.a > 0) return true;
   for (auto& c : o.Components())
-    if (dynamic_cast<engine::PointerHandler*>(c.get()) && c->IsEnabled()) return true;
+    if (TakesPointer(*c)) return true;
   return false;
 }
 
