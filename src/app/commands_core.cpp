@@ -85,6 +85,7 @@ void SwitchCmd(CommandContext& c) {
 void Slide(CommandContext& c) {
   ExpectArgs(c, 2, 2, "slide PATH VALUE");
   auto& s = Widget<engine::Slider>(c, c.args[0], "slider");
+  if (!s.interactable) throw DriverError("slider not interactable (a bar): " + c.args[0]);
   s.SetValue(static_cast<float>(ParseNumber(c.args[1])));
 }
 
@@ -170,6 +171,7 @@ void Get(CommandContext& c) {
     j["value"] = s->Value();
     j["min"] = s->minValue;
     j["max"] = s->maxValue;
+    j["interactable"] = s->interactable;
   }
   if (auto* s = o->GetComponent<engine::Switch>()) j["on"] = s->IsOn();
   if (auto* i = o->GetComponent<engine::Image>()) j["picture"] = i->Shown();

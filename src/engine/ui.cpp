@@ -36,8 +36,12 @@ void Slider::SetFromPointer(const PointerEvent& e) {
   SetValue(minValue + (maxValue - minValue) * t);
 }
 
-void Slider::OnDrag(const PointerEvent& e) { SetFromPointer(e); }
-void Slider::OnPointerDown(const PointerEvent& e) { SetFromPointer(e); }
+void Slider::OnDrag(const PointerEvent& e) {
+  if (interactable) SetFromPointer(e);
+}
+void Slider::OnPointerDown(const PointerEvent& e) {
+  if (interactable) SetFromPointer(e);
+}
 
 void Switch::SetOn(bool on) {
   if (on == on_) return;

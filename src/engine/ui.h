@@ -50,6 +50,9 @@ class Image : public Component {
 class Slider : public Component, public PointerHandler {
  public:
   float minValue = 0, maxValue = 1;
+  // False for a bar that only shows a share (health, loading): drawn without a knob, and the
+  // pointer passes it by.
+  bool interactable = true;
   Signal<float> onValueChanged;
   float Value() const { return value_; }
   // Clamps to the range; the change event fires when the value changes.

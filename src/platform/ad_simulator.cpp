@@ -5,8 +5,10 @@
 namespace platform {
 namespace {
 
+constexpr const char* kInterstitial = "video";
+
 bool IsStandardPlacement(const std::string& p) {
-  return p == "video" || p == "rewardedVideo" || p == "banner";
+  return p == kInterstitial || p == "rewardedVideo" || p == "banner";
 }
 
 }  // namespace
@@ -22,7 +24,15 @@ void AdSimulator::InitializeBanner(const std::string& gameId, bool testMode) {
 bool AdSimulator::IsReady(const std::string& placement) {
   if (!contentInit_ && !bannerInit_) return false;
   if (auto it = readyOverride_.find(placement); it != readyOverride_.end()) return it->second;
-  return defaultReady_ && IsStandardPlacement(placement);
+  if (!defaultReady_ || !IsStandardPlacement(placement)) return false;
+  return placement != kInterstitial || InterstitialLoaded();
+}
+
+bool AdSimulator::InterstitialLoaded() const {
+  if (current_ && current_->placement == kInterstitial) return false;  // the one loaded is playing
+  if (interstitialClosed_ && now_ < *interstitialClosed_ + options_.interstitialLoadSeconds) return false;
+  const double cap = options_.interstitialCapSeconds;
+  return !(interstitialStarted_ && cap > 0 && now_ < *interstitialStarted_ + cap);
 }
 
 bool AdSimulator::HasShowableContent(const std::string& /*placement*/) { return contentShowable_; }
@@ -33,23 +43,27 @@ void AdSimulator::Finish(ActiveShow& show, engine::ShowResult result) {
 
 void AdSimulator::Show(const std::string& placement,
                        std::function<void(engine::ShowResult)> onFinish) {
-  if (current_) {
-    Finish(*current_, engine::ShowResult::Skipped);
-    current_.reset();
-  }
+  if (current_) End(engine::ShowResult::Skipped);
   if (!IsReady(placement) || !HasShowableContent(placement)) {
     ActiveShow failed{placement, 0.0, engine::ShowResult::Failed, std::move(onFinish)};
     Finish(failed, engine::ShowResult::Failed);
     return;
   }
+  if (placement == kInterstitial) interstitialStarted_ = now_;
   current_ = ActiveShow{placement, duration_, outcome_, std::move(onFinish)};
+}
+
+void AdSimulator::End(engine::ShowResult result) {
+  ActiveShow done = std::move(*current_);
+  current_.reset();
+  if (done.placement == kInterstitial) interstitialClosed_ = now_;
+  Finish(done, result);
 }
 
 void AdSimulator::Skip() {
   if (!current_) return;
   if (skipWatcher_) skipWatcher_();
-  Finish(*current_, engine::ShowResult::Skipped);
-  current_.reset();
+  End(engine::ShowResult::Skipped);
 }
 
 std::optional<AdSimulator::Showing> AdSimulator::Current() const {
@@ -75,13 +89,10 @@ void AdSimulator::HideBanner() {
 void AdSimulator::Update(double seconds) {
   // Only a show that was already running when this Update began moves on; one started from
   // a callback below waits for the next frame.
+  if (seconds > 0.0) now_ += seconds;
   if (current_) {
     if (seconds > 0.0) current_->remaining -= seconds;
-    if (current_->remaining <= 0.0) {
-      ActiveShow done = std::move(*current_);
-      current_.reset();
-      Finish(done, done.outcome);
-    }
+    if (current_->remaining <= 0.0) End(current_->outcome);
   }
   // Callbacks may call back into us and queue more; those run next Update.
   auto due = std::exchange(pending_, {});

@@ -22,14 +22,26 @@ class AdSimulator : public engine::AdNetwork {
     double remainingSeconds = 0.0;
   };
 
-  // readyAfterInit: whether "video", "rewardedVideo" and "banner" become ready once the
-  // network is initialised. Other placements are ready only through SetReady.
-  explicit AdSimulator(bool readyAfterInit = true) : defaultReady_(readyAfterInit) {}
+  struct Options {
+    // Whether "video", "rewardedVideo" and "banner" become ready once the network is
+    // initialised. Other placements are ready only through SetReady.
+    bool readyAfterInit = true;
+    // As a live network does with interstitials ("video"): after one closes, the next is
+    // ready only once it has loaded, this many seconds later; and a frequency cap lets at most
+    // one start in this many seconds (0: no cap). Seconds are those passed to Update.
+    double interstitialLoadSeconds = 5;
+    double interstitialCapSeconds = 60;
+  };
+
+  AdSimulator() : AdSimulator(Options{}) {}
+  explicit AdSimulator(bool readyAfterInit) : AdSimulator(Options{readyAfterInit}) {}
+  explicit AdSimulator(const Options& o) : options_(o), defaultReady_(o.readyAfterInit) {}
 
   void InitializeContent(const std::string& gameId, bool testMode) override;
   void InitializeBanner(const std::string& gameId, bool testMode) override;
   void SetBannerPosition(engine::BannerPosition pos) override { bannerPosition_ = pos; }
-  // Nothing is ready before either initialisation; after it, SetReady overrides the default.
+  // Nothing is ready before either initialisation; after it, SetReady overrides the default,
+  // the interstitial's loading and its cap.
   bool IsReady(const std::string& placement) override;
   bool HasShowableContent(const std::string& placement) override;
   // A placement that is not ready or has no showable content reports Failed at the next
@@ -53,6 +65,7 @@ class AdSimulator : public engine::AdNetwork {
   void SetSkipWatcher(std::function<void()> fn) { skipWatcher_ = std::move(fn); }
 
   void SetReady(const std::string& placement, bool ready) { readyOverride_[placement] = ready; }
+  const Options& GetOptions() const { return options_; }
   void SetContentShowable(bool showable) { contentShowable_ = showable; }
   // Applies to shows started from now on.
   void SetOutcome(engine::ShowResult outcome) { outcome_ = outcome; }
@@ -76,13 +89,19 @@ class AdSimulator : public engine::AdNetwork {
   };
 
   void Finish(ActiveShow& show, engine::ShowResult result);
+  // Ends the show on screen with the result: an interstitial starts loading the next.
+  void End(engine::ShowResult result);
+  bool InterstitialLoaded() const;
   void Defer(std::function<void()> fn) { pending_.push_back(std::move(fn)); }
 
   std::optional<InitCall> contentInit_;
   std::optional<InitCall> bannerInit_;
   engine::BannerPosition bannerPosition_ = engine::BannerPosition::BottomCenter;
 
+  Options options_;
   bool defaultReady_;
+  double now_ = 0;  // seconds of Update so far
+  std::optional<double> interstitialStarted_, interstitialClosed_;
   std::map<std::string, bool> readyOverride_;
   bool contentShowable_ = true;
   engine::ShowResult outcome_ = engine::ShowResult::Finished;

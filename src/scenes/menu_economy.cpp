@@ -144,16 +144,16 @@ game::StorePanel& BuildStorePanel(engine::SceneObject& canvas) {
   }
 
   Label(o, "ZhaDanCaption", {-240, -230}, {180, 40}, "BOMBS:", 26.f, kSoft);
-  store.ZhaDanInfo = &Label(o, "ZhaDanInfo", {-120, -230}, {100, 40}, "0", 26.f);
+  store.ZhaDanInfo = &Label(o, "ZhaDanInfo", {-100, -230}, {100, 40}, "0", 26.f);
   Label(o, "YiLiaoXiangCaption", {120, -230}, {180, 40}, "MEDKITS:", 26.f, kSoft);
-  store.YiLiaoXiangInfo = &Label(o, "YiLiaoXiangInfo", {240, -230}, {100, 40}, "0", 26.f);
+  store.YiLiaoXiangInfo = &Label(o, "YiLiaoXiangInfo", {260, -230}, {100, 40}, "0", 26.f);
 
   engine::SceneObject* w = nullptr;
   store.PopMenu = &Popup(o, "PopMenu", {600, 400}, w);
   Label(*w, "Caption", {0, 160}, {560, 44}, "CONFIRM PURCHASE", 32.f, kGold);
   store.BuySubPanelTitle = &Label(*w, "BuySubPanelTitle", {0, 95}, {560, 44}, "", 30.f);
   Label(*w, "NumCaption", {-60, 40}, {200, 36}, "QUANTITY:", 24.f, kSoft);
-  store.BuySubPanelNum = &Label(*w, "BuySubPanelNum", {80, 40}, {120, 36}, "", 26.f);
+  store.BuySubPanelNum = &Label(*w, "BuySubPanelNum", {100, 40}, {120, 36}, "", 26.f);
   store.BuySubPanelDetail = &Label(*w, "BuySubPanelDetail", {0, -30}, {540, 80}, "", 22.f, kSoft);
   TextButton(*w, "OnSureBuyClick", {-120, -140}, {200, 60}, "BUY", kGoodButtonFill,
              [&store] { store.OnSureBuyClick(); });
@@ -177,41 +177,41 @@ game::SpinPanel& BuildSpinPanel(engine::SceneObject& canvas) {
   auto& spin = o.AddComponent<game::SpinPanel>();
   BackButton(o);
 
-  const glm::vec2 wheelAt{-220, -40};
+  const glm::vec2 wheelAt{-220, -70};  // the pointer on top stays clear of the title
   constexpr float kWheel = 460.f;
   auto& pan = Rect(o, "Pan", wheelAt, {kWheel, kWheel}, {0.2f, 0.24f, 0.34f, 1.f});
   pan.GetComponent<engine::UIRect>()->round = true;
   spin.Pan = &pan;
-  constexpr float kRadius = 165.f;
+  constexpr float kRadius = 172.f;
   for (size_t i = 0; i < game::SpinPanel::kPrizes.size(); ++i) {
     // Segment i sits 45 i degrees anticlockwise from the top, so turning the wheel by -45 i
     // brings it under the pointer.
     const float deg = 45.f * static_cast<float>(i);
     const float rad = deg * 3.14159265f / 180.f;
     auto& seg = Rect(pan, "SpinItem-" + std::to_string(i), {-kRadius * std::sin(rad), kRadius * std::cos(rad)},
-                     {132, 100}, i % 2 ? glm::vec4{0.28f, 0.22f, 0.42f, 1.f} : glm::vec4{0.18f, 0.36f, 0.48f, 1.f});
+                     {100, 90}, i % 2 ? glm::vec4{0.28f, 0.22f, 0.42f, 1.f} : glm::vec4{0.18f, 0.36f, 0.48f, 1.f});
     seg.local.euler.z = deg;
     auto& item = seg.AddComponent<game::SpinItem>();
-    item.Icon = &Picture(seg, "Icon", {0, 18}, {52, 52}, RewardIcon(game::SpinPanel::kPrizes[i], kSpinIcons[i]));
-    // Narrower than the segment: the corners of its neighbours lie over its own.
-    item.Info = &Label(seg, "Info", {0, -26}, {84, 26}, SpinPrizeText(game::SpinPanel::kPrizes[i]), 15.f);
+    // Narrow enough that neighbouring segments do not meet, even at their inner corners.
+    item.Icon = &Picture(seg, "Icon", {0, 16}, {48, 48}, RewardIcon(game::SpinPanel::kPrizes[i], kSpinIcons[i]));
+    item.Info = &Label(seg, "Info", {0, -26}, {92, 26}, SpinPrizeText(game::SpinPanel::kPrizes[i]), 15.f);
     spin.SpinItemList.push_back(&item);
   }
-  Picture(o, "Pointer", {wheelAt.x, wheelAt.y + kWheel / 2.f + 10.f}, {40, 44}, "pointer", {0.95f, 0.3f, 0.25f, 1.f});
+  Picture(o, "Pointer", {wheelAt.x, wheelAt.y + kWheel / 2.f + 21.f}, {40, 42}, "pointer", {0.95f, 0.3f, 0.25f, 1.f});
   auto& start = TextButton(o, "OnStartChouJiangClick", wheelAt, {130, 130}, "SPIN\n" + std::to_string(game::SpinPanel::kSpinCost), {0.85f, 0.3f, 0.2f, 1.f},
                            [&spin] { spin.OnStartChouJiangClick(); });
   start.Object().GetComponent<engine::UIRect>()->round = true;
 
-  auto& stars = Rect(o, "StarList", {330, 110}, {420, 120}, kCardFill);
+  auto& stars = Rect(o, "StarList", {330, 100}, {420, 120}, kCardFill);
   for (int k = 0; k < 3; ++k) {
     const float x = -120.f + 120.f * static_cast<float>(k);
     auto& star = Picture(stars, "Star-" + std::to_string(k), {x, 0}, {90, 90}, "star", kGold);
     star.Object().SetActive(false);
     spin.StarList.push_back(&star);
   }
-  Label(o, "StarCaption", {330, 200}, {420, 40}, "DAILY STARS", 28.f, kGold);
-  Label(o, "StarRewardCaption", {260, 20}, {220, 40}, "LAST BONUS:", 24.f, kSoft);
-  spin.StarRewardInfo = &Label(o, "StarRewardInfo", {420, 20}, {140, 40}, "0", 28.f, kGold);
+  Label(o, "StarCaption", {330, 184}, {420, 40}, "DAILY STARS", 28.f, kGold);
+  Label(o, "StarRewardCaption", {250, 15}, {200, 40}, "LAST BONUS:", 24.f, kSoft);
+  spin.StarRewardInfo = &Label(o, "StarRewardInfo", {430, 15}, {140, 40}, "0", 28.f, kGold);
   Label(o, "StarHint", {330, -30}, {460, 36}, "Three bonuses a day: " + StarBonusesText(), 20.f, kSoft);
   TextButton(o, "RewardStar", {330, -100}, {260, 64}, "COLLECT STAR", kGoodButtonFill,
              [&spin] { spin.OnRewardStarClick(); });

@@ -16,10 +16,12 @@ inline constexpr glm::vec2 kCanvas{1280.f, 720.f};
 
 // The shared look. A scene keeps its own colours where it looks different (the level HUD does).
 inline constexpr glm::vec4 kClear{0.f};
-inline constexpr glm::vec4 kPanelFill{0.06f, 0.08f, 0.12f, 0.92f};
+// Panels and the windows of overlays are opaque: nothing of the screen behind shows through
+// their text; the dim round an overlay's window leaves the screen behind just readable.
+inline constexpr glm::vec4 kPanelFill{0.06f, 0.08f, 0.12f, 1.f};
 inline constexpr glm::vec4 kCardFill{0.13f, 0.16f, 0.23f, 0.95f};
-inline constexpr glm::vec4 kDim{0.f, 0.f, 0.f, 0.6f};
-inline constexpr glm::vec4 kWindowFill{0.15f, 0.18f, 0.26f, 0.98f};
+inline constexpr glm::vec4 kDim{0.f, 0.f, 0.f, 0.75f};
+inline constexpr glm::vec4 kWindowFill{0.15f, 0.18f, 0.26f, 1.f};
 inline constexpr glm::vec4 kButtonFill{0.18f, 0.45f, 0.82f, 1.f};
 inline constexpr glm::vec4 kGoodButtonFill{0.2f, 0.62f, 0.32f, 1.f};
 inline constexpr glm::vec4 kBackFill{0.35f, 0.38f, 0.45f, 1.f};

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <string>
@@ -45,24 +46,33 @@ WidgetBox AdOverlay::SkipBox() {
   return b;
 }
 
+bool AdOverlay::TakesPress(glm::vec2 p) const { return Showing() || (JustEnded() && SkipBox().Contains(p)); }
+
 bool AdOverlay::Press(glm::vec2 p) {
   pointer_ = p;
-  if (!Showing()) {
-    pressedSkip_ = false;
-    return false;
-  }
-  pressedSkip_ = SkipBox().Contains(p);
-  return true;
+  pressedSkip_ = Showing() && SkipBox().Contains(p);
+  return TakesPress(p);
 }
 
-bool AdOverlay::Release(glm::vec2 p) {
+void AdOverlay::Release(glm::vec2 p) {
   pointer_ = p;
   const bool onSkip = pressedSkip_ && SkipBox().Contains(p);
   pressedSkip_ = false;
-  if (!Showing()) return false;
-  if (onSkip) ads_.Skip();
-  return true;
+  if (!onSkip || !Showing()) return;
+  ads_.Skip();
+  afterAd_ = kSkipAfterSeconds;
 }
+
+void AdOverlay::Frame(float dt) {
+  const bool showing = Showing();
+  if (wasShowing_ && !showing)
+    afterAd_ = kSkipAfterSeconds;
+  else
+    afterAd_ = showing ? 0.f : std::max(afterAd_ - dt, 0.f);
+  wasShowing_ = showing;
+}
+
+bool AdOverlay::Busy() const { return Showing() || JustEnded(); }
 
 void AdOverlay::Paint(ImDrawList& dl, const UiView& view, const UiPainter& fonts) const {
   const auto shown = ads_.Current();

@@ -25,19 +25,33 @@ class AdOverlay {
   // The SKIP button, in UI units: the reference layout's bottom-right corner.
   static WidgetBox SkipBox();
 
-  // The mouse, in UI units. While an ad shows the overlay takes every press and release
-  // (nothing under it reacts); a press and release both on SKIP skip the ad. Press and Release
-  // return whether the overlay took the event.
+  // A press where SKIP was, this long after the ad left the screen, is still the overlay's: a
+  // click aimed at SKIP as the ad ended by itself must not land on the game under it.
+  static constexpr float kSkipAfterSeconds = 0.5f;
+
+  // The mouse, in UI units. While an ad shows the overlay takes every press (nothing under it
+  // reacts); a press and release both on SKIP skip the ad. TakesPress says whether a press at p
+  // is the overlay's; Press returns the same and takes it.
   void Move(glm::vec2 p) { pointer_ = p; }
+  bool TakesPress(glm::vec2 p) const;
   bool Press(glm::vec2 p);
-  bool Release(glm::vec2 p);
+  // Ends a press the overlay took: skips when the press began and ended on SKIP.
+  void Release(glm::vec2 p);
+  // Once a frame, before the game's, with the frame's seconds: notes an ad that left.
+  void Frame(float dt);
+  // An ad is showing or has just left: the game does not take the pointer for look yet.
+  bool Busy() const;
 
   void Paint(ImDrawList& dl, const UiView& view, const UiPainter& fonts) const;
 
  private:
   AdSimulator& ads_;
+  bool JustEnded() const { return afterAd_ > 0 || (wasShowing_ && !Showing()); }
+
   glm::vec2 pointer_{1e9f};
   bool pressedSkip_ = false;
+  bool wasShowing_ = false;  // at the last Frame
+  float afterAd_ = 0;        // seconds left of kSkipAfterSeconds
 };
 
 }  // namespace platform

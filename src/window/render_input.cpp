@@ -136,14 +136,21 @@ void WindowInput::Finger(engine::Engine& e, const SDL_TouchFingerEvent& f, const
   // Finger positions are fractions of the window, which the frame fills.
   const glm::vec2 at = view.ToUi({f.x * static_cast<float>(view.pixelWidth), f.y * static_cast<float>(view.pixelHeight)});
   if (type == SDL_FINGERDOWN) {
-    if (AdShowing()) {
-      ad_->Press(at);
+    if (ad_ && ad_->Press(at)) {
+      adFingers_.insert(f.fingerId);
       return;
     }
     fingers_[f.fingerId].Press(e, at);
     return;
   }
-  if (AdShowing() && type == SDL_FINGERUP) ad_->Release(at);
+  // A finger the overlay took is the overlay's to the end, whether or not the ad is still up.
+  if (adFingers_.count(f.fingerId)) {
+    if (type == SDL_FINGERUP) {
+      adFingers_.erase(f.fingerId);
+      ad_->Release(at);
+    }
+    return;
+  }
   auto it = fingers_.find(f.fingerId);
   if (it == fingers_.end()) return;
   if (type == SDL_FINGERMOTION) {
@@ -152,6 +159,20 @@ void WindowInput::Finger(engine::Engine& e, const SDL_TouchFingerEvent& f, const
     it->second.Release(e, at);
     fingers_.erase(it);
   }
+}
+
+void WindowInput::CoverPlay(engine::Engine& e) {
+  if (!AdShowing()) {
+    playCovered_ = false;
+    return;
+  }
+  if (playCovered_) return;
+  // The ad came up: what was pressed under it lets go now, so no drag walks or turns on under
+  // the ad and no trigger stays held.
+  playCovered_ = true;
+  pointer_.Cancel(e);
+  CancelFingers(e);
+  ReleaseMouseButtons(e);
 }
 
 void WindowInput::CancelFingers(engine::Engine& e) {
@@ -178,24 +199,40 @@ void WindowInput::Handle(engine::Engine& e, const SDL_Event& ev, const UiView& v
     if (device || !AdShowing()) pad_.Handle(e, ev, InPlay(e));
     return;
   }
-  if (AdShowing() && !lookTaken_) {
-    // The ad covers the game: the mouse is the overlay's, and keys go down only once it is gone
-    // (releases still pass, so nothing stays held).
+  CoverPlay(e);
+  if (AdShowing()) {
+    // The ad covers the game: the mouse is the overlay's, even where the pointer is still taken
+    // for look (it is handed back at the end of the frame), and keys go down only once it is
+    // gone (releases still pass, so nothing stays held).
     switch (ev.type) {
       case SDL_MOUSEMOTION: ad_->Move(toUi(ev.motion.x, ev.motion.y)); return;
       case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
         if (ev.button.button != SDL_BUTTON_LEFT) return;
-        pointer_.Cancel(e);  // a press begun on a widget before the ad came ends here
-        if (ev.type == SDL_MOUSEBUTTONDOWN)
-          ad_->Press(toUi(ev.button.x, ev.button.y));
-        else
-          ad_->Release(toUi(ev.button.x, ev.button.y));
+        // A pointer still taken has no place on the screen: not a press on SKIP.
+        ad_->Press(lookTaken_ ? glm::vec2(1e9f) : toUi(ev.button.x, ev.button.y));
+        adMouse_ = true;
+        takingClick_ = false;
         return;
       case SDL_KEYDOWN: return;
       default: break;
     }
   }
+  if (ev.type == SDL_MOUSEBUTTONUP && ev.button.button == SDL_BUTTON_LEFT && adMouse_) {
+    // The release of a press the overlay took is the overlay's too, even once the ad is gone.
+    adMouse_ = false;
+    ad_->Release(toUi(ev.button.x, ev.button.y));
+    return;
+  }
+  if (ev.type == SDL_MOUSEBUTTONUP && AdShowing()) return;  // only the left one counts there
+  if (ev.type == SDL_MOUSEBUTTONDOWN && ev.button.button == SDL_BUTTON_LEFT && !lookTaken_ && ad_ &&
+      ad_->Press(toUi(ev.button.x, ev.button.y))) {
+    // Where SKIP was, just after the ad left: a click meant for it.
+    pointer_.Cancel(e);
+    adMouse_ = true;
+    return;
+  }
+  // A release the overlay missed (let go outside the window): this press is the game's.
+  if (ev.type == SDL_MOUSEBUTTONDOWN && ev.button.button == SDL_BUTTON_LEFT) adMouse_ = false;
   switch (ev.type) {
     case SDL_QUIT: quit_ = true; break;
     case SDL_WINDOWEVENT:
@@ -208,6 +245,8 @@ void WindowInput::Handle(engine::Engine& e, const SDL_Event& ev, const UiView& v
         ReleaseHeldKeys(e);
         ReleaseMouseButtons(e);
         takingClick_ = false;  // its release goes to the other window
+        adMouse_ = false;
+        adFingers_.clear();
         pointer_.Cancel(e);
         CancelFingers(e);
       } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
@@ -271,6 +310,8 @@ void WindowInput::Handle(engine::Engine& e, const SDL_Event& ev, const UiView& v
 }
 
 void WindowInput::Refresh(engine::Engine& e, float dt) {
+  if (ad_) ad_->Frame(dt);
+  CoverPlay(e);
   if (!lookTaken_) pointer_.Refresh(e);
   pad_.Frame(e, dt, InPlay(e));
 }
@@ -280,7 +321,7 @@ bool WindowInput::InPlay(engine::Engine& e) const {
 }
 
 bool WindowInput::WantLook(engine::Engine& e) {
-  if (AdShowing()) return false;  // the player needs the pointer for SKIP
+  if (ad_ && ad_->Busy()) return false;  // the player needs the pointer for SKIP, and a late click on it is its own
   if (!InLevel(e, levelScene_) || PanelWantsPointer(e)) {
     lookHandedBack_ = false;
     return false;

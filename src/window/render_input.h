@@ -59,8 +59,11 @@ class PointerRouter {
 // click on the view, not on a widget, takes it again, and that click does nothing else (no
 // shot). A panel showing resets that, so the level takes the pointer again when the panel
 // closes.
-// While an ad shows (see SetAdOverlay) the mouse works the ad's overlay only, the pointer is
-// never taken and key presses do not reach the game.
+// While an ad shows (see SetAdOverlay) the mouse and fingers work the ad's overlay only, the
+// pointer is never taken and key presses do not reach the game; what was pressed when it came
+// up is let go. A press the overlay took keeps its moves and release, and a press where SKIP
+// was just after the ad left is the overlay's too (AdOverlay::kSkipAfterSeconds), so a click on
+// SKIP never reaches the game.
 // Fingers on a touch screen work the widgets as the mouse does, several at once, each through
 // its own PointerRouter, whether or not the mouse is taken for look; the mouse events SDL makes
 // from touches are ignored (the finger events already did the work). Game controllers: see
@@ -94,6 +97,8 @@ class WindowInput {
   void Finger(engine::Engine& e, const SDL_TouchFingerEvent& f, const UiView& view, Uint32 type);
   void CancelFingers(engine::Engine& e);
   void ReleaseMouseButtons(engine::Engine& e);
+  // When an ad comes up, lets go of everything pressed in the game under it.
+  void CoverPlay(engine::Engine& e);
 
   bool AdShowing() const;
 
@@ -102,6 +107,10 @@ class WindowInput {
   PointerRouter pointer_;
   // One router a finger: each finger works the control it first touched, whatever the others do.
   std::map<SDL_FingerID, PointerRouter> fingers_;
+  // Presses the ad's overlay took: their moves and releases are the overlay's alone.
+  std::set<SDL_FingerID> adFingers_;
+  bool adMouse_ = false;
+  bool playCovered_ = false;  // the ad was up at the last look: the game's presses were let go
   PadInput pad_;
   std::set<engine::Key> held_;
   bool quit_ = false;

@@ -73,11 +73,20 @@ void WalkShown(engine::Engine& e, const std::function<void(engine::SceneObject&)
   }
 }
 
+namespace {
+// A pointer handler that takes the pointer now; a bar (a slider that only shows) does not.
+bool TakesPointer(const engine::Component& c) {
+  if (!dynamic_cast<const engine::PointerHandler*>(&c) || !c.IsEnabled()) return false;
+  const auto* bar = dynamic_cast<const engine::Slider*>(&c);
+  return !bar || bar->interactable;
+}
+}  // namespace
+
 engine::SceneObject* PointerOwner(engine::SceneObject* o) {
   for (; o; o = o->Parent()) {
     if (!o->ActiveInHierarchy()) return nullptr;
     for (auto& c : o->Components())
-      if (dynamic_cast<engine::PointerHandler*>(c.get()) && c->IsActiveAndEnabled()) return o;
+      if (TakesPointer(*c) && c->IsActiveAndEnabled()) return o;
   }
   return nullptr;
 }
@@ -88,7 +97,7 @@ bool StopsPointer(const engine::SceneObject& o) {
   if (rect->color.a > 0) return true;
   if (auto* img = o.GetComponent<engine::Image>(); img && img->IsEnabled() && img->color.a > 0) return true;
   for (auto& c : o.Components())
-    if (dynamic_cast<engine::PointerHandler*>(c.get()) && c->IsEnabled()) return true;
+    if (TakesPointer(*c)) return true;
   return false;
 }
 
@@ -97,10 +106,20 @@ engine::SceneObject* HitTest(engine::Engine& e, glm::vec2 uiPoint) {
   if (std::abs(uiPoint.x) > UiView::kRefWidth / 2 || std::abs(uiPoint.y) > UiView::kRefHeight / 2) return nullptr;
   std::vector<engine::SceneObject*> shown;
   WalkShown(e, [&](engine::SceneObject& o) {
-    if (o.GetComponent<engine::UIRect>()) shown.push_back(&o);
+    if (o.GetComponent<engine::UIRect>() || o.GetComponent<engine::Panel>()) shown.push_back(&o);
   });
+  // Play is what no panel that holds the pointer holds: the HUD, the touch layer and the view.
+  auto inHoldingPanel = [](const engine::SceneObject* o) {
+    for (; o; o = o->Parent())
+      if (const auto* panel = o->GetComponent<engine::Panel>(); panel && panel->holdsPointer) return true;
+    return false;
+  };
+  bool overPlay = false;  // a panel that holds the pointer is shown over what is left to search
   for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
     engine::SceneObject* o = *it;
+    // A pause or result screen keeps the pointer from the play under it, even beside its frame.
+    if (overPlay && !inHoldingPanel(o)) continue;
+    if (const auto* panel = o->GetComponent<engine::Panel>(); panel && panel->holdsPointer) overPlay = true;
     if (!StopsPointer(*o) || !BoxOf(*o).Contains(uiPoint)) continue;
     bool clipped = false;
     for (auto* p = o->Parent(); p && !clipped; p = p->Parent()) {

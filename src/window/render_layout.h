@@ -61,8 +61,10 @@ engine::SceneObject* PointerOwner(engine::SceneObject* o);
 bool StopsPointer(const engine::SceneObject& o);
 
 // The top-most shown object under the point (UI units) that stops the pointer, searching in
-// reverse draw order and honouring clipping parents. Null when nothing is hit, and outside the
-// reference area.
+// reverse draw order and honouring clipping parents. Under a shown panel that holds the
+// pointer (pause, results, menus) play takes no press: what no such panel holds (the HUD, the
+// touch layer, the view) is passed over. Null when nothing is hit, and outside the reference
+// area.
 engine::SceneObject* HitTest(engine::Engine& e, glm::vec2 uiPoint);
 
 }  // namespace platform

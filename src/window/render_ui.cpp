@@ -86,9 +86,75 @@ struct PixelBox {
   float side() const { return std::min(w(), h()); }
 };
 
+using Fonts = std::vector<std::pair<float, ImFont*>>;
+
+// The smallest prepared size that is not much smaller than asked for.
+ImFont* FontOf(const Fonts& fonts, float size) {
+  for (auto& [prepared, font] : fonts)
+    if (prepared >= size * 0.9f) return font;
+  return fonts.back().second;
+}
+
+// A label's text as it is drawn: word-wrapped to the box width, each line aligned on its own,
+// the block centred upright. A word wider than the box makes the whole label smaller, never cut.
+struct TextBlock {
+  float size = 0;  // pixels, after any shrinking
+  std::vector<std::string> lines;
+  float width = 0;  // of the widest line
+};
+
+TextBlock LayText(const Fonts& fonts, const std::string& text, float size, float boxWidth) {
+  TextBlock out;
+  if (size < 1 || fonts.empty()) return out;
+  const float maxWidth = boxWidth > 0 ? boxWidth : FLT_MAX;
+  {
+    float widest = 0;
+    ImFont* f = FontOf(fonts, size);
+    std::string word;
+    for (char ch : text + " ") {
+      if (ch == ' ' || ch == '\n') {
+        widest = std::max(widest, f->CalcTextSizeA(size, FLT_MAX, 0, word.c_str()).x);
+        word.clear();
+      } else {
+        word += ch;
+      }
+    }
+    if (widest > maxWidth) size *= maxWidth / widest * 0.98f;
+  }
+  ImFont* font = FontOf(fonts, size);
+  auto width = [&](const std::string& s) { return font->CalcTextSizeA(size, FLT_MAX, 0, s.c_str()).x; };
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line, word;
+    auto flushWord = [&] {
+      if (word.empty()) return;
+      if (!line.empty() && width(line + " " + word) > maxWidth) {
+        out.lines.push_back(line);
+        line = word;
+      } else {
+        line = line.empty() ? word : line + " " + word;
+      }
+      word.clear();
+    };
+    for (size_t i = start; i < end; ++i) {
+      if (text[i] == ' ')
+        flushWord();
+      else
+        word += text[i];
+    }
+    flushWord();
+    out.lines.push_back(line);
+    start = end + 1;
+  }
+  out.size = size;
+  for (const auto& l : out.lines) out.width = std::max(out.width, width(l));
+  return out;
+}
+
 class Painter {
  public:
-  using Fonts = std::vector<std::pair<float, ImFont*>>;
   Painter(ImDrawList& dl, const UiView& view, const PointerLook& pointer, const Fonts& fonts,
           const PictureShelf* pictures)
       : dl_(dl), view_(view), pointer_(pointer), fonts_(fonts), pictures_(pictures) {}
@@ -326,6 +392,13 @@ class Painter {
     const float th = std::clamp(b.h() * 0.3f, 3.f * view_.scale, 10.f * view_.scale);
     const float x = b.min.x + t * b.w();
     const float y = b.center.y;
+    if (!sl.interactable) {
+      // A bar: the share filled in across the whole box, nothing to take hold of.
+      const float round = std::min(b.h() / 2, 6.f * view_.scale);
+      dl_.AddRectFilled(V(b.min), V(b.max), Col(kTrack), round);
+      if (x > b.min.x) dl_.AddRectFilled(V(b.min), {x, b.max.y}, Col(kAccent), round);
+      return;
+    }
     dl_.AddRectFilled({b.min.x, y - th / 2}, {b.max.x, y + th / 2}, Col(kTrack), th / 2);
     if (x > b.min.x) dl_.AddRectFilled({b.min.x, y - th / 2}, {x, y + th / 2}, Col(kAccent), th / 2);
     const float r = std::min(b.h() * 0.5f, 14.f * view_.scale) * (lit ? 1.12f : 1.f);
@@ -341,65 +414,19 @@ class Painter {
     dl_.AddCircleFilled({x, b.center.y}, knob, Col(kKnob));
   }
 
-  // Word-wrapped to the box width, each line aligned on its own, the block centred upright.
-  // A word wider than the box makes the whole label smaller, never cut.
   void DrawText(const engine::TextLabel& label, const PixelBox& b) {
-    float size = label.fontSize * view_.scale;
-    if (size < 1) return;
-    const float maxWidth = b.w() > 0 ? b.w() : FLT_MAX;
-    {
-      float widest = 0;
-      ImFont* f = Font(size);
-      std::string word;
-      for (char ch : label.text + " ") {
-        if (ch == ' ' || ch == '\n') {
-          widest = std::max(widest, f->CalcTextSizeA(size, FLT_MAX, 0, word.c_str()).x);
-          word.clear();
-        } else {
-          word += ch;
-        }
-      }
-      if (widest > maxWidth) size *= maxWidth / widest * 0.98f;
-    }
-    ImFont* font = Font(size);
-    auto width = [&](const std::string& s) { return font->CalcTextSizeA(size, FLT_MAX, 0, s.c_str()).x; };
-    std::vector<std::string> lines;
-    size_t start = 0;
-    const std::string& text = label.text;
-    while (start <= text.size()) {
-      size_t end = text.find('\n', start);
-      if (end == std::string::npos) end = text.size();
-      std::string line, word;
-      size_t i = start;
-      auto flushWord = [&] {
-        if (word.empty()) return;
-        if (!line.empty() && width(line + " " + word) > maxWidth) {
-          lines.push_back(line);
-          line = word;
-        } else {
-          line = line.empty() ? word : line + " " + word;
-        }
-        word.clear();
-      };
-      for (; i < end; ++i) {
-        if (text[i] == ' ')
-          flushWord();
-        else
-          word += text[i];
-      }
-      flushWord();
-      lines.push_back(line);
-      start = end + 1;
-    }
+    const TextBlock block = LayText(fonts_, label.text, label.fontSize * view_.scale, b.w());
+    if (block.lines.empty()) return;
+    ImFont* font = FontOf(fonts_, block.size);
     const ImU32 col = Col(label.color);
-    float y = b.center.y - size * static_cast<float>(lines.size()) / 2;
-    for (auto& line : lines) {
-      const float w = width(line);
+    float y = b.center.y - block.size * static_cast<float>(block.lines.size()) / 2;
+    for (const auto& line : block.lines) {
+      const float w = font->CalcTextSizeA(block.size, FLT_MAX, 0, line.c_str()).x;
       float x = b.min.x;
       if (label.align == engine::TextLabel::Align::Center) x = b.center.x - w / 2;
       if (label.align == engine::TextLabel::Align::Right) x = b.max.x - w;
-      dl_.AddText(font, size, {std::round(x), std::round(y)}, col, line.c_str());
-      y += size;
+      dl_.AddText(font, block.size, {std::round(x), std::round(y)}, col, line.c_str());
+      y += block.size;
     }
   }
 
@@ -412,13 +439,6 @@ class Painter {
       p.x = c.x + dx * co - dy * s;
       p.y = c.y - (dx * s + dy * co);
     }
-  }
-
-  // The smallest prepared size that is not much smaller than asked for.
-  ImFont* Font(float size) const {
-    for (auto& [prepared, font] : fonts_)
-      if (prepared >= size * 0.9f) return font;
-    return fonts_.back().second;
   }
 
   ImDrawList& dl_;
@@ -459,6 +479,83 @@ ImFont* UiPainter::FontFor(float pixels) const {
   for (auto& [prepared, font] : fonts_)
     if (prepared >= pixels * 0.9f) return font;
   return fonts_.empty() ? nullptr : fonts_.back().second;
+}
+
+std::vector<WidgetOnScreen> UiPainter::LayOut(engine::Engine& e, const UiView& view) const {
+  std::vector<WidgetOnScreen> out;
+  if (fonts_.empty()) return out;
+  // Pixel bounds the clipping parents leave, the screen's own area first.
+  struct Area {
+    glm::vec2 min, max;
+  };
+  std::vector<Area> clips{{view.AreaMin(), view.AreaMax()}};
+  size_t hiddenBefore = 0;  // entries drawn before the last full-screen panel that holds the pointer
+  auto pixels = [&](const WidgetBox& box) {
+    const glm::vec2 a = view.ToPixels({box.BoundsMin().x, box.BoundsMax().y});
+    const glm::vec2 b = view.ToPixels({box.BoundsMax().x, box.BoundsMin().y});
+    return Area{a, b};
+  };
+  auto enter = [&](engine::SceneObject& o) {
+    const auto* rect = o.GetComponent<engine::UIRect>();
+    if (!rect) {
+      clips.push_back(clips.back());
+      return;
+    }
+    const WidgetBox box = BoxOf(o);
+    const Area whole = pixels(box);
+    const Area& clip = clips.back();
+    const Area cut{glm::max(whole.min, clip.min), glm::min(whole.max, clip.max)};
+    clips.push_back(rect->clip ? cut : clip);
+    const bool fullScreen = box.size.x >= UiView::kRefWidth - 1 && box.size.y >= UiView::kRefHeight - 1;
+    const auto* panel = o.GetComponent<engine::Panel>();
+    if (fullScreen && ((panel && panel->holdsPointer) || rect->color.a >= 0.5f)) hiddenBefore = out.size();
+    if (cut.max.x - cut.min.x < 0.5f || cut.max.y - cut.min.y < 0.5f) return;
+
+    auto enabled = [&o](auto* c) { return c && c->IsEnabled() ? c : nullptr; };
+    const auto* button = enabled(o.GetComponent<engine::Button>());
+    const auto* slider = enabled(o.GetComponent<engine::Slider>());
+    const auto* sw = enabled(o.GetComponent<engine::Switch>());
+    const auto* img = enabled(o.GetComponent<engine::Image>());
+    const auto* label = enabled(o.GetComponent<engine::TextLabel>());
+    const bool text = label && !label->text.empty() && label->color.a > 0;
+    WidgetOnScreen w;
+    if (button)
+      w.kind = "button";
+    else if (slider)
+      w.kind = slider->interactable ? "slider" : "bar";
+    else if (sw)
+      w.kind = "switch";
+    else if (img && img->color.a > 0)
+      w.kind = "image";
+    else if (text)
+      w.kind = "label";
+    else if (rect->color.a > 0)
+      w.kind = "fill";
+    else
+      return;  // a layout box: draws nothing
+    w.object = &o;
+    w.min = cut.min;
+    w.max = cut.max;
+    if (box.angle != 0.f && !box.round) {  // a circle turned is the same circle
+      w.turn = box.angle * 180.f / kPi;
+      w.centre = view.ToPixels(box.center);
+      w.size = box.size * view.scale;
+    }
+    if (text) {
+      const float asked = label->fontSize * view.scale;
+      const glm::vec2 size = box.size * view.scale;
+      const TextBlock block = LayText(fonts_, label->text, asked, size.x);
+      w.hasText = true;
+      w.text = label->text;
+      w.textScale = asked > 0 ? block.size / asked : 1.f;
+      // Half a pixel of grace: the measure and the box are both in fractional pixels.
+      w.fits = block.width <= size.x + 0.5f && block.size * static_cast<float>(block.lines.size()) <= size.y + 0.5f;
+    }
+    out.push_back(w);
+  };
+  WalkShown(e, enter, [&](engine::SceneObject&) { clips.pop_back(); });
+  out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(hiddenBefore));
+  return out;
 }
 
 void UiPainter::Paint(engine::Engine& e, ImDrawList& dl, const UiView& view, const PointerLook& pointer) const {

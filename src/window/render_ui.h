@@ -15,6 +15,22 @@ namespace platform {
 
 class PictureShelf;
 
+// One widget as the screen shows it: where it lands in pixels (its axis-aligned bounds, cut
+// to its clipping parents and the screen) and, for text, whether the text as drawn fits.
+struct WidgetOnScreen {
+  const engine::SceneObject* object = nullptr;
+  std::string kind;  // button, slider, bar, switch, image, label or fill
+  glm::vec2 min{0.f}, max{0.f};
+  // A turned widget (a wheel's segment): its own box before the turn, centre and size in
+  // pixels, and the turn in degrees, counter-clockwise on screen.
+  float turn = 0.f;
+  glm::vec2 centre{0.f}, size{0.f};
+  bool hasText = false;
+  std::string text;
+  bool fits = true;       // the wrapped lines lie within the box
+  float textScale = 1.f;  // the size drawn over the size asked (below 1: a long word shrank it)
+};
+
 // What the pointer is over and what it holds down (pointer owners), for highlights.
 struct PointerLook {
   const engine::SceneObject* hovered = nullptr;
@@ -37,6 +53,11 @@ class UiPainter {
   // The prepared face for text of that many pixels (the smallest not much smaller); null
   // before LoadFonts.
   ImFont* FontFor(float pixels) const;
+  // The widgets that draw something, in draw order, as the view shows them, with text measured
+  // as Paint draws it. What lies under a shown full-screen layer (a panel that holds the
+  // pointer, or a backdrop at least half opaque: the cover under the settings, a panel under its
+  // pop-up) is hidden by it and left out. Empty before LoadFonts.
+  std::vector<WidgetOnScreen> LayOut(engine::Engine& e, const UiView& view) const;
 
  private:
   std::vector<std::pair<float, ImFont*>> fonts_;

@@ -373,6 +373,10 @@ void GameScreen::Present() {
   SDL_GL_SwapWindow(impl_->window);
 }
 
+std::vector<WidgetOnScreen> GameScreen::LayOut(engine::Engine& e, const UiView& view) const {
+  return impl_->painter.LayOut(e, view);
+}
+
 bool GameScreen::ReadFrame(Frame& out, std::string* error) {
   if (!IsOpen()) {
     if (error) *error = "no screen";

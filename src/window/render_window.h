@@ -102,6 +102,8 @@ class GameScreen {
   void Present();
   // The last drawn frame.
   bool ReadFrame(Frame& out, std::string* error);
+  // The widgets as a view of that size shows them (see UiPainter::LayOut).
+  std::vector<WidgetOnScreen> LayOut(engine::Engine& e, const UiView& view) const;
 
   // The screen the driver's shot command draws with, while a rendered run has one.
   static GameScreen* ForShots();

@@ -54,6 +54,24 @@ events
   }
 }
 
+// A player who pauses three times in a minute sees one ad: the network's cap holds the others
+// back, and those pauses open at once, each request logged. `ads interstitial ready` forces one.
+TEST(AdFlow, ThreePausesInAMinuteShowOneAdUnlessOneIsForced) {
+  TempDir dir;
+  std::string script = "events\n";
+  for (int i = 0; i < 3; ++i) script += "click OnClickPause\nads\nseconds 1\nclick PausePanel/OnResume\nseconds 3\n";
+  script += "ads interstitial ready\nclick OnClickPause\nads\nseconds 1\npanels\nevents\n";
+  auto r = RunDriver(script, dir.Path(), {"--scene", "Map"});
+  ASSERT_EQ(r.status, 0) << r.stderrText;
+  std::vector<bool> showing;
+  for (const auto* a : r.All("ads")) showing.push_back(!(*a)["ads"]["showing"].is_null());
+  EXPECT_EQ(showing, (std::vector<bool>{true, false, false, true}));
+  EXPECT_EQ(AdRequestNames(r), std::vector<std::string>(4, "ChaYeShi"));
+  const auto panels = r.All("panels");
+  ASSERT_EQ(panels.size(), 1u);
+  EXPECT_NE((*panels[0])["panels"].dump().find("PausePanel"), std::string::npos);
+}
+
 TEST(LinkFlow, PrivacyAndRateOpenTheirAddressesAndAreRecorded) {
   TempDir dir;
   auto r = RunDriver(R"(

@@ -125,6 +125,87 @@ TEST_F(AdSimulatorTest, ShowFromACallbackReportsNoEarlierThanTheNextUpdate) {
   EXPECT_EQ(chained.got, (std::vector<ShowResult>{ShowResult::Skipped, ShowResult::Finished}));
 }
 
+// A live network's interstitial: the one shown must load again before the next is ready, and
+// a frequency cap keeps the next one at least a minute after the last one started. Forced
+// readiness wins either way, and rewarded videos are not held back.
+TEST(AdSimulatorPacing, TheNextInterstitialWaitsForItsLoadAndTheCap) {
+  auto paced = [](double load, double cap) {
+    AdSimulator::Options o;
+    o.interstitialLoadSeconds = load;
+    o.interstitialCapSeconds = cap;
+    return o;
+  };
+  struct Case {
+    const char* name;
+    AdSimulator::Options options;
+    double readyAt;  // seconds after the first show started (it lasts 1 s)
+  };
+  const Case cases[] = {
+      {"by default: the cap of a minute", {}, 60},
+      {"no cap: the load after it closed", paced(5, 0), 6},
+      {"a load longer than the cap", paced(90, 60), 91},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AdSimulator ads(c.options);
+    ads.InitializeContent("g", false);
+    ads.SetDuration(1);
+    ASSERT_TRUE(ads.IsReady("video"));
+    Results r;
+    ads.Show("video", r.Sink());
+    EXPECT_FALSE(ads.IsReady("video")) << "the one loaded is playing";
+    double t = 0;
+    while (t + 0.5 < c.readyAt) {
+      ads.Update(0.5);
+      t += 0.5;
+      ASSERT_FALSE(ads.IsReady("video")) << "at " << t;
+      EXPECT_TRUE(ads.IsReady("rewardedVideo"));
+    }
+    EXPECT_EQ(r.got, std::vector<ShowResult>{ShowResult::Finished});
+    ads.Update(0.5);
+    EXPECT_TRUE(ads.IsReady("video")) << "at " << t + 0.5;
+  }
+}
+
+TEST(AdSimulatorPacing, ASkippedOneAlsoReloadsAndAFailedOneCountsNothing) {
+  AdSimulator::Options o;
+  o.interstitialCapSeconds = 0;
+  AdSimulator ads(o);
+  ads.InitializeContent("g", false);
+  ads.SetDuration(30);
+  Results r;
+  ads.SetContentShowable(false);
+  ads.Show("video", r.Sink());  // nothing to show: fails, and the ad stays loaded
+  ads.Update(0.1);
+  ads.SetContentShowable(true);
+  EXPECT_TRUE(ads.IsReady("video"));
+  ads.Show("video", r.Sink());
+  ads.Update(1);
+  ads.Skip();
+  ads.Update(4.9);
+  EXPECT_FALSE(ads.IsReady("video"));
+  ads.Update(0.2);
+  EXPECT_TRUE(ads.IsReady("video"));
+  EXPECT_EQ(r.got, (std::vector<ShowResult>{ShowResult::Failed, ShowResult::Skipped}));
+}
+
+TEST(AdSimulatorPacing, ForcedReadinessWinsEitherWay) {
+  AdSimulator ads;
+  ads.InitializeContent("g", false);
+  ads.SetDuration(0);
+  Results r;
+  ads.Show("video", r.Sink());
+  ads.Update(0.1);
+  ASSERT_FALSE(ads.IsReady("video"));
+  ads.SetReady("video", true);
+  EXPECT_TRUE(ads.IsReady("video"));
+  ads.Show("video", r.Sink());  // shown, inside the cap
+  EXPECT_TRUE(ads.Current().has_value());
+  ads.Update(100);
+  ads.SetReady("video", false);
+  EXPECT_FALSE(ads.IsReady("video"));
+}
+
 struct UnavailableCase {
   const char* name;
   bool ready;

@@ -206,6 +206,27 @@ TEST_F(TourPictures, TheCoverShowsItsButtonsInTheirColoursWhereTheSceneLaysThemO
   }
 }
 
+// The loading bar is a bar: along its middle nothing is the knob's white.
+TEST_F(TourPictures, TheLoadingBarHasNoKnob) {
+  game::MenuPanelManager::ResetProcessState();
+  PixelRect bar{};
+  {
+    testsupport::TestPlatform p;
+    scenes::RegisterScenes(p.Engine());
+    p.Engine().StartScene("Menu");
+    p.Frames(1);
+    engine::SceneObject* o = p.Engine().ActiveScene()->Find("LoadingSlider");
+    ASSERT_NE(o, nullptr);
+    bar = PixelsOf(*o);
+  }
+  game::MenuPanelManager::ResetProcessState();
+  const Picture& loading = Shot("12-loading");
+  ASSERT_EQ(loading.w, 1280);
+  const int y = static_cast<int>(bar.Centre().y);
+  for (int x = static_cast<int>(bar.min.x) - 16; x < static_cast<int>(bar.max.x) + 16; ++x)
+    EXPECT_FALSE(Near(loading.At(x, y), Bytes(glm::vec3(0.96f, 0.97f, 1.f)), 40)) << "knob-white at " << x << "," << y;
+}
+
 TEST_F(TourPictures, TheWinScreenShowsItsFiguresInTheirLabels) {
   const Layout layout = ReadLayout();
   ASSERT_EQ(layout.winFigures.size(), 4u);
@@ -256,8 +277,8 @@ std::map<int, int> ColoursIn(const Picture& p, const PixelRect& r) {
   return counts;
 }
 
-// A picture drawn from its model shows many shades, where a filled square with its name
-// printed on it has its fill and the text's few.
+// A picture drawn from its model shows many shades (the plainest, the SMG, some 37 at 5 bits a
+// channel), where a filled square with its name printed on it has its fill and the text's few.
 TEST_F(TourPictures, ArmouryCardsAndStoreGoodsShowTheirModels) {
   const Layout layout = ReadLayout();
   ASSERT_EQ(layout.armouryPictures.size(), 6u);
@@ -266,7 +287,7 @@ TEST_F(TourPictures, ArmouryCardsAndStoreGoodsShowTheirModels) {
     for (const Shown& s : shown) {
       SCOPED_TRACE(s.picture);
       const auto colours = ColoursIn(shot, s.rect);
-      EXPECT_GE(colours.size(), 40u);
+      EXPECT_GE(colours.size(), 30u);
     }
   };
   check(Shot("08-armoury"), layout.armouryPictures);

@@ -20,7 +20,7 @@ namespace scenes {
 namespace {
 
 // The HUD's own look, a little apart from the menu's.
-constexpr glm::vec4 kPanelBack{0.08f, 0.10f, 0.14f, 0.90f};
+constexpr glm::vec4 kPanelBack{0.08f, 0.10f, 0.14f, 1.0f};  // pause and results: the level stays out of their text
 constexpr glm::vec4 kHudBack{0.16f, 0.19f, 0.24f, 0.70f};
 constexpr glm::vec4 kButton{0.20f, 0.45f, 0.75f, 1.0f};
 constexpr glm::vec4 kButtonQuiet{0.30f, 0.34f, 0.40f, 1.0f};
@@ -39,6 +39,7 @@ constexpr glm::vec4 kHurt{0.85f, 0.05f, 0.05f, 0.45f};
 constexpr glm::vec4 kStarSlot{0.3f, 0.3f, 0.3f, 0.6f};
 constexpr float kEdgeThickness = 36;
 constexpr int kWinStars = 3;
+constexpr const char* kMonsterKind = "Walker";
 
 constexpr float kMiniMapFrame = 300;  // the radar's frame, square
 // The yard is 60 units across, so 1.5 keeps every monster inside the 150-unit radius.
@@ -242,6 +243,9 @@ MapHud BuildMapHud(engine::Scene& s, kit::PlayerController& player, kit::WeaponS
   hp.minValue = 0;
   hp.maxValue = 1;
   hp.SetValueWithoutNotify(1);
+  hp.interactable = false;  // a bar
+  // Whose health it is: the level's one kind of monster.
+  Label(hpObj, "npcName", {0, 24}, {320, 26}, kMonsterKind, 20, kHudSoft);
   state.npcHP = &hp;
   hpObj.SetActive(false);
   stateObj.SetActive(false);

@@ -14,7 +14,7 @@ game::CoverPanel& BuildCoverPanel(engine::SceneObject& canvas, game::MenuPanelMa
   game::MenuPanelManager* m = &manager;
 
   Label(o, "GameTitle", {0, 170}, {900, 110}, kGameTitle, 84.f, kGold);
-  Label(o, "Tagline", {0, 95}, {900, 40}, kCoverTagline, 26.f, kSoft);
+  Label(o, "Tagline", {0, 95}, {680, 40}, kCoverTagline, 26.f, kSoft);  // clear of the side buttons
   TextButton(o, "PanelPlayClick", {0, -20}, {320, 96}, "PLAY", kPlayFill, [m] { m->PanelPlayClick(); }, 40.f);
 
   TextButton(o, "OnQianDaoClick", {-500, 60}, {200, 64}, "CHECK-IN", kGoodButtonFill, [&cover] { cover.OnQianDaoClick(); });
@@ -98,6 +98,7 @@ game::LoadingPanel& BuildLoadingPanel(engine::SceneObject& canvas) {
   loading.LoadingSlider = &bar.AddComponent<engine::Slider>();
   loading.LoadingSlider->minValue = 0;
   loading.LoadingSlider->maxValue = 1;
+  loading.LoadingSlider->interactable = false;
   loading.txtSlider = &Label(o, "txtSlider", {0, -80}, {300, 50}, "0%", 34.f);
   Label(o, "Tip", {0, -220}, {1000, 40}, "Tip: every kill pays 100 cash, and it is yours even if the level is lost.",
         22.f, kSoft);

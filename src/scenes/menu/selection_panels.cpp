@@ -128,10 +128,11 @@ game::WeaponPanel& BuildWeaponPanel(engine::SceneObject& canvas) {
     item.defEquiped = w.defEquiped;
     item.FirstSelectWeapon = w.FirstSelectWeapon;
     item.Select = &Picture(card, "Select", {0, 0}, {170, 150}, "", kHighlight);
-    item.Weapon = &Picture(card, "Weapon", {0, 15}, {150, 80}, w.model);
-    Label(card, "WeaponName", {0, -50}, {165, 30}, w.name, 20.f);
-    item.Lock = &Picture(card, "Lock", {60, 50}, {36, 36}, "lock");
-    item.Equiped = &Picture(card, "Equiped", {-60, 50}, {36, 36}, "check", {0.4f, 0.9f, 0.5f, 1.f});
+    // The badges sit in the top corners, clear of the weapon's picture.
+    item.Weapon = &Picture(card, "Weapon", {0, 6}, {150, 80}, w.model);
+    Label(card, "WeaponName", {0, -50}, {165, 28}, w.name, 20.f);
+    item.Lock = &Picture(card, "Lock", {70, 61}, {26, 26}, "lock");
+    item.Equiped = &Picture(card, "Equiped", {-70, 61}, {26, 26}, "check", {0.4f, 0.9f, 0.5f, 1.f});
     item.Select->Object().SetActive(false);
     item.Lock->Object().SetActive(false);
     item.Equiped->Object().SetActive(false);

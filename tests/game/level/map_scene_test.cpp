@@ -192,6 +192,12 @@ TEST_F(MapSceneTest, HitsShowTheHealthBarAndDeathLosesTheLevel) {
   player->SetAim(live.front()->Centre());
   ASSERT_EQ(set->Fire().outcome, kit::ShotOutcome::kFired);
   EXPECT_TRUE(bar->ActiveSelf());
+  // A bar, not a slider, that says whose health it shows.
+  EXPECT_FALSE(bar->GetComponent<engine::Slider>()->interactable);
+  engine::SceneObject* whose = bar->FindDescendant("npcName");
+  ASSERT_NE(whose, nullptr);
+  EXPECT_TRUE(whose->ActiveInHierarchy());
+  EXPECT_EQ(whose->GetComponent<engine::TextLabel>()->text, "Walker");
 
   kit::KillPlayer(engine());
   EXPECT_TRUE(engine().ActiveScene()->Find("MissionLosePanel")->ActiveInHierarchy());

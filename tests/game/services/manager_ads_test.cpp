@@ -74,6 +74,7 @@ TEST_F(ManagerAdsTest, ShownAdsRunTheActionByOutcome) {
       {false, ShowResult::Finished, 1}, {false, ShowResult::Skipped, 1}, {false, ShowResult::Failed, 1},
       {true, ShowResult::Finished, 1},  {true, ShowResult::Skipped, 0},  {true, ShowResult::Failed, 0},
   };
+  platform_.Ads().SetReady("video", true);  // one after another, past the network's cap
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.rewarded ? "rewarded" : "interstitial") << " outcome "
                                     << static_cast<int>(c.outcome));
@@ -123,6 +124,7 @@ TEST_F(ManagerAdsTest, ASkippedVideoGrantsNothingAndALaterFinishedOneGrantsOnlyI
 }
 
 TEST_F(ManagerAdsTest, AnInterstitialReplacedOnScreenStillLetsEachFlowGoOnOnce) {
+  platform_.Ads().SetReady("video", true);  // the second, too, past the network's cap
   ads().ShowInterstitial(Count("pause"));
   ads().ShowInterstitial(Count("lost"));  // the network ends the first show as skipped
   FinishShow();
@@ -253,6 +255,7 @@ INSTANTIATE_TEST_SUITE_P(Shows, AdCoverTest,
 
 TEST_F(ManagerAdsTest, ASecondShowReplacingTheFirstKeepsTimeStillUntilItEnds) {
   platform_.Ads().SetDuration(1);
+  platform_.Ads().SetReady("video", true);  // the second, too, past the network's cap
   ads().ShowInterstitial(Count("first"));
   platform_.Frames(10);
   ads().ShowInterstitial(Count("second"));  // the first ends as skipped
@@ -262,6 +265,24 @@ TEST_F(ManagerAdsTest, ASecondShowReplacingTheFirstKeepsTimeStillUntilItEnds) {
   FinishShow();
   EXPECT_EQ(runs_, (std::vector<std::string>{"first", "second"}));
   EXPECT_FALSE(engine().Time().suspended);
+}
+
+// The network's frequency cap: three pauses in a minute show one ad; the other two requests are
+// logged all the same and their flows go on at once.
+TEST_F(ManagerAdsTest, ThreePausesInAMinuteShowOneAd) {
+  int shown = 0;
+  for (int i = 0; i < 3; ++i) {
+    ads().ShowInterstitial(Count("pause"));
+    if (platform_.Ads().Current()) ++shown;
+    FinishShow();
+    platform_.Frames(10 * 60);  // ten seconds of play to the next pause
+  }
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(runs_, (std::vector<std::string>{"pause", "pause", "pause"}));
+  EXPECT_EQ(platform_.Analytics().TakeRecent().size(), 3u);
+  platform_.Frames(60 * 60);  // a minute on, the next one has loaded
+  ads().ShowInterstitial(Count("later"));
+  EXPECT_TRUE(platform_.Ads().Current().has_value());
 }
 
 TEST_F(ManagerAdsTest, NoAdReadyMeansNoStop) {

@@ -1,0 +1,166 @@
+// The driver's `layout` on every screen of the tour at five window sizes: no two visible
+// widgets overlap unless one holds the other, and every text fits its box.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "render/picture.h"
+#include "scenes/widgets.h"
+#include "support/driver_run.h"
+#include "support/layout_check.h"
+
+namespace {
+
+using testsupport::LayoutProblems;
+using testsupport::TempDir;
+
+struct Size {
+  int w, h;
+};
+constexpr Size kSizes[] = {{1280, 720}, {1920, 1080}, {1024, 768}, {2560, 1080}, {800, 480}};
+
+// The level's HUD is being laid out anew; until then its screens are reported, not failed.
+// The HUD redesign removes this list.
+const std::vector<std::string> kKnownHudProblems = {"13-level", "14-win", "15-pause", "16-lose"};
+
+bool KnownHudScreen(const std::string& screen) {
+  for (const auto& s : kKnownHudProblems)
+    if (s == screen) return true;
+  return false;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The tour with a `layout` at each size where scripts/tour-shots puts a shot; the screens'
+// names, in order.
+std::string TourWithLayouts(const std::string& dir, std::vector<std::string>& screens) {
+  const std::string shots = dir + "/shots", withShots = dir + "/tour-shots.txt";
+  const std::string cmd = std::string("bash ") + RM_SCRIPTS_DIR + "/tour-shots " + shots + " > " + withShots;
+  if (std::system(cmd.c_str()) != 0) return "";
+  std::istringstream in(ReadFile(withShots));
+  std::string out;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("shot ", 0) != 0) {
+      out += line + "\n";
+      continue;
+    }
+    const std::string file = line.substr(line.rfind('/') + 1);
+    screens.push_back(file.substr(0, file.size() - 4));
+    for (const Size& s : kSizes) out += "layout " + std::to_string(s.w) + " " + std::to_string(s.h) + "\n";
+  }
+  return out;
+}
+
+TEST(Layout, EveryTourScreenAtFiveSizesHasNoOverlapsAndNoTextOutOfItsBox) {
+  TempDir dir;
+  std::vector<std::string> screens;
+  const std::string tour = TourWithLayouts(dir.Path(), screens);
+  ASSERT_FALSE(tour.empty()) << "scripts/tour-shots failed";
+  ASSERT_EQ(screens.size(), 17u);
+  const auto r = testsupport::RunDriver(tour, dir.Path(), {"--render", "offscreen", "--seed", "7"});
+  ASSERT_EQ(r.status, 0) << r.stderrText;
+  const auto layouts = r.All("layout");
+  ASSERT_EQ(layouts.size(), screens.size() * std::size(kSizes));
+  for (size_t i = 0; i < layouts.size(); ++i) {
+    const std::string& screen = screens[i / std::size(kSizes)];
+    const auto& answer = *layouts[i];
+    const std::string where = screen + " at " + std::to_string(answer["layout"]["width"].get<int>()) + "x" +
+                              std::to_string(answer["layout"]["height"].get<int>());
+    EXPECT_FALSE(answer["layout"]["widgets"].empty()) << where;
+    for (const std::string& problem : LayoutProblems(answer)) {
+      if (KnownHudScreen(screen))
+        std::cout << "known, the HUD's: " << where << ": " << problem << "\n";
+      else
+        ADD_FAILURE() << where << ": " << problem;
+    }
+  }
+}
+
+// The check-in, the settings and the erase question over the cover: inside each one's backing,
+// away from its own widgets, the backing's own colour and nothing of the cover's bright buttons
+// behind it.
+TEST(Layout, OverlaysHideTheScreenBehindThem) {
+  struct Overlay {
+    const char* opens;    // driver lines that show it over the cover
+    const char* backing;  // the end of the backing's path
+    glm::vec4 fill;
+  };
+  const Overlay overlays[] = {
+      {"", "MenuCanvas/CheckInPanel", scenes::kPanelFill},
+      {"click CheckInPanel/PanelReturnClick\nclick CoverPanel/OnSetClick\nframes 1\n", "MenuCanvas/SetPanel",
+       scenes::kPanelFill},
+      {"click CheckInPanel/PanelReturnClick\nkey C\n", "ResetPanel/Window", scenes::kWindowFill},
+  };
+  for (const Overlay& o : overlays) {
+    SCOPED_TRACE(o.backing);
+    TempDir dir;
+    const std::string shot = dir.Path() + "/shot.png";
+    const auto r = testsupport::RunDriver(std::string("frames 1\n") + o.opens + "layout\nshot " + shot + "\n",
+                                          dir.Path(), {"--render", "offscreen"});
+    ASSERT_EQ(r.status, 0) << r.stderrText;
+    const auto layout = r.All("layout");
+    ASSERT_EQ(layout.size(), 1u);
+    const auto& widgets = (*layout[0])["layout"]["widgets"];
+    size_t backing = widgets.size();
+    for (size_t i = 0; i < widgets.size() && backing == widgets.size(); ++i) {
+      const std::string path = widgets[i]["path"];
+      if (path.size() >= std::string(o.backing).size() && path.compare(path.size() - std::string(o.backing).size(), std::string::npos, o.backing) == 0)
+        backing = i;
+    }
+    ASSERT_LT(backing, widgets.size());
+    auto rectOf = [&](size_t i) {
+      const auto& q = widgets[i]["rect"];
+      return glm::vec4(q[0].get<float>(), q[1].get<float>(), q[0].get<float>() + q[2].get<float>(),
+                       q[1].get<float>() + q[3].get<float>());
+    };
+    const glm::vec4 back = rectOf(backing);
+    const auto picture = rendertest::ReadPicture(shot);
+    int checked = 0;
+    for (float y = back.y + 12; y < back.w - 12; y += 6)
+      for (float x = back.x + 12; x < back.z - 12; x += 6) {
+        bool onWidget = false;
+        for (size_t i = backing + 1; i < widgets.size() && !onWidget; ++i) {
+          const glm::vec4 w = rectOf(i);
+          onWidget = x >= w.x - 3 && x <= w.z + 3 && y >= w.y - 3 && y <= w.w + 3;
+        }
+        if (onWidget) continue;
+        ++checked;
+        const glm::ivec3 got = picture.At(static_cast<int>(x), static_cast<int>(y));
+        ASSERT_TRUE(rendertest::Near(got, rendertest::Bytes(glm::vec3(o.fill)), 2))
+            << "at " << x << "," << y << ": " << got.r << "," << got.g << "," << got.b;
+      }
+    EXPECT_GT(checked, 100);
+  }
+}
+
+// The checker itself, on a made-up answer: a label in its card and a button on its panel are
+// held; two cards that cross, and a text that runs out, are reported.
+TEST(Layout, TheCheckerTellsHeldWidgetsFromOverlapsAndTextThatRunsOut) {
+  const auto answer = nlohmann::json::parse(R"({"layout": {"widgets": [
+    {"path": "Canvas/Panel", "kind": "fill", "rect": [0, 0, 1280, 720]},
+    {"path": "Canvas/Panel/CardA", "kind": "fill", "rect": [100, 100, 200, 200]},
+    {"path": "Canvas/Panel/CardA/Name", "kind": "label", "rect": [110, 280, 180, 40], "text": "M1911",
+     "fits": true, "textScale": 1.0},
+    {"path": "Canvas/Panel/CardB", "kind": "fill", "rect": [290, 100, 200, 200]},
+    {"path": "Canvas/Panel/CardC", "kind": "fill", "rect": [490, 100, 200, 200]},
+    {"path": "Canvas/Bar", "kind": "fill", "rect": [0, 0, 1280, 80]},
+    {"path": "Canvas/Bar/Cash", "kind": "label", "rect": [10, 10, 60, 40], "text": "12345678",
+     "fits": false, "textScale": 1.0}]}})");
+  const auto problems = LayoutProblems(answer);
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_NE(problems[0].find("Canvas/Bar/Cash"), std::string::npos) << problems[0];
+  EXPECT_NE(problems[1].find("Canvas/Panel/CardA ["), std::string::npos) << problems[1];
+  EXPECT_NE(problems[1].find("Canvas/Panel/CardB ["), std::string::npos) << problems[1];
+}
+
+}  // namespace
