@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace testsupport {
 
@@ -199,6 +201,18 @@ bool DriverSession::OutputEnded() {
   ssize_t n;
   while ((n = read(out_, buf, sizeof buf)) > 0) buffer_.append(buf, static_cast<size_t>(n));
   return n == 0 && buffer_.find_first_not_of('\n') == std::string::npos;
+}
+
+bool DriverSession::WaitForStderr(const std::string& text) {
+  for (;;) {
+    if (StderrText().find(text) != std::string::npos) return true;
+    // A game that has ended says nothing more (it is left for Wait to collect).
+    siginfo_t info{};
+    if (status_ >= 0 || (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                         info.si_pid == pid_))
+      return StderrText().find(text) != std::string::npos;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the next look, not a guess at a time
+  }
 }
 
 std::string DriverSession::StderrText() const {
