@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "engine/ui.h"
+#include "kit/actions.h"
 #include "window/render_input.h"
 
 namespace {
@@ -83,11 +84,13 @@ class WindowInputTest : public ::testing::Test {
 
 TEST_F(WindowInputTest, KeysGoDownOnceAndStayHeldUntilReleasedOrFocusIsLost) {
   Send(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_W));
-  Send(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_KP_3));  // the keypad's digits pick weapons too
+  Send(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_KP_3));  // a key of its own, which picks a weapon too
   Frame();
   auto& in = e.GetInput();
   EXPECT_TRUE(in.KeyDown(Key::W));
-  EXPECT_TRUE(in.KeyDown(Key::Num3));
+  EXPECT_TRUE(in.KeyDown(Key::Keypad3));
+  EXPECT_FALSE(in.KeyDown(Key::Num3));
+  EXPECT_TRUE(kit::Controls().Down(in, kit::Action::Weapon3));
   Send(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_W, true));  // auto-repeat is not a new press
   Frame();
   EXPECT_FALSE(in.KeyDown(Key::W));
@@ -95,10 +98,10 @@ TEST_F(WindowInputTest, KeysGoDownOnceAndStayHeldUntilReleasedOrFocusIsLost) {
   Send(KeyEvent(SDL_KEYUP, SDL_SCANCODE_W));
   Frame();
   EXPECT_FALSE(in.KeyHeld(Key::W));
-  EXPECT_TRUE(in.KeyHeld(Key::Num3));
+  EXPECT_TRUE(in.KeyHeld(Key::Keypad3));
   Send(Focus(SDL_WINDOWEVENT_FOCUS_LOST));  // its key-up goes to another window
   Frame();
-  EXPECT_FALSE(in.KeyHeld(Key::Num3));
+  EXPECT_FALSE(in.KeyHeld(Key::Keypad3));
 }
 
 TEST_F(WindowInputTest, ClicksLandOnTheWidgetAtAnyWindowShape) {
