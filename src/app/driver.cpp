@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <iostream>
 
 #include "app/commands.h"
 #include "app/runtime.h"
@@ -198,6 +199,13 @@ int Driver::Run(std::istream& in) {
     if (words.empty()) continue;
     const std::string word = words[0];
     std::vector<std::string> args(words.begin() + 1, words.end());
+    // With the log mirrored, each command says that it begins: a program on the other end of
+    // the pipe can wait for a long one to be under way.
+    if (rt_.Options().echoLog) {
+      std::string said = word;
+      for (const std::string& a : args) said += " " + a;
+      std::cerr << "line " << lineNo << ": " << said.substr(0, 200) << "\n" << std::flush;
+    }
     commandFrames_ = 0;
     try {
       if (word == "quit") return 0;

@@ -285,6 +285,10 @@ void SessionRecorder::OnMouseHeld(engine::MouseButton b, bool held) {
     Line(std::string("button ") + (b == engine::MouseButton::Left ? "left" : "right") + (held ? " on" : " off"));
 }
 
+void SessionRecorder::OnPadHeld(engine::PadButton b, bool held) {
+  if (Outside()) Line(std::string("pad ") + engine::PadButtonName(b) + (held ? " on" : " off"));
+}
+
 void SessionRecorder::OnMoveAxis(glm::vec2 axis) {
   if (Outside()) Line("move " + FloatText(axis.x) + " " + FloatText(axis.y));
 }

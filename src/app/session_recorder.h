@@ -63,6 +63,7 @@ class SessionRecorder : public engine::InputTap {
   void OnPointer(engine::SceneObject& target, const engine::PointerEvent& e) override;
   void OnLook(glm::vec2 d) override;
   void OnMouseHeld(engine::MouseButton b, bool held) override;
+  void OnPadHeld(engine::PadButton b, bool held) override;
   void OnMoveAxis(glm::vec2 axis) override;
 
  private:

@@ -288,6 +288,11 @@ bool SessionReplay::ApplyInput(const std::vector<std::string>& w) {
     auto on = onOff(w[2]);
     if (!on || (w[1] != "left" && w[1] != "right")) return false;
     in.SetMouseHeld(w[1] == "left" ? engine::MouseButton::Left : engine::MouseButton::Right, *on);
+  } else if (k == "pad" && w.size() == 3) {
+    auto b = engine::PadButtonFromName(w[1]);
+    auto on = onOff(w[2]);
+    if (!b || !on) return false;
+    in.SetPadHeld(*b, *on);
   } else if ((k == "look" || k == "move") && w.size() == 3) {
     if (!num(1) || !num(2)) return false;
     if (k == "look") {

@@ -1,5 +1,6 @@
 #pragma once
 // Keys that went down this frame, held keys, mouse look, and pointer events for UI elements.
+#include <array>
 #include <optional>
 #include <set>
 #include <string>
@@ -14,13 +15,35 @@ namespace engine {
 
 class SceneObject;
 
+// Every key of the keyboard, by where it is on a US layout. Their names (KeyName) are written
+// into session recordings and driver scripts, so a name, once given, never changes.
 enum class Key {
-  C, Escape, Space, R, W, A, S, D, Q, E, G, H, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9, Tab, Enter
+  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, F13, F14, F15, F16, F17, F18, F19, F20, F21, F22, F23, F24,
+  Escape, Enter, Tab, Space, Backspace, Insert, Delete, Home, End, PageUp, PageDown,
+  Up, Down, Left, Right,
+  LeftShift, RightShift, LeftCtrl, RightCtrl, LeftAlt, RightAlt, LeftSuper, RightSuper,
+  CapsLock, NumLock, ScrollLock, PrintScreen, Pause, Menu,
+  Minus, Equals, LeftBracket, RightBracket, Backslash, IntlBackslash, Semicolon, Apostrophe, Grave, Comma, Period,
+  Slash,
+  Keypad0, Keypad1, Keypad2, Keypad3, Keypad4, Keypad5, Keypad6, Keypad7, Keypad8, Keypad9,
+  KeypadPeriod, KeypadDivide, KeypadMultiply, KeypadMinus, KeypadPlus, KeypadEnter, KeypadEquals,
 };
+inline constexpr int kKeyCount = static_cast<int>(Key::KeypadEquals) + 1;
 std::optional<Key> KeyFromName(std::string_view name);
 const char* KeyName(Key k);
 
 enum class MouseButton { Left = 0, Right = 1 };
+
+// A game controller's buttons, the triggers counted as buttons (pulled past a point).
+enum class PadButton {
+  A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
+  DpadUp, DpadDown, DpadLeft, DpadRight, LeftTrigger, RightTrigger,
+};
+inline constexpr int kPadButtonCount = static_cast<int>(PadButton::RightTrigger) + 1;
+std::optional<PadButton> PadButtonFromName(std::string_view name);
+const char* PadButtonName(PadButton b);
 
 enum class PointerEventType { Down, Up, Click, BeginDrag, Drag, EndDrag };
 
@@ -54,6 +77,7 @@ class InputTap {
   virtual void OnPointer(SceneObject& target, const PointerEvent& e) = 0;
   virtual void OnLook(glm::vec2 d) = 0;
   virtual void OnMouseHeld(MouseButton b, bool held) = 0;
+  virtual void OnPadHeld(PadButton b, bool held) = 0;
   virtual void OnMoveAxis(glm::vec2 axis) = 0;
 };
 
@@ -66,6 +90,8 @@ class Input {
   void AddLook(glm::vec2 d);
   // Mouse buttons used for play (not for UI widgets, which get pointer events).
   void SetMouseHeld(MouseButton b, bool held);
+  // A pad's buttons in play (the pad works the menus' widgets itself).
+  void SetPadHeld(PadButton b, bool held);
   // Analog walking (a stick, the move pad): x right, y forward, each -1..1; held until changed.
   void SetMoveAxis(glm::vec2 axis);
   glm::vec2 MoveAxis() const { return moveAxis_; }
@@ -77,6 +103,8 @@ class Input {
   glm::vec2 Look() const { return look_; }  // mouse look this frame, in degrees
   bool MouseHeld(MouseButton b) const { return mouseHeld_[static_cast<int>(b)]; }
   bool MouseDown(MouseButton b) const { return mouseDown_[static_cast<int>(b)]; }  // went down this frame
+  bool PadHeld(PadButton b) const { return padHeld_[static_cast<size_t>(b)]; }
+  bool PadDown(PadButton b) const { return padDown_[static_cast<size_t>(b)]; }  // went down this frame
 
   // Engine use: move queued input into this frame, then deliver pointer events.
   void BeginFrame();
@@ -91,6 +119,7 @@ class Input {
   std::vector<Queued> pendingPointers_, pointers_;
   glm::vec2 pendingLook_{0.f}, look_{0.f};
   bool mouseHeld_[2] = {false, false}, mouseDown_[2] = {false, false}, pendingMouseDown_[2] = {false, false};
+  std::array<bool, kPadButtonCount> padHeld_{}, padDown_{}, pendingPadDown_{};
   glm::vec2 moveAxis_{0.f};
   InputTap* tap_ = nullptr;
 };

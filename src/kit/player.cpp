@@ -5,6 +5,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "kit/actions.h"
 #include "kit/kit_world.h"
 #include "kit/sound.h"
 #include "kit/weapons.h"
@@ -144,13 +145,14 @@ void PlayerController::Frame() {
     const engine::Input& in = GetEngine().GetInput();
     SmoothLook(in.Look(), t.deltaTime);
     glm::vec2 move = padMove;
-    if (in.KeyHeld(engine::Key::W)) move.y += 1.0f;
-    if (in.KeyHeld(engine::Key::S)) move.y -= 1.0f;
-    if (in.KeyHeld(engine::Key::D)) move.x += 1.0f;
-    if (in.KeyHeld(engine::Key::A)) move.x -= 1.0f;
+    const ActionTable& controls = Controls();
+    if (controls.Held(in, Action::WalkForward)) move.y += 1.0f;
+    if (controls.Held(in, Action::WalkBack)) move.y -= 1.0f;
+    if (controls.Held(in, Action::WalkRight)) move.x += 1.0f;
+    if (controls.Held(in, Action::WalkLeft)) move.x -= 1.0f;
     move += in.MoveAxis();
     Walk(move, t.deltaTime);
-    if (in.KeyDown(engine::Key::Q) || in.MouseDown(engine::MouseButton::Right)) SetZoom(!zoomed);
+    if (controls.Down(in, Action::Zoom)) SetZoom(!zoomed);
   } else {
     lookLeft_ = glm::vec2(0.0f);
   }

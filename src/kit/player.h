@@ -44,7 +44,7 @@ class PlayerController : public engine::Component {
   float hitPoints = 100.0f;
   float maxHitPoints = 100.0f;
   bool zoomed = false;
-  bool readInput = true;  // W/A/S/D walk, mouse look, Q toggles the zoom
+  bool readInput = true;  // the walk and zoom actions (kit/actions.h) and mouse look
   // Walking asked by the touch controls (x right, y forward, each in [-1, 1]), added to the
   // keys; it stays until they set it back to zero.
   glm::vec2 padMove{0.0f};

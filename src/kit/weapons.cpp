@@ -6,6 +6,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "kit/actions.h"
 #include "kit/arena.h"
 #include "kit/enemy.h"
 #include "kit/kit_world.h"
@@ -371,20 +372,18 @@ void WeaponSet::Frame() {
   }
   if (readInput && !(p && p->Dead())) {
     const engine::Input& in = GetEngine().GetInput();
-    if (in.KeyDown(engine::Key::R)) Reload();
-    if (in.KeyDown(engine::Key::G)) ThrowGrenade();
-    if (in.KeyDown(engine::Key::Tab)) NextCarried();
-    constexpr engine::Key kNumbers[] = {engine::Key::Num1, engine::Key::Num2, engine::Key::Num3,
-                                        engine::Key::Num4, engine::Key::Num5, engine::Key::Num6,
-                                        engine::Key::Num7, engine::Key::Num8, engine::Key::Num9};
+    const ActionTable& controls = Controls();
+    if (controls.Down(in, Action::Reload)) Reload();
+    if (controls.Down(in, Action::Grenade)) ThrowGrenade();
+    if (controls.Down(in, Action::NextWeapon)) NextCarried();
     for (int n = 0; n < 9; ++n)
-      if (in.KeyDown(kNumbers[n])) SelectCarried(n);
+      if (controls.Down(in, WeaponAction(n))) SelectCarried(n);
   }
   const Weapon* w = Current();
   const engine::Input& in = GetEngine().GetInput();
-  const bool held = triggerHeld || (readInput && in.MouseHeld(engine::MouseButton::Left));
+  const bool held = triggerHeld || (readInput && Controls().Held(in, Action::Fire));
   // A click shorter than a frame is down and up again before the frame runs: it still fires.
-  const bool pressed = (held && !triggerWasHeld_) || (readInput && in.MouseDown(engine::MouseButton::Left));
+  const bool pressed = (held && !triggerWasHeld_) || (readInput && Controls().Down(in, Action::Fire));
   if (pressed || (held && w && w->automatic)) Fire();
   triggerWasHeld_ = held;
 }

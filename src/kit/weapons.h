@@ -94,10 +94,10 @@ class WeaponSet : public engine::Component {
   float lowerTime = 0.25f;  // weapon switch: lowering the old weapon
   float raiseTime = 0.25f;  // and raising the new one
 
-  // Keys: R reloads, G throws a grenade, Tab takes the next carried weapon, 1..9 the n-th
-  // carried weapon. The trigger (triggerHeld or Fire) comes from the touch controls or the
-  // pointer; a press of the left button fires in the frame it came in, even when it was let
-  // go again before that frame ran.
+  // The actions of kit/actions.h: Reload, Grenade, NextWeapon (the next carried weapon),
+  // Weapon1..9 (the n-th carried one). The trigger (triggerHeld or Fire) comes from the touch
+  // controls or the Fire action; a press of its button fires in the frame it came in, even
+  // when it was let go again before that frame ran.
   bool readInput = true;
   bool triggerHeld = false;
 

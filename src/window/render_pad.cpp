@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <optional>
 
 #include "engine/ui.h"
 #include "kit/kit_world.h"
@@ -156,20 +158,44 @@ bool PadInput::Handle(engine::Engine& e, const SDL_Event& ev, bool inPlay) {
   }
 }
 
-void PadInput::PlayButton(engine::Engine& e, SDL_GameControllerButton b, bool down) {
-  auto& in = e.GetInput();
-  if (!down) return;
+namespace {
+std::optional<engine::PadButton> PadButtonFor(SDL_GameControllerButton b) {
+  using engine::PadButton;
   switch (b) {
-    case SDL_CONTROLLER_BUTTON_X: in.PressKey(engine::Key::R); break;
-    case SDL_CONTROLLER_BUTTON_Y: in.PressKey(engine::Key::Tab); break;
-    case SDL_CONTROLLER_BUTTON_B: in.PressKey(engine::Key::G); break;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: in.PressKey(engine::Key::H); break;
-    case SDL_CONTROLLER_BUTTON_START:
-      // The touch layer's pause: the pause screen at once.
-      if (engine::SceneObject* pause = ShownButton(e, "OnPauseClick")) QueueClick(e, *pause, BoxOf(*pause).center);
-      break;
-    default: break;
+    case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
+    case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
+    case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
+    case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
+    case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
+    case SDL_CONTROLLER_BUTTON_GUIDE: return PadButton::Guide;
+    case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return PadButton::LeftStick;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return PadButton::RightStick;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpadRight;
+    default: return std::nullopt;
   }
+}
+}  // namespace
+
+void PadInput::PlayButton(engine::Engine& e, SDL_GameControllerButton b, bool down) {
+  if (b == SDL_CONTROLLER_BUTTON_START) {
+    // The touch layer's pause: the pause screen at once. Start is the pad's own, no binding.
+    if (engine::SceneObject* pause = down ? ShownButton(e, "OnPauseClick") : nullptr)
+      QueueClick(e, *pause, BoxOf(*pause).center);
+    return;
+  }
+  // The rest are the player's to bind (kit/actions.h); the game reads actions, not buttons.
+  if (auto pb = PadButtonFor(b)) SetHeld(e, *pb, down);
+}
+
+void PadInput::SetHeld(engine::Engine& e, engine::PadButton b, bool held) {
+  e.GetInput().SetPadHeld(b, held);
+  held_[static_cast<size_t>(b)] = held;
 }
 
 void PadInput::PlayAxis(engine::Engine& e, SDL_GameControllerAxis a, float v) {
@@ -180,15 +206,15 @@ void PadInput::PlayAxis(engine::Engine& e, SDL_GameControllerAxis a, float v) {
     case SDL_CONTROLLER_AXIS_RIGHTX: rightStick_.x = v; return;
     case SDL_CONTROLLER_AXIS_RIGHTY: rightStick_.y = v; return;
     case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
-      // Some slack between on and off, so a trigger resting near the line does not chatter.
-      if (!fireHeld_ && v >= kTriggerOn) in.SetMouseHeld(engine::MouseButton::Left, fireHeld_ = true);
-      if (fireHeld_ && v <= kTriggerOff) in.SetMouseHeld(engine::MouseButton::Left, fireHeld_ = false);
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: {
+      // A trigger is a button pulled past a point, with some slack between on and off, so a
+      // trigger resting near the line does not chatter.
+      const auto b = a == SDL_CONTROLLER_AXIS_TRIGGERRIGHT ? engine::PadButton::RightTrigger : engine::PadButton::LeftTrigger;
+      const bool held = held_[static_cast<size_t>(b)];
+      if (!held && v >= kTriggerOn) SetHeld(e, b, true);
+      if (held && v <= kTriggerOff) SetHeld(e, b, false);
       return;
-    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
-      // Like the right mouse button: each pull toggles the zoom.
-      if (!zoomHeld_ && v >= kTriggerOn) in.SetMouseHeld(engine::MouseButton::Right, zoomHeld_ = true);
-      if (zoomHeld_ && v <= kTriggerOff) in.SetMouseHeld(engine::MouseButton::Right, zoomHeld_ = false);
-      return;
+    }
     default: return;
   }
   const glm::vec2 walk = DeadZoned(leftStick_);
@@ -198,8 +224,8 @@ void PadInput::PlayAxis(engine::Engine& e, SDL_GameControllerAxis a, float v) {
 void PadInput::LeavePlay(engine::Engine& e) {
   auto& in = e.GetInput();
   in.SetMoveAxis(glm::vec2(0.f));
-  if (fireHeld_) in.SetMouseHeld(engine::MouseButton::Left, fireHeld_ = false);
-  if (zoomHeld_) in.SetMouseHeld(engine::MouseButton::Right, zoomHeld_ = false);
+  for (size_t i = 0; i < held_.size(); ++i)
+    if (held_[i]) SetHeld(e, static_cast<engine::PadButton>(i), false);
   leftStick_ = rightStick_ = glm::vec2(0.f);
 }
 

@@ -1,15 +1,18 @@
 #pragma once
-// Game controllers as engine input. In play: the left stick walks, the right stick looks, the
-// right trigger fires, the left trigger zooms, X reloads, Y changes weapons, B throws a grenade,
-// the right shoulder uses a medical kit, Start pauses; a short rumble when the player is hurt.
+// Game controllers as engine input. In play: the left stick walks, the right stick looks, Start
+// works the pause button, and the other buttons and the triggers are pad buttons, which the
+// action table (kit/actions.h) turns into actions (by default the right trigger fires, the left
+// zooms, X reloads, Y changes weapons, B throws a grenade, the right shoulder uses a medical
+// kit); a short rumble when the player is hurt.
 // Everywhere else (menus, the pause and result screens): a focus on one of the screen's buttons,
 // moved with the d-pad or the left stick to the nearest button that way; A presses it (a switch
 // flips, a slider steps with left and right), B is Back (Escape), the shoulders page the level
 // list. The focus shows from the first pad input until the mouse moves.
-// Everything reaches the game as the same input a keyboard, a mouse or a finger makes (keys,
-// play buttons, the walking axis, look, pointer events), so a session recording replays it.
+// Everything reaches the game as engine input (pad buttons in play, the walking axis, look,
+// pointer events, Escape for Back), so a session recording replays it.
 #include <SDL.h>
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -62,6 +65,7 @@ class PadInput {
   void PlayAxis(engine::Engine& e, SDL_GameControllerAxis a, float v);
   void MenuAxis(engine::Engine& e, SDL_GameControllerAxis a, float v);
   void LeavePlay(engine::Engine& e);
+  void SetHeld(engine::Engine& e, engine::PadButton b, bool held);
   void MoveFocus(engine::Engine& e, glm::vec2 dir);
   void EnsureFocus(engine::Engine& e);
   void Press(engine::Engine& e);
@@ -71,7 +75,7 @@ class PadInput {
   bool opened_ = false;
   // Play state.
   glm::vec2 leftStick_{0.f}, rightStick_{0.f};
-  bool fireHeld_ = false, zoomHeld_ = false;
+  std::array<bool, engine::kPadButtonCount> held_{};  // in play, as the engine was told
   bool wasInPlay_ = false;
   engine::Ref<kit::PlayerController> player_;
   engine::Connection hurt_;  // the player's blows, for the rumble

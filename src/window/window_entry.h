@@ -1,16 +1,15 @@
 #pragma once
 // The window module's one entry point, a table of what the executable may call. The module
 // takes the executable's symbols, so one built from other sources would call into layouts it
-// does not know: the loader refuses a table whose version is not this header's.
+// does not know: the loader refuses a table whose version is not this header's. The version,
+// `kEntryVersion`, is made by the build from this header and every header of ours it includes.
 #include <istream>
 #include <ostream>
 
 #include "app/runtime.h"
+#include "window/entry_version.h"
 
 namespace window {
-
-// Raise on any change to the table or to the types it passes.
-inline constexpr int kEntryVersion = 3;
 
 struct Entry {
   int version;  // stays the first field, so the version of any module can be read

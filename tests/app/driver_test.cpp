@@ -67,7 +67,7 @@ TEST(Driver, RejectsBadLinesWithTheLineAndStatus2) {
       {"click LockedButton", "not interactable"},
       {"slide Toggle 3", "not a slider"},
       {"switch Toggle maybe", "on or off"},
-      {"key F13", "unknown key"},
+      {"key F25", "unknown key"},
       {"until-scene Map 5", "not reached"},
       {"clock set 2020-02-30 00:00:00", "bad date-time"},
   };

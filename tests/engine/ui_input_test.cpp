@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <limits>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,11 +50,47 @@ TEST_F(EngineTest, PressedKeyIsDownDuringTheNextFrameOnly) {
   EXPECT_FALSE(e.GetInput().KeyDown(Key::Escape));
 }
 
-TEST(KeyNames, RoundTripAndUnknownNames) {
-  for (Key k : {Key::C, Key::Escape, Key::Space, Key::Num1, Key::Num9, Key::Tab, Key::Enter})
-    EXPECT_EQ(engine::KeyFromName(engine::KeyName(k)), k) << engine::KeyName(k);
-  EXPECT_EQ(engine::KeyFromName("5"), Key::Num5);
-  for (const char* bad : {"", "space", "F1", "10", "Escape "}) EXPECT_FALSE(engine::KeyFromName(bad).has_value()) << bad;
+TEST(KeyNames, EveryKeyRoundTripsUnderANameOfItsOwn) {
+  std::set<std::string> names;
+  for (int i = 0; i < engine::kKeyCount; ++i) {
+    const Key k = static_cast<Key>(i);
+    const std::string name = engine::KeyName(k);
+    EXPECT_NE(name, "?") << i;
+    EXPECT_TRUE(names.insert(name).second) << "two keys named " << name;
+    EXPECT_EQ(engine::KeyFromName(name), k) << name;
+  }
+  for (int i = 0; i < engine::kPadButtonCount; ++i) {
+    const auto b = static_cast<engine::PadButton>(i);
+    EXPECT_EQ(engine::PadButtonFromName(engine::PadButtonName(b)), b) << engine::PadButtonName(b);
+  }
+  // Recorded sessions and scripts hold these: they name the same keys for good.
+  const std::pair<const char*, Key> kept[] = {
+      {"C", Key::C},     {"Escape", Key::Escape}, {"Space", Key::Space}, {"R", Key::R},     {"W", Key::W},
+      {"A", Key::A},     {"S", Key::S},           {"D", Key::D},         {"Q", Key::Q},     {"E", Key::E},
+      {"G", Key::G},     {"H", Key::H},           {"1", Key::Num1},      {"5", Key::Num5},  {"9", Key::Num9},
+      {"Tab", Key::Tab}, {"Enter", Key::Enter},
+  };
+  for (const auto& [name, key] : kept) EXPECT_EQ(engine::KeyFromName(name), key) << name;
+  for (const char* bad : {"", "space", "f1", "10", "Escape ", "Num1", "?"})
+    EXPECT_FALSE(engine::KeyFromName(bad).has_value()) << bad;
+  EXPECT_FALSE(engine::PadButtonFromName("RightShoulder ").has_value());
+}
+
+TEST_F(EngineTest, APadButtonGoesDownOnceEvenWhenLetGoBeforeTheFrame) {
+  auto& in = e.GetInput();
+  const auto x = engine::PadButton::X;
+  in.SetPadHeld(x, true);
+  in.SetPadHeld(x, false);  // a tap shorter than a frame
+  e.Tick(1.f / 60);
+  EXPECT_TRUE(in.PadDown(x));
+  EXPECT_FALSE(in.PadHeld(x));
+  in.SetPadHeld(x, true);
+  e.Tick(1.f / 60);
+  in.SetPadHeld(x, true);  // still held: no new press
+  e.Tick(1.f / 60);
+  EXPECT_FALSE(in.PadDown(x));
+  EXPECT_TRUE(in.PadHeld(x));
+  EXPECT_FALSE(in.PadDown(engine::PadButton::Y));
 }
 
 // ---- pointer events ----

@@ -7,10 +7,12 @@
 #include <string>
 
 #include "engine/ui.h"
+#include "kit/actions.h"
 #include "kit/control.h"
 #include "kit/kit_world.h"
 #include "kit/player.h"
 #include "render/window_session.h"
+#include "support/keep_controls.h"
 #include "window/render_pad.h"
 
 namespace {
@@ -144,15 +146,25 @@ TEST_F(PadTest, TheSticksWalkAndLookPastTheDeadZone) {
   EXPECT_NE(kit::GetPlayerState(s.E())->yaw, start.yaw);
 }
 
-TEST_F(PadTest, TheTriggersFireAndZoomAndTheButtonsAreTheKeys) {
+// No key of the whole keyboard is down or held: the pad's input is its own.
+bool AnyKey(const engine::Input& in) {
+  for (int k = 0; k < engine::kKeyCount; ++k)
+    if (in.KeyHeld(static_cast<engine::Key>(k))) return true;
+  return false;
+}
+
+TEST_F(PadTest, TheTriggersAndButtonsDoTheirActionsWithoutAKey) {
   IntoLevel();
+  const engine::Input& in = s.E().GetInput();
+  const kit::ActionTable& controls = kit::Controls();
   const int ammo = kit::GetPlayerState(s.E())->ammo;
   pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1.f);
   s.Frames(30);
-  EXPECT_TRUE(s.E().GetInput().MouseHeld(engine::MouseButton::Left));
+  EXPECT_TRUE(controls.Held(in, kit::Action::Fire));
+  EXPECT_FALSE(in.MouseHeld(engine::MouseButton::Left));
   pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0.f);
   s.Frame();
-  EXPECT_FALSE(s.E().GetInput().MouseHeld(engine::MouseButton::Left));
+  EXPECT_FALSE(controls.Held(in, kit::Action::Fire));
   EXPECT_LT(kit::GetPlayerState(s.E())->ammo, ammo);
 
   pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 1.f);
@@ -163,21 +175,36 @@ TEST_F(PadTest, TheTriggersFireAndZoomAndTheButtonsAreTheKeys) {
 
   struct Case {
     SDL_GameControllerButton button;
-    engine::Key key;
+    kit::Action action;
   };
-  const Case cases[] = {{SDL_CONTROLLER_BUTTON_X, engine::Key::R},
-                        {SDL_CONTROLLER_BUTTON_Y, engine::Key::Tab},
-                        {SDL_CONTROLLER_BUTTON_B, engine::Key::G},
-                        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, engine::Key::H}};
+  const Case cases[] = {{SDL_CONTROLLER_BUTTON_X, kit::Action::Reload},
+                        {SDL_CONTROLLER_BUTTON_Y, kit::Action::NextWeapon},
+                        {SDL_CONTROLLER_BUTTON_B, kit::Action::Grenade},
+                        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, kit::Action::Medkit}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(engine::KeyName(c.key));
+    SCOPED_TRACE(kit::ActionName(c.action));
     pad.Button(c.button, true);
     s.Frame();
-    EXPECT_TRUE(s.E().GetInput().KeyDown(c.key));
+    EXPECT_TRUE(controls.Down(in, c.action));
+    EXPECT_FALSE(AnyKey(in));
     pad.Button(c.button, false);
     s.Frame();
-    EXPECT_FALSE(s.E().GetInput().KeyDown(c.key));
+    EXPECT_FALSE(controls.Down(in, c.action));
   }
+}
+
+TEST_F(PadTest, TheMedkitButtonHealsWithNoKeyBoundToIt) {
+  IntoLevel();
+  s.E().Prefs().SetInt("YiLiaoXiang", 2);
+  kit::PlayerController* player = kit::FindPlayer(s.E());
+  ASSERT_TRUE(player);
+  player->hitPoints = 30;
+  // Only the pad's button does it now: the keyboard's H is not the way.
+  testsupport::KeepControls keep;
+  kit::Controls().Rebind(kit::Action::Medkit, {kit::Control::Of(engine::PadButton::RightShoulder)});
+  Tap(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+  EXPECT_GT(player->hitPoints, 30.f);
+  EXPECT_EQ(s.E().Prefs().GetInt("YiLiaoXiang", 0), 1);
 }
 
 TEST_F(PadTest, StartPausesAndThePauseScreenIsWorkedWithTheFocus) {
@@ -258,10 +285,10 @@ TEST_F(PadTest, APadPulledOutMidFireStopsFiring) {
   pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1.f);
   pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 1.f);
   s.Frames(3);
-  ASSERT_TRUE(s.E().GetInput().MouseHeld(engine::MouseButton::Left));
+  ASSERT_TRUE(s.E().GetInput().PadHeld(engine::PadButton::RightTrigger));
   pad.Detach();
   s.Frames(2);
-  EXPECT_FALSE(s.E().GetInput().MouseHeld(engine::MouseButton::Left));
+  EXPECT_FALSE(s.E().GetInput().PadHeld(engine::PadButton::RightTrigger));
   EXPECT_EQ(s.E().GetInput().MoveAxis(), glm::vec2(0.f));
 }
 

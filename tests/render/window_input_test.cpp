@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "engine/ui.h"
+#include "kit/actions.h"
 #include "window/render_input.h"
 
 namespace {
@@ -83,11 +84,13 @@ class WindowInputTest : public ::testing::Test {
 
 TEST_F(WindowInputTest, KeysGoDownOnceAndStayHeldUntilReleasedOrFocusIsLost) {
   Send(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_W));
-  Send(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_KP_3));  // the keypad's digits pick weapons too
+  Send(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_KP_3));  // a key of its own, which picks a weapon too
   Frame();
   auto& in = e.GetInput();
   EXPECT_TRUE(in.KeyDown(Key::W));
-  EXPECT_TRUE(in.KeyDown(Key::Num3));
+  EXPECT_TRUE(in.KeyDown(Key::Keypad3));
+  EXPECT_FALSE(in.KeyDown(Key::Num3));
+  EXPECT_TRUE(kit::Controls().Down(in, kit::Action::Weapon3));
   Send(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_W, true));  // auto-repeat is not a new press
   Frame();
   EXPECT_FALSE(in.KeyDown(Key::W));
@@ -95,10 +98,26 @@ TEST_F(WindowInputTest, KeysGoDownOnceAndStayHeldUntilReleasedOrFocusIsLost) {
   Send(KeyEvent(SDL_KEYUP, SDL_SCANCODE_W));
   Frame();
   EXPECT_FALSE(in.KeyHeld(Key::W));
-  EXPECT_TRUE(in.KeyHeld(Key::Num3));
+  EXPECT_TRUE(in.KeyHeld(Key::Keypad3));
   Send(Focus(SDL_WINDOWEVENT_FOCUS_LOST));  // its key-up goes to another window
   Frame();
-  EXPECT_FALSE(in.KeyHeld(Key::Num3));
+  EXPECT_FALSE(in.KeyHeld(Key::Keypad3));
+}
+
+TEST(WindowKeys, EveryKeyOfTheBoardIsItsOwnKey) {
+  // The ends of each run SDL numbers in a row, and some of the rest.
+  const std::pair<SDL_Scancode, Key> cases[] = {
+      {SDL_SCANCODE_A, Key::A},           {SDL_SCANCODE_Z, Key::Z},           {SDL_SCANCODE_1, Key::Num1},
+      {SDL_SCANCODE_9, Key::Num9},        {SDL_SCANCODE_0, Key::Num0},        {SDL_SCANCODE_F1, Key::F1},
+      {SDL_SCANCODE_F12, Key::F12},       {SDL_SCANCODE_F13, Key::F13},       {SDL_SCANCODE_F24, Key::F24},
+      {SDL_SCANCODE_KP_1, Key::Keypad1},  {SDL_SCANCODE_KP_9, Key::Keypad9},  {SDL_SCANCODE_KP_0, Key::Keypad0},
+      {SDL_SCANCODE_RETURN, Key::Enter},  {SDL_SCANCODE_KP_ENTER, Key::KeypadEnter},
+      {SDL_SCANCODE_LSHIFT, Key::LeftShift}, {SDL_SCANCODE_RGUI, Key::RightSuper}, {SDL_SCANCODE_UP, Key::Up},
+      {SDL_SCANCODE_GRAVE, Key::Grave},   {SDL_SCANCODE_SLASH, Key::Slash},   {SDL_SCANCODE_ESCAPE, Key::Escape},
+  };
+  for (const auto& [sc, key] : cases) EXPECT_EQ(platform::KeyForScancode(sc), key) << engine::KeyName(key);
+  EXPECT_FALSE(platform::KeyForScancode(SDL_SCANCODE_UNKNOWN).has_value());
+  EXPECT_FALSE(platform::KeyForScancode(SDL_SCANCODE_AUDIONEXT).has_value()) << "a media key is no key of the board";
 }
 
 TEST_F(WindowInputTest, ClicksLandOnTheWidgetAtAnyWindowShape) {

@@ -203,6 +203,18 @@ bool DriverSession::OutputEnded() {
   return n == 0 && buffer_.find_first_not_of('\n') == std::string::npos;
 }
 
+bool DriverSession::WaitForStderr(const std::string& text) {
+  for (;;) {
+    if (StderrText().find(text) != std::string::npos) return true;
+    // A game that has ended says nothing more (it is left for Wait to collect).
+    siginfo_t info{};
+    if (status_ >= 0 || (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                         info.si_pid == pid_))
+      return StderrText().find(text) != std::string::npos;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the next look, not a guess at a time
+  }
+}
+
 std::string DriverSession::StderrText() const {
   std::ifstream e(errPath_);
   return std::string(std::istreambuf_iterator<char>(e), {});

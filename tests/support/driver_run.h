@@ -72,6 +72,9 @@ class DriverSession {
   // Whether the game's output has ended (read up to its end, answers before it dropped).
   bool OutputEnded();
   std::string StderrText() const;
+  // Waits until the game's standard error holds the text (with --verbose the driver names each
+  // command there as it begins); false once the game has ended without it.
+  bool WaitForStderr(const std::string& text);
   int Pid() const { return pid_; }
 
  private:

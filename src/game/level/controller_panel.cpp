@@ -6,6 +6,7 @@
 #include "game/level/player_items.h"
 #include "game/level/result_panels.h"
 #include "game/services/manager_sound.h"
+#include "kit/actions.h"
 #include "kit/player.h"
 
 namespace game {
@@ -65,8 +66,8 @@ void ControllerPanel::OnYiLiaoXiangClick() {
 }
 
 void ControllerPanel::Frame() {
-  // The key does what the button does, without the button's click.
-  if (GetEngine().GetInput().KeyDown(engine::Key::H))
+  // The key (or pad button) does what the button does, without the button's click.
+  if (kit::Controls().Down(GetEngine().GetInput(), kit::Action::Medkit))
     if (kit::PlayerController* p = player.get()) UseMedkit(*p);
 }
 

@@ -7,6 +7,7 @@
 #include "game/services/manager_ads.h"
 #include "game/services/manager_analytics.h"
 #include "game/services/manager_sound.h"
+#include "kit/actions.h"
 
 namespace game {
 namespace {
@@ -27,7 +28,7 @@ void GamePanelManager::FirstFrame() {
 void GamePanelManager::Frame() {
   engine::Engine& e = GetEngine();
   // Under an ad no key acts, as in the window, where the ad has the keyboard.
-  if (!e.GetInput().KeyDown(engine::Key::Escape) || e.Time().suspended) return;
+  if (!kit::Controls().Down(e.GetInput(), kit::Action::Pause) || e.Time().suspended) return;
   if (auto* pause = PausePanel.get(); pause && pause->Object().ActiveInHierarchy()) {
     pause->OnResume();
     return;

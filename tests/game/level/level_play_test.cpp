@@ -235,16 +235,17 @@ TEST_F(LevelPlayTest, MedicalKitHealsUpToTheMaximumAndIsSpentOnlyWhenItHeals) {
     int maxHp;
     float hp;
     int kits;
-    bool byKey;  // H instead of the button
+    enum { Button, Key, Pad } by;  // the on-screen button, H, or the pad's medkit button
     float hpAfter;
     int kitsAfter;
   };
   const Case cases[] = {
-      {"heals 50", 100, 30, 3, false, 80, 2},
-      {"up to the maximum", 100, 70, 3, true, 100, 2},
-      {"a higher maximum", 150, 90, 1, false, 140, 0},
-      {"at full health", 100, 100, 3, false, 100, 3},
-      {"none left", 100, 30, 0, true, 30, 0},
+      {"heals 50", 100, 30, 3, Case::Button, 80, 2},
+      {"up to the maximum", 100, 70, 3, Case::Key, 100, 2},
+      {"a higher maximum", 150, 90, 1, Case::Button, 140, 0},
+      {"at full health", 100, 100, 3, Case::Button, 100, 3},
+      {"none left", 100, 30, 0, Case::Key, 30, 0},
+      {"by the pad, which presses no key", 100, 30, 3, Case::Pad, 80, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -252,12 +253,14 @@ TEST_F(LevelPlayTest, MedicalKitHealsUpToTheMaximumAndIsSpentOnlyWhenItHeals) {
     data().SetYiLiaoXiang(c.kits);
     StartMap();
     Player().hitPoints = c.hp;
-    if (c.byKey) {
-      engine().GetInput().PressKey(engine::Key::H);
-    } else {
-      Root().ControllerPanel->OnYiLiaoXiangClick();
+    engine::Input& in = engine().GetInput();
+    switch (c.by) {
+      case Case::Button: Root().ControllerPanel->OnYiLiaoXiangClick(); break;
+      case Case::Key: in.PressKey(engine::Key::H); break;
+      case Case::Pad: in.SetPadHeld(engine::PadButton::RightShoulder, true); break;
     }
     platform_.Frames(1);
+    in.SetPadHeld(engine::PadButton::RightShoulder, false);
     EXPECT_FLOAT_EQ(Player().hitPoints, c.hpAfter);
     EXPECT_EQ(data().YiLiaoXiang(), c.kitsAfter);
     EXPECT_EQ(Text(State().MedkitText), std::to_string(c.kitsAfter));
