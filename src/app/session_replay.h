@@ -55,7 +55,6 @@ class SessionReplay {
   float NextDelta();
 
   int64_t Frames() const { return frames_; }
-  int64_t RecordedFrames() const { return recordedFrames_; }
   bool Ended() const { return ended_; }  // the recording's end line was reached
   const std::optional<Difference>& Differs() const { return difference_; }
   std::string DigestWords() { return watch_.DigestWords(); }

@@ -37,7 +37,6 @@ class SessionWatch {
  public:
   void Attach(Runtime& rt, std::function<void(const std::string&)> onLine);
   void Detach();
-  std::string EventsDigest() const { return events_.Hex(); }
   // "store HEX events HEX": the digests a recording checks at scene loads and at the end.
   std::string DigestWords();
 

@@ -41,7 +41,6 @@ class NavWorld : public engine::Component {
 
   // An enemy that walks this world; it leaves when it stops or goes.
   void Join(EnemyController& walker);
-  size_t Walkers() const { return walkers_.size(); }
 
   void Enabled() override { replansLeft_ = replansPerStep; }
   void PhysicsStep() override;

@@ -44,7 +44,6 @@ class LevelManager : public engine::Component {
 
   // Read-outs for tools and tests.
   int32_t StreakIndex() const { return zuiHouLianShaSuoYin_; }
-  float StreakTime() const { return zuiHouLianShaShiJian_; }
   bool GameOvering() const { return GameOvering_; }
   // Stars this win earned (0 until the level is complete).
   int StarsEarned() const { return starsEarned_; }

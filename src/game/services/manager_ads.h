@@ -52,16 +52,14 @@ class ManagerKestraAds : public engine::Component {
   void OnShowCallback();
   void OnHideCallback();
 
-  // How many full-screen shows cover the game; game time stands still while any does, as a
-  // real full-screen ad suspends the app.
-  int Covering() const { return covering_; }
-
   void FirstFrame() override { InitClientAD(); }
   void Destroyed() override;
 
  private:
   engine::AdNetwork& Network() const;
   void CoverGame(int change);
+  // How many full-screen shows cover the game; game time stands still while any does, as a
+  // real full-screen ad suspends the app.
   int covering_ = 0;
   // Which request each pending action belongs to. A finish reported for an older show
   // (one replaced while still on screen) settles that show's own action and leaves the
