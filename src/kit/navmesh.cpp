@@ -26,6 +26,7 @@
 #include <glm/vector_relational.hpp>
 
 #include "kit/nav_disk_cache.h"
+#include "kit/nav_tile_cache.h"
 
 namespace kit {
 namespace {
@@ -289,165 +290,9 @@ struct NavMesh::State {
 
 namespace {
 
-using BuiltTile = NavMesh::BuiltTile;
-
 std::string BuildTile(const NavGeometry& geo, const NavBuildSettings& s, BuildLog& log, BuiltTile& out);
 
 std::atomic<int> tilesBuilt{0}, tilesRead{0};
-
-// The same arena built with the same settings gives the same tile, so a process makes each
-// arena once: the level scene is rebuilt on every restart and every next level. A tile can
-// also be started ahead, on a worker thread (Prepare); Build then waits for it. With a disk
-// folder, a tile kept by an earlier run is read instead of built.
-class TileCache {
- public:
-  static constexpr size_t kKept = 4;
-
-  struct Result {
-    std::shared_ptr<const BuiltTile> tile;
-    std::string error;
-    bool read = false;  // from the disk, not built here
-  };
-  using Maker = std::function<Result()>;
-
-  static std::string Key(const NavGeometry& geo, const NavBuildSettings& s) {
-    std::string key;
-    auto put = [&key](const void* p, size_t n) { key.append(static_cast<const char*>(p), n); };
-    auto putAll = [&](const auto& v) {
-      const size_t n = v.size();
-      put(&n, sizeof n);
-      if (n) put(v.data(), n * sizeof v[0]);
-    };
-    putAll(geo.vertices);
-    putAll(geo.indices);
-    putAll(geo.areas);
-    // Field by field: the struct may have padding.
-    for (float f : {s.cellSize, s.cellHeight, s.agentHeight, s.agentRadius, s.agentMaxClimb,
-                    s.agentMaxSlopeDegrees, s.edgeMaxLength, s.edgeMaxError, s.detailSampleDistance,
-                    s.detailSampleMaxError})
-      put(&f, sizeof f);
-    for (int i : {s.regionMinSize, s.regionMergeSize, s.maxVertsPerPoly, int(s.monotoneRegions)}) put(&i, sizeof i);
-    return key;
-  }
-
-  // The tile for key, made here by make unless it is kept or being made; waits for a worker
-  // that is making it, and makes it here when the worker has not begun (a busy machine may
-  // not have run it yet).
-  Result Get(const std::string& key, const Maker& make) {
-    auto [result, job] = Entry(key, make);
-    if (job) job->Run();
-    return result.get();
-  }
-  // Starts making the tile on a worker thread unless it is kept or being made.
-  void Prepare(const std::string& key, Maker make) {
-    auto [result, job] = Entry(key, std::move(make));
-    if (!job) return;
-    // Detached: the worker owns what it uses, so a process that ends before it does not wait.
-    std::thread([job = std::move(job)] { job->Run(); }).detach();
-  }
-
-  size_t Size() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return entries_.size();
-  }
-
-  // Forgets finished tiles; one being made stays, so its waiters still get it.
-  void Forget() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    std::erase_if(entries_, [](const Item& e) { return Ready(e.result); });
-  }
-
-  // Puts a tile made again in place of the kept one for key (one that would not load).
-  void Replace(const std::string& key, const Result& made) {
-    std::promise<Result> done;
-    done.set_value(made);
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (auto& e : entries_)
-      if (e.key == key) {
-        e.result = done.get_future().share();
-        e.job.reset();
-        return;
-      }
-  }
-
-  // What the disk cache met that the log should tell, from any thread; taken by the game.
-  void Note(std::string text) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    notes_.push_back(std::move(text));
-  }
-  std::vector<std::string> TakeNotes() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return std::exchange(notes_, {});
-  }
-
-  void SetFolder(const std::string& folder) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    folder_ = folder;
-  }
-  std::string Folder() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return folder_;
-  }
-
-  // Never destroyed: a worker may still be making a tile when the process ends.
-  static TileCache& Shared() {
-    static TileCache* cache = new TileCache;
-    return *cache;
-  }
-
- private:
-  // Making one tile, run by whoever comes first: the worker, or a Build that needs it now.
-  struct Job {
-    explicit Job(Maker m) : make(std::move(m)) {}
-    Maker make;
-    std::promise<Result> promise;
-    std::atomic<bool> taken{false};
-    void Run() {
-      if (taken.exchange(true)) return;
-      try {
-        promise.set_value(make());
-      } catch (...) {
-        promise.set_exception(std::current_exception());  // waiters get the failure too
-      }
-      make = nullptr;  // what it held (a copy of the arena, or a caller's locals) is done with
-    }
-  };
-  struct Item {
-    std::string key;
-    std::shared_future<Result> result;
-    std::shared_ptr<Job> job;
-  };
-
-  static bool Ready(const std::shared_future<Result>& f) {
-    return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-  }
-
-  // The entry for key, new with make when there is none, and its job while nobody has taken it.
-  std::pair<std::shared_future<Result>, std::shared_ptr<Job>> Entry(const std::string& key, Maker make) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (auto& e : entries_)
-      if (e.key == key) {
-        if (e.job && e.job->taken) e.job.reset();
-        return {e.result, e.job};
-      }
-    if (entries_.size() >= kKept) {
-      // Drop the oldest finished entry; meshes hold their own copy of its tile.
-      for (auto it = entries_.begin(); it != entries_.end(); ++it)
-        if (Ready(it->result)) {
-          entries_.erase(it);
-          break;
-        }
-    }
-    auto job = std::make_shared<Job>(std::move(make));
-    entries_.push_back({key, job->promise.get_future().share(), job});
-    return {entries_.back().result, std::move(job)};
-  }
-
-  std::mutex mutex_;
-  std::vector<Item> entries_;
-  std::string folder_;
-  std::vector<std::string> notes_;
-};
 
 // The tile for key: read from the folder when one kept there passes every check, else built
 // and kept there (as it is when `keptDidNotLoad` says why the kept one would not load). What
