@@ -23,6 +23,7 @@ void EnsureCommands() {
   RegisterServiceCommands();
   RegisterLevelCommands();
   RegisterPerfCommands();
+  RegisterProgressCommands();
 }
 
 std::vector<std::string> SplitPath(const std::string& path) {

@@ -5,8 +5,10 @@
 #include "engine/audio.h"
 #include "game/data/sounds.h"
 #include "game/data/event_processor.h"
+#include "game/progress/achievement_toast.h"
 #include "game/services/manager_ads.h"
 #include "game/services/manager_sound.h"
+#include "scenes/widgets.h"
 
 namespace scenes {
 
@@ -23,6 +25,7 @@ void AddServiceObjects(engine::Scene& s) {
   sound.NormalClick = clips::NormalClick;
   sound.StartClick = clips::StartClick;
   sound.BaoTou = clips::BaoTou;
+  sound.Achievement = clips::Achievement;
   for (std::string_view c : {clips::LianSha0, clips::LianSha1, clips::LianSha2, clips::LianSha3, clips::LianSha4, clips::LianSha5})
     sound.LianShaList.emplace_back(c);
 
@@ -32,6 +35,19 @@ void AddServiceObjects(engine::Scene& s) {
   facade.ManagerKestraAds = &adapter;
 
   s.CreateRoot("EventProcessor").AddComponent<game::EventProcessor>();
+
+  // Last: it may earn achievements as it starts, with the sound manager there to be heard.
+  // High in the middle: in a level that is above the crosshair, below the enemy's health bar,
+  // clear of the vitals, the mini-map and the buttons.
+  engine::SceneObject& toastObj = s.CreateRoot("AchievementToast");
+  auto& toast = toastObj.AddComponent<game::AchievementToast>();
+  engine::SceneObject& box = Rect(toastObj, "ToastBox", {0, 205}, {500, 84}, {0.07f, 0.09f, 0.13f, 0.94f});
+  Rect(box, "ToastEdge", {0, -40}, {500, 4}, kGold);
+  toast.Box = &box;
+  toast.Icon = &Picture(box, "ToastIcon", {-205, 0}, {72, 72}, "");
+  Label(box, "ToastCaption", {40, 24}, {400, 26}, "ACHIEVEMENT", 18.f, kGold);
+  toast.txtTitle = &Label(box, "ToastTitle", {40, 0}, {400, 30}, "", 26.f);
+  toast.txtText = &Label(box, "ToastText", {40, -26}, {400, 24}, "", 18.f, kSoft);
 }
 
 }  // namespace scenes
