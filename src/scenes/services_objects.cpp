@@ -37,17 +37,17 @@ void AddServiceObjects(engine::Scene& s) {
   s.CreateRoot("EventProcessor").AddComponent<game::EventProcessor>();
 
   // Last: it may earn achievements as it starts, with the sound manager there to be heard.
-  // High in the middle: in a level that is above the crosshair, below the enemy's health bar,
-  // clear of the vitals, the mini-map and the buttons.
+  // High in the middle: in a level between the enemy's health bar and the crosshair, clear of
+  // the vitals, the mini-map and the buttons, and above a result screen's title.
   engine::SceneObject& toastObj = s.CreateRoot("AchievementToast");
   auto& toast = toastObj.AddComponent<game::AchievementToast>();
-  engine::SceneObject& box = Rect(toastObj, "ToastBox", {0, 205}, {500, 84}, {0.07f, 0.09f, 0.13f, 0.94f});
-  Rect(box, "ToastEdge", {0, -40}, {500, 4}, kGold);
+  engine::SceneObject& box = Rect(toastObj, "ToastBox", {0, 241}, {500, 70}, {0.07f, 0.09f, 0.13f, 0.94f});
+  Rect(box, "ToastEdge", {0, -33}, {500, 4}, kGold);
   toast.Box = &box;
-  toast.Icon = &Picture(box, "ToastIcon", {-205, 0}, {72, 72}, "");
-  Label(box, "ToastCaption", {40, 24}, {400, 26}, "ACHIEVEMENT", 18.f, kGold);
-  toast.txtTitle = &Label(box, "ToastTitle", {40, 0}, {400, 30}, "", 26.f);
-  toast.txtText = &Label(box, "ToastText", {40, -26}, {400, 24}, "", 18.f, kSoft);
+  toast.Icon = &Picture(box, "ToastIcon", {-212, 1}, {60, 60}, "");
+  Label(box, "ToastCaption", {30, 21}, {400, 22}, "ACHIEVEMENT", 15.f, kGold);
+  toast.txtTitle = &Label(box, "ToastTitle", {30, 0}, {400, 26}, "", 24.f);
+  toast.txtText = &Label(box, "ToastText", {30, -20}, {400, 20}, "", 16.f, kSoft);
 }
 
 }  // namespace scenes

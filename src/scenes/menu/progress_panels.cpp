@@ -37,14 +37,14 @@ void BuildCard(engine::SceneObject& parent, int index, game::AchievementCard& ca
   auto& o = Rect(parent, "AchievementItem-" + std::to_string(index),
                  {-250.f + 500.f * static_cast<float>(col), 120.f - 110.f * static_cast<float>(row)}, kCardSize, kCardFill);
   card.Root = &o;
-  card.Icon = &Picture(o, "Icon", {-190, 0}, {80, 80}, "");
-  card.txtTitle = &Label(o, "txtTitle", {30, 26}, {380, 30}, "", 24.f, kGold, engine::TextLabel::Align::Left);
-  card.txtText = &Label(o, "txtText", {30, 0}, {380, 24}, "", 17.f, kSoft, engine::TextLabel::Align::Left);
-  auto& back = Rect(o, "ProgressBack", {-20, -28}, {300, 14}, kBarBack);
-  card.Bar = Rect(back, "ProgressBar", {0, 0}, {300, 14}, kBarFill).GetComponent<engine::UIRect>();
-  card.txtProgress = &Label(o, "txtProgress", {185, -28}, {180, 24}, "", 17.f, glm::vec4(1.f),
+  card.Icon = &Picture(o, "Icon", {-192, 0}, {76, 76}, "");
+  card.txtTitle = &Label(o, "txtTitle", {50, 26}, {380, 30}, "", 24.f, kGold, engine::TextLabel::Align::Left);
+  card.txtText = &Label(o, "txtText", {50, 0}, {380, 24}, "", 17.f, kSoft, engine::TextLabel::Align::Left);
+  auto& back = Rect(o, "ProgressBack", {-40, -28}, {200, 14}, kBarBack);
+  card.Bar = Rect(back, "ProgressBar", {0, 0}, {200, 14}, kBarFill).GetComponent<engine::UIRect>();
+  card.txtProgress = &Label(o, "txtProgress", {150, -28}, {160, 24}, "", 16.f, glm::vec4(1.f),
                             engine::TextLabel::Align::Right);
-  card.Earned = &Picture(o, "Earned", {205, 26}, {34, 34}, "check", {0.4f, 0.9f, 0.5f, 1.f}).Object();
+  card.Earned = &Picture(o, "Earned", {212, 26}, {30, 30}, "check", {0.4f, 0.9f, 0.5f, 1.f}).Object();
   card.Earned->SetActive(false);
 }
 
