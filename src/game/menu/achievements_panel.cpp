@@ -12,7 +12,7 @@ namespace game {
 namespace {
 
 constexpr glm::vec4 kLit{1.f};
-constexpr glm::vec4 kDimmed{0.55f, 0.58f, 0.64f, 0.55f};
+constexpr glm::vec4 kDimmed{0.7f, 0.72f, 0.78f, 0.75f};  // not yet earned
 
 std::string Day(int64_t ticks) { return engine::FormatDateTime(ticks).substr(0, 10); }
 

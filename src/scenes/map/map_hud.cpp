@@ -73,12 +73,14 @@ engine::SceneObject& ResultScreen(engine::SceneObject& root, const std::string& 
                       {"Headshots", "txtHeadShots", &game::ResultView::txtHeadShots},
                       {"Coins", "txtGetCoin", &game::ResultView::txtGetCoin},
                       {"Score", "txtScore", &game::ResultView::txtScore}};
-  float y = 118;
+  // Closer together with the score's row, so the stars below keep their place.
+  float y = withScore ? 118 : 110;
+  const float step = withScore ? 45 : 55;
   for (const Row& r : rows) {
     if (r.member == &game::ResultView::txtScore && !withScore) break;
     Label(o, std::string(r.field) + "Caption", {-110, y}, {220, 44}, r.caption, 26, kHudSoft, Align::Left);
     view->*(r.member) = &Label(o, r.field, {130, y}, {200, 44}, "0", 28, kHudGold, Align::Right);
-    y -= 45;
+    y -= step;
   }
   return o;
 }
