@@ -6,4 +6,5 @@ void RegisterServiceCommands();
 void RegisterLevelCommands();
 void RegisterRenderCommands();  // by the window module, for rendered runs
 void RegisterPerfCommands();
+void RegisterProgressCommands();  // achievements and records
 }  // namespace app

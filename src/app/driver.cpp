@@ -24,6 +24,7 @@ void EnsureCommands() {
   RegisterServiceCommands();
   RegisterLevelCommands();
   RegisterPerfCommands();
+  RegisterProgressCommands();
 }
 
 std::vector<std::string> SplitPath(const std::string& path) {

@@ -14,6 +14,7 @@
 #include "game/level/level_manager.h"
 #include "game/level/scene_props.h"
 #include "game/menu/photo_to_png.h"
+#include "game/progress/level_progress.h"
 #include "game/services/manager_sound.h"
 #include "kit/enemy.h"
 #include "kit/trigger_volume.h"
@@ -172,6 +173,7 @@ void BuildMap(engine::Scene& s) {
   // ---- spawn points and friends ----
   auto& levelObj = s.CreateRoot("LevelManager");
   auto& level = levelObj.AddComponent<game::LevelManager>();
+  s.CreateRoot("LevelProgress").AddComponent<game::LevelProgress>();  // achievements and records
   for (size_t i = 0; i < std::size(kPlayerPoints); ++i)
     level.PlayerPointList.emplace_back(
         &Marker(s, "PlayerPoint-" + std::to_string(i), kPlayerPoints[i].position, kPlayerPoints[i].yaw));

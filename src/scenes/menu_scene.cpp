@@ -28,6 +28,8 @@ void BuildMenu(engine::Scene& s) {
   manager.StorePanel = &BuildStorePanel(canvas);
   manager.SpinPanel = &BuildSpinPanel(canvas);
   manager.SetPanel = &menu::BuildSetPanel(canvas);
+  manager.AchievementsPanel = &menu::BuildAchievementsPanel(canvas);
+  manager.RecordsPanel = &menu::BuildRecordsPanel(canvas);
   manager.LoadingPanel = &menu::BuildLoadingPanel(canvas);
   manager.TopPanel = &BuildTopPanel(canvas);
   manager.CheckInPanel = &BuildCheckInPanel(canvas);

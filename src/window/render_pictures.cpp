@@ -262,7 +262,7 @@ const PictureTexture* PictureShelf::Find(const std::string& picture) const {
     for (const char* prop : {"prop_barrel", "prop_container", "prop_crate", "prop_sandbags"})
       if (const ModelMesh* mesh = models_->Find(ModelKey(prop))) digest = Digest(std::to_string(mesh->digest), digest);
     Add(picture, *full_, SceneFrame(picture), 320, 200, digest);
-  } else if (IsWeapon(picture) || picture.rfind("item_", 0) == 0) {
+  } else if (IsWeapon(picture) || picture.rfind("item_", 0) == 0 || picture.rfind("monster_", 0) == 0) {
     const ModelMesh* mesh = models_->Find(ModelKey(picture));
     if (!mesh) return nullptr;
     const int w = IsWeapon(picture) ? 384 : 192, h = 192;

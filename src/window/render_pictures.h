@@ -1,8 +1,8 @@
 #pragma once
 // The menu's pictures, drawn by the world painter from the game's models the first time a
 // screen shows them (the first drawing of the world costs the software renderer a tenth of a
-// second, which start-up need not pay): a picture named after a weapon or item model
-// ("weapon_m1911", "item_bomb") shows that model, and a scene's picture ("scene_harbour") a
+// second, which start-up need not pay): a picture named after a weapon, item or monster part
+// model ("weapon_m1911", "item_bomb", "monster_head0") shows that model, and a scene's picture ("scene_harbour") a
 // little yard of the arena's props. Kept as textures for the widget painter.
 #include <string>
 #include <vector>

@@ -31,7 +31,8 @@ TEST(Tour, RunsTheWholeLoopAndOpensEveryScreen) {
     for (const auto& e : answer->at("events"))
       if (e.at("name") == "OpenPanel") opened.insert(e.at("params").at("Name").get<std::string>());
   const std::set<std::string> expected{"Cover", "Main", "Exit", "Loading", "Level", "WeaponPage", "Set",
-                                       "Store", "Spin", "CheckIn", "Pause", "Win", "Lose"};
+                                       "Store", "Spin", "CheckIn", "Pause", "Win", "Lose", "Achievements",
+                                       "Records"};
   EXPECT_EQ(opened, expected);
 
   // It ends on the exit confirmation's clock reading, then quits from there.

@@ -17,6 +17,9 @@ std::vector<std::string> KeyNames(const game::save::Decl& key, const KeySamples&
       case Part::Weapon:
         texts = samples.weapons;
         break;
+      case Part::Achievement:
+        texts = samples.achievements;
+        break;
     }
     std::vector<std::vector<std::string>> longer;
     for (const auto& parts : filled)

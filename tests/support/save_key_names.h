@@ -13,6 +13,7 @@ struct KeySamples {
   std::vector<int> scenes;
   std::vector<int> levels;
   std::vector<std::string> weapons;
+  std::vector<std::string> achievements{"FirstKill", ""};
 };
 
 // One name for each combination of samples of the key's parts; a plain key has one name.

@@ -77,6 +77,7 @@ Catalogue Build() {
   walker.speedPerLevel = 0.06f;  // at the top level still slower than the player's 4
   walker.damagePerLevel = 0.5f;
   c.monsters = {walker};
+  c.achievements = AchievementTable(static_cast<int>(c.weapons.size()));
   return c;
 }
 
@@ -109,6 +110,10 @@ const WeaponData* Catalogue::FindWeaponByModel(std::string_view model) const {
 
 const MonsterKind* Catalogue::FindMonster(std::string_view name) const {
   return FindBy(monsters, [name](const MonsterKind& m) { return m.name == name; });
+}
+
+const AchievementData* Catalogue::FindAchievement(std::string_view id) const {
+  return FindBy(achievements, [id](const AchievementData& a) { return a.id == id; });
 }
 
 const Catalogue& Catalogue::Game() {

@@ -1,5 +1,6 @@
 #pragma once
-// The game's data in one place: its weapons, the store's goods, its monster kinds. Every layer
+// The game's data in one place: its weapons, the store's goods, its monster kinds, its
+// achievements. Every layer
 // above reads it from here ("Map" builds its weapon set and monsters from it, the armoury its
 // items, the store its goods, the 3D view the weapon's model), so a new weapon is one entry
 // here plus its model. The sound clips have their own list, game/data/sound_clips.def.
@@ -7,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/data/achievement_table.h"
 #include "game/economy/reward.h"
 #include "kit/enemy.h"
 #include "kit/weapons.h"
@@ -63,11 +65,13 @@ struct Catalogue {
   int firstWeapon = 0;              // the weapon set's first weapon when nothing is selected
   std::vector<StoreGoods> store;    // in the store's order
   std::vector<MonsterKind> monsters;
+  std::vector<AchievementData> achievements;  // in the order the achievements panel shows them
 
   // Null when there is none of that name.
   const WeaponData* FindWeapon(std::string_view name) const;
   const WeaponData* FindWeaponByModel(std::string_view model) const;
   const MonsterKind* FindMonster(std::string_view name) const;
+  const AchievementData* FindAchievement(std::string_view id) const;
 
   // The game's own catalogue.
   static const Catalogue& Game();

@@ -71,11 +71,13 @@ constexpr Int Count(int32_t def) { return {def, {0}, {0}}; }
 // Clock defaults: a function of the clock's reading at each read.
 constexpr int64_t Now(int64_t now) { return now; }
 constexpr int64_t TwoDaysAgo(int64_t now) { return now - 2 * engine::kTicksPerDay; }
+// Tick 0 (0001-01-01) stands for "never": an achievement not earned.
+constexpr int64_t Never(int64_t) { return 0; }
 
 // Key templates: a part in braces is filled at each call. {scene} and {level} take an index,
 // written in decimal with a minus sign when negative; {weapon} takes a weapon object's name as it
-// is ("" gives "Weapon--Lock").
-enum class Part { Scene, Level, Weapon };
+// is ("" gives "Weapon--Lock"); {achievement} takes an achievement's id as it is.
+enum class Part { Scene, Level, Weapon, Achievement };
 struct Scene {
   using Value = int;
   static constexpr std::string_view kMark = "{scene}";
@@ -87,6 +89,10 @@ struct Level {
 struct Weapon {
   using Value = std::string_view;
   static constexpr std::string_view kMark = "{weapon}";
+};
+struct Achievement {
+  using Value = std::string_view;
+  static constexpr std::string_view kMark = "{achievement}";
 };
 
 // A declaration as code that walks every key sees it.
@@ -183,7 +189,28 @@ struct Key {
   KEY(kSpinStarMakeTime,       Key<Ticks>{"SpinStarMakeTime", {Now}})                                    \
   KEY(kLastQianDaoTime,        Key<Ticks>{"LastQianDaoTime", {TwoDaysAgo}})                              \
   /* check-in rewards claimed so far: seven in all */                                                    \
-  KEY(kLastQianDaoDay,         Key<Int>{"LastQianDaoDay", {.def = 0, .reads = {0, 7}}})
+  KEY(kLastQianDaoDay,         Key<Int>{"LastQianDaoDay", {.def = 0, .reads = {0, 7}}})                 \
+  /* ---- achievements: what they count, and when each was earned ---- */                              \
+  KEY(kTallyKills,             Key<Int>{"Tally-Kills", Count(0)})                                        \
+  KEY(kTallyHeadshots,         Key<Int>{"Tally-Headshots", Count(0)})                                    \
+  KEY(kTallyFlawlessWins,      Key<Int>{"Tally-FlawlessWins", Count(0)})                                 \
+  KEY(kTallyBosses,            Key<Int>{"Tally-Bosses", Count(0)})                                       \
+  KEY(kTallySpins,             Key<Int>{"Tally-Spins", Count(0)})                                        \
+  /* the most monsters one grenade has killed */                                                         \
+  KEY(kTallyGrenadeKills,      Key<Int>{"Tally-GrenadeKills", Count(0)})                                 \
+  KEY(kWonWith,                Key<Bool, Weapon>{"Tally-WonWith-{weapon}", {false}})                     \
+  KEY(kAchievementEarned,      Key<Ticks, Achievement>{"Achievement-{achievement}-Earned", {Never}})     \
+  /* ---- records: totals, each level's best, the best runs ---- */                                      \
+  KEY(kTotalLevelsWon,         Key<Int>{"Total-LevelsWon", Count(0)})                                    \
+  KEY(kTotalLevelsLost,        Key<Int>{"Total-LevelsLost", Count(0)})                                   \
+  /* seconds of game time in levels */                                                                   \
+  KEY(kTotalPlaySeconds,       Key<Float>{"Total-PlaySeconds", {0.f, {0.f}, {0.f}}})                     \
+  /* seconds from the level's start to its last kill; 0 for none yet */                                  \
+  KEY(kRecordBestTime,         Key<Float, Scene, Level>{"Record-{scene}-{level}-BestTime", {0.f, {0.f}, {0.f}}}) \
+  KEY(kRecordKills,            Key<Int, Scene, Level>{"Record-{scene}-{level}-Kills", Count(0)})         \
+  KEY(kRecordHeadshots,        Key<Int, Scene, Level>{"Record-{scene}-{level}-Headshots", Count(0)})     \
+  /* the ten best runs, a line each (game/progress/records.h) */                                         \
+  KEY(kBestRuns,               Key<Text>{"BestRuns", {""}})
 // clang-format on
 
 #define RAVELMOOR_DECLARE_KEY(id, ...) inline constexpr auto id = __VA_ARGS__;

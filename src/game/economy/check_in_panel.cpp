@@ -6,6 +6,7 @@
 #include "game/data/data_manager.h"
 #include "game/data/saturating.h"
 #include "game/menu/multy_panel_enum.h"
+#include "game/progress/achievements.h"
 #include "game/services/manager_sound.h"
 
 namespace game {
@@ -96,6 +97,7 @@ void CheckInPanel::OnCheckInClick(CheckInItem& item) {
   auto& data = DataManager::Instance();
   data.SetLastQianDaoDay(SaturatingAdd(data.LastQianDaoDay(), 1));
   data.SetLastQianDaoTime(GetEngine().Clock().NowLocalTicks());
+  CheckAchievements(Tally::CheckIns);
   UpdateState();
 
   if (RewardTip) RewardTip->SetActive(true);

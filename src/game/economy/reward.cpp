@@ -3,6 +3,7 @@
 #include "game/data/cash.h"
 #include "game/data/data_manager.h"
 #include "game/data/saturating.h"
+#include "game/progress/achievements.h"
 
 namespace game {
 
@@ -14,6 +15,7 @@ void Grant(const Reward& r) {
     case Reward::Kind::Medkits: data.SetYiLiaoXiang(SaturatingAdd(data.YiLiaoXiang(), r.amount)); break;
     case Reward::Kind::Weapon:
       if (r.weapon) data.SetWeaponLockState(r.weapon, false);
+      CheckAchievements(Tally::WeaponsOwned);
       break;
   }
 }

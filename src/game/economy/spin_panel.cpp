@@ -8,6 +8,7 @@
 #include "game/data/cash.h"
 #include "game/data/data_manager.h"
 #include "game/menu/multy_panel_enum.h"
+#include "game/progress/achievements.h"
 #include "game/services/manager_sound.h"
 
 namespace game {
@@ -74,6 +75,7 @@ void SpinPanel::OnRotationComplete() {
     if (rewardText && seg.Info) rewardText->text = seg.Info->text;
   }
   GrantPrize(i);
+  AddToTally(Tally::Spins);
   Show(PopRewardSubPanel, true);
   if (!Object().ActiveInHierarchy()) prizeUnseen_ = true;
 }

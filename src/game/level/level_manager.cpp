@@ -168,6 +168,7 @@ void LevelManager::LevelComplete() {
   const int scene = data.LastSelectScene();
   if (next > data.GetSelectScenePlayMaxLevel(scene)) data.SetSelectScenePlayMaxLevel(scene, next);
   AwardStars();
+  onWon.Invoke();
   if (engine::SceneObject* touch = TouchCanvas.get()) touch->SetActive(false);
   if (GamePanelManager* root = GamePanelManager::Instance.get()) root->OnResultRequested();
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/signal.h"
 
 namespace kit {
 class NavWorld;
@@ -47,6 +48,9 @@ class LevelManager : public engine::Component {
   bool GameOvering() const { return GameOvering_; }
   // Stars this win earned (0 until the level is complete).
   int StarsEarned() const { return starsEarned_; }
+  // The level is won: sent once, when it completes, after the progress and stars are stored
+  // and before the win screen is asked for.
+  engine::Signal<> onWon;
 
   void Created() override;
   void FirstFrame() override;

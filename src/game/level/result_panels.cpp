@@ -9,6 +9,7 @@
 #include "game/level/level_manager.h"
 #include "game/menu/multy_panel_enum.h"
 #include "game/menu/text_format.h"
+#include "game/progress/level_progress.h"
 #include "game/services/manager_sound.h"
 
 namespace game {
@@ -45,6 +46,10 @@ void MissionWinPanel::Created() {
   const int stars = level ? level->StarsEarned() : 0;
   for (size_t i = 0; i < StarList.size(); ++i)
     if (engine::Image* star = StarList[i]) star->Object().SetActive(static_cast<int>(i) < stars);
+  const LevelProgress* progress = LevelProgress::Instance.get();
+  const auto news = progress ? progress->News() : std::nullopt;
+  if (news) SetText(txtScore, std::to_string(news->score));
+  if (NewRecord) NewRecord->SetActive(news && news->NewRecord());
 }
 
 void MissionWinPanel::OnMenuClick() {

@@ -18,6 +18,7 @@ class ResultView : public engine::Panel {
   engine::TextLabel* txtHeadShots = nullptr;  // headshots this level
   engine::TextLabel* txtKilled = nullptr;       // kills this level
   engine::TextLabel* txtLevel = nullptr;        // the level, counted from 1
+  engine::TextLabel* txtScore = nullptr;        // the run's score (game/progress/records.h); won screens only
 
   void InitView();
 };
@@ -26,6 +27,8 @@ class MissionWinPanel : public ResultView {
  public:
   // The stars this win earned are shown, the rest hidden (the scene draws empty slots below).
   std::vector<engine::Image*> StarList;
+  // "New record!": shown when this run entered the ten best.
+  engine::SceneObject* NewRecord = nullptr;
 
   void OnMenuClick();
   // Moves the selection to the next level and plays it, when it is unlocked.

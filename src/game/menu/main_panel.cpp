@@ -3,7 +3,9 @@
 #include "game/economy/spin_panel.h"
 #include "game/economy/store_panel.h"
 #include "game/economy/top_panel.h"
+#include "game/menu/achievements_panel.h"
 #include "game/menu/menu_panel_manager.h"
+#include "game/menu/records_panel.h"
 #include "game/menu/set_panel.h"
 #include "game/menu/weapon_panel.h"
 
@@ -32,7 +34,7 @@ void MainPanel::OnSetClick() { OpenFromHub(*this, Manager() ? Manager()->SetPane
 void MainPanel::OnStoreClick() { OpenFromHub(*this, Manager() ? Manager()->StorePanel.get() : nullptr); }
 void MainPanel::OnSpinClick() { OpenFromHub(*this, Manager() ? Manager()->SpinPanel.get() : nullptr); }
 void MainPanel::OnWeaponClick() { OpenFromHub(*this, Manager() ? Manager()->WeaponPanel.get() : nullptr); }
-void MainPanel::OnPaiHangBangClick() { PlayClick(); }
-void MainPanel::OnChengJIuClick() { PlayClick(); }
+void MainPanel::OnPaiHangBangClick() { OpenFromHub(*this, Manager() ? Manager()->RecordsPanel.get() : nullptr); }
+void MainPanel::OnChengJIuClick() { OpenFromHub(*this, Manager() ? Manager()->AchievementsPanel.get() : nullptr); }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
-// The main hub: opens settings, store, spin and armoury, each with the cash bar.
+// The main hub: opens settings, store, spin, armoury, the achievements and the records, each
+// with the cash bar.
 #include "engine/ui.h"
 
 namespace game {
@@ -10,8 +11,8 @@ class MainPanel : public engine::Panel {
   void OnStoreClick();
   void OnSpinClick();
   void OnWeaponClick();
-  void OnPaiHangBangClick();  // leaderboard: not offered, only clicks
-  void OnChengJIuClick();     // achievements: not offered, only clicks
+  void OnPaiHangBangClick();  // the player's own records (RecordsPanel)
+  void OnChengJIuClick();     // the achievements (AchievementsPanel)
 
   void Enabled() override;
 };

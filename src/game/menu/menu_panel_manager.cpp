@@ -2,6 +2,8 @@
 
 #include "engine/engine.h"
 #include "game/economy/check_in_panel.h"
+#include "game/menu/achievements_panel.h"
+#include "game/menu/records_panel.h"
 #include "game/economy/spin_panel.h"
 #include "game/economy/store_panel.h"
 #include "game/economy/top_panel.h"
@@ -81,6 +83,8 @@ void MenuPanelManager::CloseAllPanel() {
   HidePanel(ExitPanel.get());
   HidePanel(TopPanel.get());
   HidePanel(ResetPanel.get());
+  HidePanel(AchievementsPanel.get());
+  HidePanel(RecordsPanel.get());
 }
 
 void MenuPanelManager::PanelPlayClick() {
@@ -121,6 +125,8 @@ void MenuPanelManager::PanelReturnClick() {
     case MultyPanelEnum::Store:
     case MultyPanelEnum::Purchase:
     case MultyPanelEnum::Spin:
+    case MultyPanelEnum::Achievements:
+    case MultyPanelEnum::Records:
       ShowPanel(MainPanel.get());
       ShowPanel(TopPanel.get());
       break;

@@ -9,12 +9,14 @@
 
 namespace game {
 
+class AchievementsPanel;
 class CheckInPanel;
 class CoverPanel;
 class ExitPanel;
 class LevelPanel;
 class LoadingPanel;
 class MainPanel;
+class RecordsPanel;
 class ResetPanel;
 class SetPanel;
 class SpinPanel;
@@ -36,12 +38,14 @@ class MenuPanelManager : public engine::Component {
   static bool FirstEnterPending() { return IsFirstEnterMenu; }
 
   // Set by the scene; the manager only shows and hides them.
+  engine::Ref<game::AchievementsPanel> AchievementsPanel;
   engine::Ref<game::CheckInPanel> CheckInPanel;
   engine::Ref<game::CoverPanel> CoverPanel;
   engine::Ref<game::ExitPanel> ExitPanel;
   engine::Ref<game::LevelPanel> LevelPanel;
   engine::Ref<game::LoadingPanel> LoadingPanel;
   engine::Ref<game::MainPanel> MainPanel;
+  engine::Ref<game::RecordsPanel> RecordsPanel;
   engine::Ref<game::ResetPanel> ResetPanel;  // the reset key's confirmation
   engine::Ref<game::SetPanel> SetPanel;
   engine::Ref<game::SpinPanel> SpinPanel;

@@ -22,6 +22,8 @@ const char* PanelName(MultyPanelEnum p) {
     case MultyPanelEnum::Win: return "Win";
     case MultyPanelEnum::Lose: return "Lose";
     case MultyPanelEnum::Pause: return "Pause";
+    case MultyPanelEnum::Achievements: return "Achievements";
+    case MultyPanelEnum::Records: return "Records";
   }
   return "None";
 }

@@ -20,6 +20,8 @@ enum class MultyPanelEnum : int32_t {
   Win = 12,
   Lose = 13,
   Pause = 14,
+  Achievements = 15,  // the hub's ACHIEVEMENTS
+  Records = 16,       // the hub's RANKING: the player's own records
 };
 
 const char* PanelName(MultyPanelEnum p);

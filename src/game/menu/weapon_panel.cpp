@@ -6,6 +6,7 @@
 #include "game/data/data_manager.h"
 #include "game/data/cash.h"
 #include "game/menu/menu_panel_manager.h"
+#include "game/progress/achievements.h"
 
 namespace game {
 
@@ -101,6 +102,7 @@ void WeaponPanel::OnWeaponBuyClick() {
   DataManager& data = DataManager::Instance();
   data.SetWeaponLockState(item->WeaponName(), false);
   data.SetWeaponEquipedState(item->WeaponName(), true);
+  CheckAchievements(Tally::WeaponsOwned);
   OnWeaponItemClick(*item);
 }
 

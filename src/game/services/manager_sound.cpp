@@ -61,6 +61,7 @@ void PlayClick() {
 }
 void ManagerSound::PlayStartClick() { PlayEffect(StartClick); }
 void ManagerSound::PlayBaoTou() { PlayEffect(BaoTou); }
+void ManagerSound::PlayAchievement() { PlayEffect(Achievement); }
 
 void ManagerSound::PlayLianSha(int zuiHouLianShaSuoYin) {
   if (zuiHouLianShaSuoYin < 1 || LianShaList.empty()) return;

@@ -24,6 +24,7 @@ class ManagerSound : public engine::Component {
   std::string NormalClick;
   std::string StartClick;
   std::string BaoTou;
+  std::string Achievement;  // an achievement earned
   std::vector<std::string> LianShaList;  // kill-streak sounds by streak position
 
   // Restart the music with the menu or level clip after `delay` seconds.
@@ -36,6 +37,7 @@ class ManagerSound : public engine::Component {
   void PlayNormalClick();
   void PlayStartClick();
   void PlayBaoTou();
+  void PlayAchievement();
   // Index 0 (or less) is silent; past the end of the list plays the last clip.
   void PlayLianSha(int zuiHouLianShaSuoYin);
   // The level's other effect sources (weapons, steps, monsters) follow the stored sound

@@ -37,6 +37,7 @@ constexpr glm::vec4 kMark{1.0f, 1.0f, 1.0f, 0.85f};
 constexpr glm::vec4 kHitMark{1.0f, 0.35f, 0.25f, 0.95f};
 constexpr glm::vec4 kHurt{0.85f, 0.05f, 0.05f, 0.45f};
 constexpr glm::vec4 kStarSlot{0.3f, 0.3f, 0.3f, 0.6f};
+constexpr glm::vec4 kNewRecordFill{0.62f, 0.16f, 0.12f, 0.95f};
 constexpr float kEdgeThickness = 36;
 constexpr int kWinStars = 3;
 constexpr const char* kMonsterKind = "Walker";
@@ -58,7 +59,8 @@ std::function<void()> Call(T* target, void (T::*fn)()) {
 // A result screen's frame, title and four rows; fills the view's label fields.
 engine::SceneObject& ResultScreen(engine::SceneObject& root, const std::string& name, const std::string& title,
                                   glm::vec4 titleColor, game::ResultView*& view,
-                                  const std::function<game::ResultView&(engine::SceneObject&)>& add) {
+                                  const std::function<game::ResultView&(engine::SceneObject&)>& add,
+                                  bool withScore = false) {
   engine::SceneObject& o = Rect(root, name, {0, 0}, {640, 470}, kPanelBack);
   view = &add(o);
   Label(o, "Title", {0, 185}, {560, 60}, title, 40, titleColor);
@@ -70,12 +72,16 @@ engine::SceneObject& ResultScreen(engine::SceneObject& root, const std::string& 
   const Row rows[] = {{"Level", "txtLevel", &game::ResultView::txtLevel},
                       {"Kills", "txtKilled", &game::ResultView::txtKilled},
                       {"Headshots", "txtHeadShots", &game::ResultView::txtHeadShots},
-                      {"Coins", "txtGetCoin", &game::ResultView::txtGetCoin}};
-  float y = 110;
+                      {"Coins", "txtGetCoin", &game::ResultView::txtGetCoin},
+                      {"Score", "txtScore", &game::ResultView::txtScore}};
+  // Closer together with the score's row, so the stars below keep their place.
+  float y = withScore ? 118 : 110;
+  const float step = withScore ? 45 : 55;
   for (const Row& r : rows) {
+    if (r.member == &game::ResultView::txtScore && !withScore) break;
     Label(o, std::string(r.field) + "Caption", {-110, y}, {220, 44}, r.caption, 26, kHudSoft, Align::Left);
     view->*(r.member) = &Label(o, r.field, {130, y}, {200, 44}, "0", 28, kHudGold, Align::Right);
-    y -= 55;
+    y -= step;
   }
   return o;
 }
@@ -291,9 +297,15 @@ MapHud BuildMapHud(engine::Scene& s, kit::PlayerController& player, kit::WeaponS
   engine::SceneObject& win = ResultScreen(rootObj, "MissionWinPanel", "Mission Complete", kHudGold, view,
                                           [](engine::SceneObject& o) -> game::ResultView& {
                                             return o.AddComponent<game::MissionWinPanel>();
-                                          });
+                                          },
+                                          true);
   auto* winPanel = static_cast<game::MissionWinPanel*>(view);
   root.MissionWinPanel = winPanel;
+  // Beside the title, where a run that entered the ten best is marked.
+  engine::SceneObject& record = Rect(win, "NewRecord", {242, 185}, {136, 36}, kNewRecordFill);
+  Label(record, "Caption", {0, 0}, {130, 32}, "New record!", 22, kHudGold);
+  record.SetActive(false);
+  winPanel->NewRecord = &record;
   for (int i = 0; i < kWinStars; ++i) {
     const glm::vec2 at{-60.f + 60.f * static_cast<float>(i), -112};
     Picture(win, "StarSlot-" + std::to_string(i), at, {50, 50}, "star", kStarSlot);

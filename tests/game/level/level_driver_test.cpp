@@ -85,10 +85,20 @@ events
   EXPECT_EQ(r.answers[10]["value"], 1);
   EXPECT_EQ(r.answers[11]["value"], 0);
 
-  std::vector<std::string> names;
-  for (auto& e : r.answers[12]["events"]) names.push_back(e["name"]);
+  // The achievements the level earned are logged as they are earned, the last at the win,
+  // before the interstitial is asked for.
+  std::vector<std::string> names, earned;
+  for (auto& e : r.answers[12]["events"]) {
+    if (e["name"] == "Achievement") {
+      earned.push_back(e["params"]["Id"]);
+      if (names.size() > 1) names.push_back("late Achievement");
+    } else {
+      names.push_back(e["name"]);
+    }
+  }
   EXPECT_EQ(names, (std::vector<std::string>{"LoadedMapScene", "TanChuGuangGao", "OpenPanel"}));
-  EXPECT_EQ(r.answers[12]["events"][2]["params"]["Name"], "Win");
+  EXPECT_EQ(earned, (std::vector<std::string>{"FirstKill", "Streak5", "Streak10", "Flawless"}));
+  EXPECT_EQ(r.answers[12]["events"].back()["params"]["Name"], "Win");
 
   EXPECT_EQ(r.answers[13]["scene"], c.nextScene);
   if (std::string(c.nextScene) == "Map")

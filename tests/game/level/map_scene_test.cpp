@@ -50,7 +50,7 @@ TEST_F(MapSceneTest, LevelHoldsTheWavesSpawnPointsAndAMesh) {
   EXPECT_GE(spawners.size(), 2u);
   for (auto* sp : spawners) {
     EXPECT_EQ(sp->onSpawned.Count(), 1u);
-    EXPECT_EQ(sp->onMonsterKilled.Count(), 1u);
+    EXPECT_EQ(sp->onMonsterKilled.Count(), 2u);  // the level's counters, and its achievements and records
   }
   EXPECT_TRUE(platform_.TakeLog(engine::LogLevel::Error).empty());
 }

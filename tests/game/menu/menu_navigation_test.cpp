@@ -167,8 +167,8 @@ TEST_F(MenuNavigationTest, HubButtonsOpenTheirPageWithTheCashBar) {
       {"OnStoreClick", {"StorePanel", "TopPanel"}, MultyPanelEnum::Store},
       {"OnSpinClick", {"SpinPanel", "TopPanel"}, MultyPanelEnum::Spin},
       {"OnWeaponClick", {"WeaponPanel", "TopPanel"}, MultyPanelEnum::WeaponPage},
-      {"OnPaiHangBangClick", {"MainPanel", "TopPanel"}, MultyPanelEnum::Main},
-      {"OnChengJIuClick", {"MainPanel", "TopPanel"}, MultyPanelEnum::Main},
+      {"OnPaiHangBangClick", {"RecordsPanel", "TopPanel"}, MultyPanelEnum::Records},
+      {"OnChengJIuClick", {"AchievementsPanel", "TopPanel"}, MultyPanelEnum::Achievements},
   };
   for (const Case& c : cases) {
     MenuPanelManager::PanelEnum = MultyPanelEnum::Cover;
