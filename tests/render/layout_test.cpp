@@ -66,7 +66,7 @@ TEST(Layout, EveryTourScreenAtFiveSizesHasNoOverlapsAndNoTextOutOfItsBox) {
   std::vector<std::string> screens;
   const std::string tour = TourWithLayouts(dir.Path(), screens);
   ASSERT_FALSE(tour.empty()) << "scripts/tour-shots failed";
-  ASSERT_EQ(screens.size(), 17u);
+  ASSERT_EQ(screens.size(), 18u);
   const auto r = testsupport::RunDriver(tour, dir.Path(), {"--render", "offscreen", "--seed", "7"});
   ASSERT_EQ(r.status, 0) << r.stderrText;
   const auto layouts = r.All("layout");

@@ -39,7 +39,7 @@ void BuildCard(engine::SceneObject& parent, int index, game::AchievementCard& ca
   card.Root = &o;
   card.Icon = &Picture(o, "Icon", {-192, 0}, {76, 76}, "");
   card.txtTitle = &Label(o, "txtTitle", {50, 26}, {380, 30}, "", 24.f, kGold, engine::TextLabel::Align::Left);
-  card.txtText = &Label(o, "txtText", {50, 0}, {380, 24}, "", 17.f, kSoft, engine::TextLabel::Align::Left);
+  card.txtText = &Label(o, "txtText", {50, -2}, {380, 22}, "", 17.f, kSoft, engine::TextLabel::Align::Left);
   auto& back = Rect(o, "ProgressBack", {-40, -28}, {200, 14}, kBarBack);
   card.Bar = Rect(back, "ProgressBar", {0, 0}, {200, 14}, kBarFill).GetComponent<engine::UIRect>();
   card.txtProgress = &Label(o, "txtProgress", {150, -28}, {160, 24}, "", 16.f, glm::vec4(1.f),
@@ -54,7 +54,7 @@ game::AchievementsPanel& BuildAchievementsPanel(engine::SceneObject& canvas) {
   auto& o = FullPanel(canvas, "AchievementsPanel", "ACHIEVEMENTS");
   auto& panel = o.AddComponent<game::AchievementsPanel>();
   BackButton(o);
-  panel.txtSummary = &Label(o, "txtSummary", {0, 190}, {600, 34}, "", 24.f, kSoft);
+  panel.txtSummary = &Label(o, "txtSummary", {0, 185}, {600, 30}, "", 24.f, kSoft);
   auto& cards = Rect(o, "AchievementItems", {0, 0}, {1000, 460});
   panel.Cards.resize(kCardColumns * kCardRows);
   for (int i = 0; i < kCardColumns * kCardRows; ++i) BuildCard(cards, i, panel.Cards[static_cast<size_t>(i)]);
