@@ -61,6 +61,10 @@ uniform float uPointRadius;
 uniform int uShadowOn;
 uniform vec4 uShadowArea;
 uniform sampler2D uShadow;
+uniform vec3 uDaylight;
+uniform int uLampCount;
+uniform vec4 uLampAt[8];  // position and radius
+uniform vec3 uLampColour[8];
 out vec4 outColour;
 
 // Arithmetic only: sines are dear on a software renderer.
@@ -108,6 +112,12 @@ void main() {
   // Faces near the ground get darker towards it, as corners do.
   float ao = n.y > 0.7 ? 1.0 : mix(0.62, 1.0, smoothstep(0.0, 1.1, vWorld.y));
   vec3 lit = c * (ao * (0.3 + 0.14 * sky) + 0.62 * sun * vec3(1.0, 0.96, 0.88));
+  lit *= uDaylight;
+  for (int i = 0; i < uLampCount; ++i) {
+    vec3 to = uLampAt[i].xyz - vWorld;
+    float fall = max(1.0 - length(to) / uLampAt[i].w, 0.0);
+    lit += c * uLampColour[i] * fall * fall * (0.3 + 0.7 * max(dot(n, normalize(to)), 0.0));
+  }
   if (uPointRadius > 0.0) {
     vec3 to = uPointAt - vWorld;
     float fall = max(1.0 - length(to) / uPointRadius, 0.0);
@@ -259,6 +269,10 @@ bool WorldPainter::Init(std::string* error, Shading shading) {
   uShadowOn_ = glGetUniformLocation(program_, "uShadowOn");
   uShadowArea_ = glGetUniformLocation(program_, "uShadowArea");
   uShadow_ = glGetUniformLocation(program_, "uShadow");
+  uDaylight_ = glGetUniformLocation(program_, "uDaylight");
+  uLampCount_ = glGetUniformLocation(program_, "uLampCount");
+  uLampAt_ = glGetUniformLocation(program_, "uLampAt");
+  uLampColour_ = glGetUniformLocation(program_, "uLampColour");
   uSpotMvp_ = glGetUniformLocation(spotProgram_, "uMvp");
   uSpotColour_ = glGetUniformLocation(spotProgram_, "uColour");
 
@@ -372,6 +386,29 @@ void WorldPainter::PaintArea(const WorldFrame& frame, int x, int y, int w, int h
   glUniform3fv(uPointAt_, 1, glm::value_ptr(frame.lightAt));
   glUniform3fv(uPointColour_, 1, glm::value_ptr(frame.lightColour));
   glUniform1f(uPointRadius_, frame.lightRadius);
+  glUniform3fv(uDaylight_, 1, glm::value_ptr(frame.daylight));
+  {
+    // The nearest lamps to the eye, as many as the shader takes.
+    const glm::vec3 eye{frame.camera[3]};
+    std::vector<const WorldLamp*> near;
+    for (const WorldLamp& l : frame.lamps)
+      if (l.radius > 0) near.push_back(&l);
+    std::sort(near.begin(), near.end(), [&eye](const WorldLamp* a, const WorldLamp* b) {
+      return glm::length(a->at - eye) - a->radius < glm::length(b->at - eye) - b->radius;
+    });
+    const int count = std::min(static_cast<int>(near.size()), kMostLamps);
+    glm::vec4 at[kMostLamps];
+    glm::vec3 colour[kMostLamps];
+    for (int i = 0; i < count; ++i) {
+      at[i] = glm::vec4(near[static_cast<size_t>(i)]->at, near[static_cast<size_t>(i)]->radius);
+      colour[i] = near[static_cast<size_t>(i)]->colour;
+    }
+    glUniform1i(uLampCount_, count);
+    if (count > 0) {
+      glUniform4fv(uLampAt_, count, glm::value_ptr(at[0]));
+      glUniform3fv(uLampColour_, count, glm::value_ptr(colour[0]));
+    }
+  }
   const bool shadows = PrepareShadows(frame);
   glUniform1i(uShadowOn_, shadows ? 1 : 0);
   if (shadows) {
@@ -437,10 +474,13 @@ bool WorldPainter::PrepareShadows(const WorldFrame& frame) const {
                         area.y + (area.w - area.y) * (static_cast<float>(y) + 0.5f) / kSize};
       float sun = 1.f;
       for (const WorldBlock& b : frame.blocks) {
-        if (b.max.y <= 0.05f || rectDistance(p, b) < 0) continue;
+        // A block standing on the ground does not shade its own top; one above it does.
+        const bool standing = b.min.y <= 0.05f;
+        if (b.max.y <= 0.05f || (standing && rectDistance(p, b) < 0)) continue;
         const glm::vec2 reach = away * b.max.y;
+        const float from = standing ? 0.f : b.min.y / b.max.y;  // where its underside's shadow starts
         float d = 1e9f;
-        for (float t : {0.f, 0.25f, 0.5f, 0.75f, 1.f}) d = std::min(d, rectDistance(p - reach * t, b));
+        for (float k : {0.f, 0.25f, 0.5f, 0.75f, 1.f}) d = std::min(d, rectDistance(p - reach * (from + (1.f - from) * k), b));
         sun *= glm::smoothstep(-0.15f, 0.6f, d);
       }
       lit[static_cast<size_t>(y * kSize + x)] = static_cast<uint8_t>(std::lround(sun * 255.f));

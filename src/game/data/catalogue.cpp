@@ -77,6 +77,11 @@ Catalogue Build() {
   walker.speedPerLevel = 0.06f;  // at the top level still slower than the player's 4
   walker.damagePerLevel = 0.5f;
   c.monsters = {walker};
+  c.arenas = {
+      {0, "THE YARD", "scene_yard", "yard"},
+      {1, "THE DEPOT", "scene_depot", "depot"},
+      {2, "NIGHT DISTRICT", "scene_district", "district"},
+  };
   return c;
 }
 
@@ -109,6 +114,16 @@ const WeaponData* Catalogue::FindWeaponByModel(std::string_view model) const {
 
 const MonsterKind* Catalogue::FindMonster(std::string_view name) const {
   return FindBy(monsters, [name](const MonsterKind& m) { return m.name == name; });
+}
+
+const ArenaData* Catalogue::FindArena(int sceneIndex) const {
+  return FindBy(arenas, [sceneIndex](const ArenaData& a) { return a.sceneIndex == sceneIndex; });
+}
+
+const ArenaData& Catalogue::ArenaOf(int sceneIndex) const {
+  static const ArenaData kNone{0, "THE YARD", "scene_yard", "yard"};
+  if (const ArenaData* a = FindArena(sceneIndex)) return *a;
+  return arenas.empty() ? kNone : arenas.front();
 }
 
 const Catalogue& Catalogue::Game() {

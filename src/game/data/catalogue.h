@@ -1,5 +1,5 @@
 #pragma once
-// The game's data in one place: its weapons, the store's goods, its monster kinds. Every layer
+// The game's data in one place: its weapons, the store's goods, its monster kinds, its arenas. Every layer
 // above reads it from here ("Map" builds its weapon set and monsters from it, the armoury its
 // items, the store its goods, the 3D view the weapon's model), so a new weapon is one entry
 // here plus its model. The sound clips have their own list, game/data/sound_clips.def.
@@ -58,16 +58,33 @@ struct MonsterKind {
 
 inline constexpr const char* kWalker = "Walker";  // the monster every level sends today
 
+// An arena: where a scene's levels are played. Its scene index keys its own progress (the
+// selected level, furthest level, stars and locks of "SelectScene-{scene}-..."), so the yard,
+// scene 0, keeps what older saves hold.
+struct ArenaData {
+  int sceneIndex = 0;
+  std::string name;     // on its card in the scene chooser
+  std::string picture;  // its card's picture, drawn from its layout
+  std::string layout;   // the layout "Map" builds it from (scenes/map/arena_layout.h)
+};
+
+// An arena opens once this many levels of the one before it in the list are won.
+inline constexpr int kLevelsToOpenNextArena = 10;
+
 struct Catalogue {
   std::vector<WeaponData> weapons;  // in the order of the weapon set in "Map" and of the armoury
   int firstWeapon = 0;              // the weapon set's first weapon when nothing is selected
   std::vector<StoreGoods> store;    // in the store's order
   std::vector<MonsterKind> monsters;
+  std::vector<ArenaData> arenas;  // in the chooser's order, the first open from the start
 
   // Null when there is none of that name.
   const WeaponData* FindWeapon(std::string_view name) const;
   const WeaponData* FindWeaponByModel(std::string_view model) const;
   const MonsterKind* FindMonster(std::string_view name) const;
+  const ArenaData* FindArena(int sceneIndex) const;
+  // The arena a scene index plays in: its own, else the first (a scene of no arena plays the yard).
+  const ArenaData& ArenaOf(int sceneIndex) const;
 
   // The game's own catalogue.
   static const Catalogue& Game();

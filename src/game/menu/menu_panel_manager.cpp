@@ -12,6 +12,7 @@
 #include "game/menu/loading_panel.h"
 #include "game/menu/main_panel.h"
 #include "game/menu/reset_panel.h"
+#include "game/menu/scene_panel.h"
 #include "game/menu/set_panel.h"
 #include "game/menu/weapon_panel.h"
 #include "game/services/manager_analytics.h"
@@ -81,6 +82,7 @@ void MenuPanelManager::CloseAllPanel() {
   HidePanel(ExitPanel.get());
   HidePanel(TopPanel.get());
   HidePanel(ResetPanel.get());
+  HidePanel(ScenePanel.get());
 }
 
 void MenuPanelManager::PanelPlayClick() {

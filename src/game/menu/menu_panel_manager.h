@@ -16,6 +16,7 @@ class LevelPanel;
 class LoadingPanel;
 class MainPanel;
 class ResetPanel;
+class ScenePanel;
 class SetPanel;
 class SpinPanel;
 class StorePanel;
@@ -43,6 +44,7 @@ class MenuPanelManager : public engine::Component {
   engine::Ref<game::LoadingPanel> LoadingPanel;
   engine::Ref<game::MainPanel> MainPanel;
   engine::Ref<game::ResetPanel> ResetPanel;  // the reset key's confirmation
+  engine::Ref<game::ScenePanel> ScenePanel;  // the arena chooser, opened from the level list
   engine::Ref<game::SetPanel> SetPanel;
   engine::Ref<game::SpinPanel> SpinPanel;
   engine::Ref<game::StorePanel> StorePanel;
