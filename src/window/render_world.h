@@ -104,11 +104,22 @@ class WorldPainter {
 
   const ModelShelf* models_ = nullptr;
   uint64_t lookDigest_ = 0;
-  unsigned program_ = 0, vao_ = 0, vbo_ = 0;
+  Shading shading_ = Shading::Full;
+  unsigned vao_ = 0, vbo_ = 0;
   unsigned spotProgram_ = 0, spotVao_ = 0, spotVbo_ = 0;
-  int uMvp_ = -1, uModel_ = -1, uNormal_ = -1, uColour_ = -1, uFlash_ = -1, uGrain_ = -1, uGrid_ = -1, uTone_ = -1, uSky_ = -1,
-      uFog_ = -1, uLight_ = -1, uPointAt_ = -1, uPointColour_ = -1, uPointRadius_ = -1, uShadowOn_ = -1,
-      uShadowArea_ = -1, uShadow_ = -1, uDaylight_ = -1, uLampCount_ = -1, uLampAt_ = -1, uLampColour_ = -1;
+  // The world's shader, compiled with or without the arena's lamps and daylight: frames
+  // without them draw with the program they always had, to the same pixels.
+  struct Program {
+    unsigned id = 0;
+    int uMvp = -1, uModel = -1, uNormal = -1, uColour = -1, uFlash = -1, uGrain = -1, uGrid = -1, uTone = -1, uSky = -1,
+        uFog = -1, uLight = -1, uPointAt = -1, uPointColour = -1, uPointRadius = -1, uShadowOn = -1, uShadowArea = -1,
+        uShadow = -1, uDaylight = -1, uLampCount = -1, uLampAt = -1, uLampColour = -1;
+  };
+  bool Compile(Program& p, bool lamps, std::string* error) const;
+  Program base_;
+  mutable Program lamps_;  // compiled when a frame first needs it
+  mutable bool lampsTried_ = false;
+  mutable const Program* at_ = &base_;  // the one drawing now
   mutable unsigned shadowTexture_ = 0;
   mutable uint64_t shadowKey_ = 0;
   int uSpotMvp_ = -1, uSpotColour_ = -1;

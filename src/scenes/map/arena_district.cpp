@@ -21,14 +21,14 @@ constexpr float kRimHeight = 5.0f, kRimThickness = 1.0f;
 constexpr Box kSolids[] = {
     // South bank: houses round the square, a passage between each pair.
     {{-31, 0, -27}, {-20, 8, -14}, "HouseSouthWest"},
-    {{-18, 0, -27}, {-13, 7, -14}, "HouseSouthWestSmall"},
+    {{-17, 0, -27}, {-13, 7, -14}, "HouseSouthWestSmall"},
     {{13, 0, -27}, {22, 9, -16}, "HouseSouthEast"},
-    {{24, 0, -27}, {31, 7, -16}, "HouseSouthEastSmall"},
+    {{25, 0, -27}, {31, 7, -16}, "HouseSouthEastSmall"},
     // North bank: houses either side of the main street up from the bridge.
     {{-31, 0, 14}, {-18, 9, 27}, "HouseNorthWest"},
-    {{-16, 0, 14}, {-5, 7, 27}, "HouseNorthWestSmall"},
+    {{-15, 0, 14}, {-5, 7, 27}, "HouseNorthWestSmall"},
     {{5, 0, 14}, {16, 8, 27}, "HouseNorthEast"},
-    {{18, 0, 14}, {31, 10, 27}, "HouseNorthEastTall"},
+    {{19, 0, 14}, {31, 10, 27}, "HouseNorthEastTall"},
     // Things in the streets.
     {{-26, 0, 7}, {-22, 1.5f, 8}, "SandbagsQuay"},
     {{20, 0, 6}, {23, 2, 9}, "CrateStackQuay"},
@@ -67,7 +67,7 @@ ArenaLayout Make() {
   l.name = "district";
   l.build = Build;
   l.starts = {{{-4, 0, -22}, 10}, {{0, 0, -24}, 0}, {{4, 0, -22}, -10}};
-  l.spawners = {{"EnemySpawner-0", {-17, 0, 25}, 1.0f}, {"EnemySpawner-1", {23, 0, -25}, 1.0f}};
+  l.spawners = {{"EnemySpawner-0", {-16.5f, 0, 25}, 1.0f}, {"EnemySpawner-1", {23.5f, 0, -25}, 1.0f}};
   l.tops = {{0, kDeckTop, 0}};
   ArenaLook& look = l.look;
   look.sky = {0.025f, 0.035f, 0.07f};
