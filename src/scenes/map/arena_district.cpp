@@ -74,10 +74,10 @@ ArenaLayout Make() {
   look.fog = 0.03f;
   look.daylight = {0.17f, 0.2f, 0.32f};
   look.ground = GroundLook::kPaving;
-  const glm::vec3 sodium = glm::vec3(1.f, 0.7f, 0.4f) * 1.7f;
-  for (glm::vec2 p : kLamps) look.lamps.push_back({{p.x, kLampHeight + 0.25f, p.y}, sodium, 12.f});
-  look.pictureFrom = {-9.f, 4.5f, -20.f};
-  look.pictureAt = {0.f, 1.f, 2.f};
+  const glm::vec3 sodium = glm::vec3(1.f, 0.7f, 0.4f) * 2.2f;
+  for (glm::vec2 p : kLamps) look.lamps.push_back({{p.x, kLampHeight + 0.25f, p.y}, sodium, 13.f});
+  look.pictureFrom = {7.f, 5.f, -17.f};
+  look.pictureAt = {-2.f, 1.f, 4.f};
   return l;
 }
 

@@ -40,8 +40,8 @@ ArenaLayout Make() {
   l.tops = {kDeckTop};
   // The foot at the deck's west face; walking through the yard's east side arms it.
   l.climb = ArenaClimb{{16.0f, -0.5f, -11}, {17.9f, 1.0f, -5}, {19.5f, 1.2f, -8}, {8, -0.5f, -14}, {14, 1.0f, -8}};
-  l.look.pictureFrom = {0.f, 7.f, 27.f};
-  l.look.pictureAt = {0.f, 0.f, 6.f};
+  l.look.pictureFrom = {-12.f, 6.f, 27.f};
+  l.look.pictureAt = {2.f, 0.f, 8.f};
   return l;
 }
 

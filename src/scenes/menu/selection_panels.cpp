@@ -113,7 +113,7 @@ game::ScenePanel& BuildScenePanel(engine::SceneObject& canvas) {
   chooser.Play->Object().SetActive(false);
   TextButton(o, "OnSetClick", {-420, -235}, {220, 70}, "SETTINGS", kButtonFill, [&chooser] { chooser.OnSetClick(); });
   TextButton(o, "OnWeaponsClick", {420, -235}, {220, 70}, "WEAPONS", kButtonFill, [&chooser] { chooser.OnWeaponsClick(); });
-  TextButton(o, "OnFreeCashClick", {400, 175}, {200, 50}, "FREE CASH", kGoodButtonFill,
+  TextButton(o, "OnFreeCashClick", {235, 235}, {170, 50}, "FREE CASH", kGoodButtonFill,
              [&chooser] { chooser.OnFreeCashClick(); }, 20.f);
   o.SetActive(false);
   return chooser;
