@@ -13,6 +13,7 @@
 
 #include "engine/engine.h"
 #include "window/render_layout.h"
+#include "window/render_pictures.h"
 #include "window/render_ui.h"
 #include "window/render_world.h"
 
@@ -31,7 +32,7 @@ struct ScreenOptions {
   // The folder of the game's models (none: the world is drawn in boxes and pictures as
   // fills), and the scene pictures to draw from them at start.
   std::string modelFolder;
-  std::vector<std::string> scenePictures;
+  std::vector<ScenePicture> scenePictures;
   std::string pictureCache;  // where drawn pictures are kept between runs (none: not kept)
   bool vsync = true;  // a window's swaps wait for the display, where it lets them
 };

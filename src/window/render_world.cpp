@@ -61,6 +61,12 @@ uniform float uPointRadius;
 uniform int uShadowOn;
 uniform vec4 uShadowArea;
 uniform sampler2D uShadow;
+#ifdef LAMPS
+uniform vec3 uDaylight;
+uniform int uLampCount;
+uniform vec4 uLampAt[8];  // position and radius
+uniform vec3 uLampColour[8];
+#endif
 out vec4 outColour;
 
 // Arithmetic only: sines are dear on a software renderer.
@@ -108,6 +114,14 @@ void main() {
   // Faces near the ground get darker towards it, as corners do.
   float ao = n.y > 0.7 ? 1.0 : mix(0.62, 1.0, smoothstep(0.0, 1.1, vWorld.y));
   vec3 lit = c * (ao * (0.3 + 0.14 * sky) + 0.62 * sun * vec3(1.0, 0.96, 0.88));
+#ifdef LAMPS
+  lit *= uDaylight;
+  for (int i = 0; i < uLampCount; ++i) {
+    vec3 to = uLampAt[i].xyz - vWorld;
+    float fall = max(1.0 - length(to) / uLampAt[i].w, 0.0);
+    lit += c * uLampColour[i] * fall * fall * (0.3 + 0.7 * max(dot(n, normalize(to)), 0.0));
+  }
+#endif
   if (uPointRadius > 0.0) {
     vec3 to = uPointAt - vWorld;
     float fall = max(1.0 - length(to) / uPointRadius, 0.0);
@@ -224,41 +238,54 @@ WorldPainter::~WorldPainter() {
   if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
-  if (program_) glDeleteProgram(program_);
+  if (base_.id) glDeleteProgram(base_.id);
+  if (lamps_.id) glDeleteProgram(lamps_.id);
   if (spotVbo_) glDeleteBuffers(1, &spotVbo_);
   if (spotVao_) glDeleteVertexArrays(1, &spotVao_);
   if (spotProgram_) glDeleteProgram(spotProgram_);
 }
 
+bool WorldPainter::Compile(Program& p, bool lamps, std::string* error) const {
+  const std::string fragment = std::string("#version 330 core\n") + (shading_ == Shading::Plain ? "#define PLAIN\n" : "") +
+                               (lamps ? "#define LAMPS\n" : "") + kFragment;
+  p.id = Link(kVertex, fragment.c_str(), error);
+  if (!p.id) return false;
+  const unsigned id = p.id;
+  auto at = [id](const char* name) { return glGetUniformLocation(id, name); };
+  p.uMvp = at("uMvp");
+  p.uModel = at("uModel");
+  p.uNormal = at("uNormal");
+  p.uColour = at("uColour");
+  p.uFlash = at("uFlash");
+  p.uGrain = at("uGrain");
+  p.uGrid = at("uGrid");
+  p.uTone = at("uTone");
+  p.uSky = at("uSky");
+  p.uFog = at("uFog");
+  p.uLight = at("uLight");
+  p.uPointAt = at("uPointAt");
+  p.uPointColour = at("uPointColour");
+  p.uPointRadius = at("uPointRadius");
+  p.uShadowOn = at("uShadowOn");
+  p.uShadowArea = at("uShadowArea");
+  p.uShadow = at("uShadow");
+  p.uDaylight = at("uDaylight");
+  p.uLampCount = at("uLampCount");
+  p.uLampAt = at("uLampAt");
+  p.uLampColour = at("uLampColour");
+  return true;
+}
+
 bool WorldPainter::Init(std::string* error, Shading shading) {
-  const std::string fragment = std::string("#version 330 core\n") + (shading == Shading::Plain ? "#define PLAIN\n" : "") +
-                               kFragment;
-  program_ = Link(kVertex, fragment.c_str(), error);
-  lookDigest_ = Digest(fragment, Digest(kVertex));
-  if (!program_) return false;
+  shading_ = shading;
+  lookDigest_ = Digest(kFragment, Digest(shading == Shading::Plain ? "plain" : "full", Digest(kVertex)));
+  if (!Compile(base_, false, error)) return false;
   spotProgram_ = Link(kSpotVertex, kSpotFragment, error);
   if (!spotProgram_) {
-    glDeleteProgram(program_);
-    program_ = 0;
+    glDeleteProgram(base_.id);
+    base_.id = 0;
     return false;
   }
-  uMvp_ = glGetUniformLocation(program_, "uMvp");
-  uModel_ = glGetUniformLocation(program_, "uModel");
-  uNormal_ = glGetUniformLocation(program_, "uNormal");
-  uColour_ = glGetUniformLocation(program_, "uColour");
-  uFlash_ = glGetUniformLocation(program_, "uFlash");
-  uGrain_ = glGetUniformLocation(program_, "uGrain");
-  uGrid_ = glGetUniformLocation(program_, "uGrid");
-  uTone_ = glGetUniformLocation(program_, "uTone");
-  uSky_ = glGetUniformLocation(program_, "uSky");
-  uFog_ = glGetUniformLocation(program_, "uFog");
-  uLight_ = glGetUniformLocation(program_, "uLight");
-  uPointAt_ = glGetUniformLocation(program_, "uPointAt");
-  uPointColour_ = glGetUniformLocation(program_, "uPointColour");
-  uPointRadius_ = glGetUniformLocation(program_, "uPointRadius");
-  uShadowOn_ = glGetUniformLocation(program_, "uShadowOn");
-  uShadowArea_ = glGetUniformLocation(program_, "uShadowArea");
-  uShadow_ = glGetUniformLocation(program_, "uShadow");
   uSpotMvp_ = glGetUniformLocation(spotProgram_, "uMvp");
   uSpotColour_ = glGetUniformLocation(spotProgram_, "uColour");
 
@@ -288,7 +315,7 @@ bool WorldPainter::Init(std::string* error, Shading shading) {
 }
 
 void WorldPainter::Paint(const WorldFrame& frame, const UiView& view, int frameHeight) const {
-  if (!program_) return;
+  if (!base_.id) return;
   // The reference area, in GL's bottom-up rows.
   const glm::vec2 a = view.AreaMin(), b = view.AreaMax();
   const int x = static_cast<int>(std::lround(a.x)), w = static_cast<int>(std::lround(b.x)) - x;
@@ -310,17 +337,17 @@ void WorldPainter::DrawBoxes(const std::vector<WorldBox>& list, const glm::mat4&
     const glm::mat4 model = toWorld * box.transform;
     const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
     const glm::mat4 mvp = viewProj * box.transform;
-    glUniformMatrix4fv(uMvp_, 1, GL_FALSE, glm::value_ptr(mvp));
-    glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix3fv(uNormal_, 1, GL_FALSE, glm::value_ptr(normal));
-    glUniform4fv(uColour_, 1, glm::value_ptr(box.colour));
-    glUniform1f(uFlash_, box.flash);
+    glUniformMatrix4fv(at_->uMvp, 1, GL_FALSE, glm::value_ptr(mvp));
+    glUniformMatrix4fv(at_->uModel, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(at_->uNormal, 1, GL_FALSE, glm::value_ptr(normal));
+    glUniform4fv(at_->uColour, 1, glm::value_ptr(box.colour));
+    glUniform1f(at_->uFlash, box.flash);
     if (box.surface != surface) {
       surface = box.surface;
       const SurfaceLook& look = kLooks[static_cast<int>(*surface)];
-      glUniform4fv(uGrain_, 1, glm::value_ptr(look.grain));
-      glUniform4fv(uGrid_, 1, glm::value_ptr(look.grid));
-      glUniform2fv(uTone_, 1, glm::value_ptr(look.tone));
+      glUniform4fv(at_->uGrain, 1, glm::value_ptr(look.grain));
+      glUniform4fv(at_->uGrid, 1, glm::value_ptr(look.grid));
+      glUniform2fv(at_->uTone, 1, glm::value_ptr(look.tone));
     }
     if (mesh)
       glDrawElements(GL_TRIANGLES, mesh->vertexCount, GL_UNSIGNED_INT, nullptr);
@@ -347,11 +374,21 @@ void WorldPainter::DrawSpots(const std::vector<WorldSpot>& list, const glm::mat4
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
-  glUseProgram(program_);
+  glUseProgram(at_->id);
 }
 
 void WorldPainter::PaintArea(const WorldFrame& frame, int x, int y, int w, int h) const {
-  if (!program_ || w <= 0 || h <= 0) return;
+  if (!base_.id || w <= 0 || h <= 0) return;
+  // The arena's lamps and dimmed daylight need the program that has them.
+  at_ = &base_;
+  if (shading_ == Shading::Full && (!frame.lamps.empty() || frame.daylight != glm::vec3(1.f))) {
+    if (!lampsTried_) {
+      lampsTried_ = true;
+      std::string error;
+      Compile(lamps_, true, &error);
+    }
+    if (lamps_.id) at_ = &lamps_;
+  }
   glViewport(x, y, w, h);
   glEnable(GL_SCISSOR_TEST);
   glScissor(x, y, w, h);
@@ -362,23 +399,46 @@ void WorldPainter::PaintArea(const WorldFrame& frame, int x, int y, int w, int h
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);  // the view flip below turns windings around
 
-  glUseProgram(program_);
+  glUseProgram(at_->id);
   glVertexAttrib3f(2, 1.f, 1.f, 1.f);
   glVertexAttrib1f(3, 0.f);
-  glUniform3fv(uSky_, 1, glm::value_ptr(frame.sky));
-  glUniform1f(uFog_, frame.fogDensity);
+  glUniform3fv(at_->uSky, 1, glm::value_ptr(frame.sky));
+  glUniform1f(at_->uFog, frame.fogDensity);
   const glm::vec3 light = glm::normalize(kSun);
-  glUniform3fv(uLight_, 1, glm::value_ptr(light));
-  glUniform3fv(uPointAt_, 1, glm::value_ptr(frame.lightAt));
-  glUniform3fv(uPointColour_, 1, glm::value_ptr(frame.lightColour));
-  glUniform1f(uPointRadius_, frame.lightRadius);
+  glUniform3fv(at_->uLight, 1, glm::value_ptr(light));
+  glUniform3fv(at_->uPointAt, 1, glm::value_ptr(frame.lightAt));
+  glUniform3fv(at_->uPointColour, 1, glm::value_ptr(frame.lightColour));
+  glUniform1f(at_->uPointRadius, frame.lightRadius);
+  glUniform3fv(at_->uDaylight, 1, glm::value_ptr(frame.daylight));
+  {
+    // The nearest lamps to the eye, as many as the shader takes.
+    const glm::vec3 eye{frame.camera[3]};
+    std::vector<const WorldLamp*> near;
+    for (const WorldLamp& l : frame.lamps)
+      if (l.radius > 0) near.push_back(&l);
+    std::sort(near.begin(), near.end(), [&eye](const WorldLamp* a, const WorldLamp* b) {
+      return glm::length(a->at - eye) - a->radius < glm::length(b->at - eye) - b->radius;
+    });
+    const int count = std::min(static_cast<int>(near.size()), kMostLamps);
+    glm::vec4 at[kMostLamps];
+    glm::vec3 colour[kMostLamps];
+    for (int i = 0; i < count; ++i) {
+      at[i] = glm::vec4(near[static_cast<size_t>(i)]->at, near[static_cast<size_t>(i)]->radius);
+      colour[i] = near[static_cast<size_t>(i)]->colour;
+    }
+    glUniform1i(at_->uLampCount, count);
+    if (count > 0) {
+      glUniform4fv(at_->uLampAt, count, glm::value_ptr(at[0]));
+      glUniform3fv(at_->uLampColour, count, glm::value_ptr(colour[0]));
+    }
+  }
   const bool shadows = PrepareShadows(frame);
-  glUniform1i(uShadowOn_, shadows ? 1 : 0);
+  glUniform1i(at_->uShadowOn, shadows ? 1 : 0);
   if (shadows) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glUniform1i(uShadow_, 0);
-    glUniform4fv(uShadowArea_, 1, glm::value_ptr(frame.shadowArea));
+    glUniform1i(at_->uShadow, 0);
+    glUniform4fv(at_->uShadowArea, 1, glm::value_ptr(frame.shadowArea));
   }
 
   // Camera space has z forward; GL looks down -z.
@@ -392,7 +452,7 @@ void WorldPainter::PaintArea(const WorldFrame& frame, int x, int y, int w, int h
     glClear(GL_DEPTH_BUFFER_BIT);
     // The hand is lit from where it stands in the world.
     const glm::mat4 near = glm::perspective(glm::radians(60.f), aspect, 0.01f, 10.f);
-    glUniform1i(uShadowOn_, 0);
+    glUniform1i(at_->uShadowOn, 0);
     DrawBoxes(frame.held, near * flip, frame.camera);
     DrawSpots(frame.heldSpots, near * flip);
   }
@@ -437,10 +497,13 @@ bool WorldPainter::PrepareShadows(const WorldFrame& frame) const {
                         area.y + (area.w - area.y) * (static_cast<float>(y) + 0.5f) / kSize};
       float sun = 1.f;
       for (const WorldBlock& b : frame.blocks) {
-        if (b.max.y <= 0.05f || rectDistance(p, b) < 0) continue;
+        // A block standing on the ground does not shade its own top; one above it does.
+        const bool standing = b.min.y <= 0.05f;
+        if (b.max.y <= 0.05f || (standing && rectDistance(p, b) < 0)) continue;
         const glm::vec2 reach = away * b.max.y;
+        const float from = standing ? 0.f : b.min.y / b.max.y;  // where its underside's shadow starts
         float d = 1e9f;
-        for (float t : {0.f, 0.25f, 0.5f, 0.75f, 1.f}) d = std::min(d, rectDistance(p - reach * t, b));
+        for (float k : {0.f, 0.25f, 0.5f, 0.75f, 1.f}) d = std::min(d, rectDistance(p - reach * (from + (1.f - from) * k), b));
         sun *= glm::smoothstep(-0.15f, 0.6f, d);
       }
       lit[static_cast<size_t>(y * kSize + x)] = static_cast<uint8_t>(std::lround(sun * 255.f));

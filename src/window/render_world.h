@@ -34,10 +34,19 @@ struct WorldSpot {
   bool glow = true;  // adds light (flashes, sparks, fire); else darkens (shade under feet)
 };
 
-// A block whose shadow falls on the ground (an axis-aligned box).
+// A block whose shadow falls on the ground (an axis-aligned box; one that does not stand on
+// the ground, a roof, shades the ground from its underside up).
 struct WorldBlock {
   glm::vec3 min{0.f}, max{0.f};
 };
+
+// A lamp of the arena: lights what lies within its radius.
+struct WorldLamp {
+  glm::vec3 at{0.f}, colour{0.f};
+  float radius = 0;
+};
+// Lamps a frame is lit by: the nearest to the camera when there are more.
+inline constexpr int kMostLamps = 8;
 
 struct WorldFrame {
 
@@ -49,6 +58,8 @@ struct WorldFrame {
   glm::vec3 sky{0.33f, 0.42f, 0.52f};
   float skyAlpha = 1.f;  // what the background keeps in the alpha channel (captures cut out on it)
   float fogDensity = 0.012f;
+  glm::vec3 daylight{1.f};  // how much of the sun and the sky lights the scene (dim indoors, at night)
+  std::vector<WorldLamp> lamps;
   // A passing light (a muzzle flash, a blast) in world space; no light while radius is 0.
   glm::vec3 lightAt{0.f}, lightColour{0.f};
   float lightRadius = 0;
@@ -93,11 +104,22 @@ class WorldPainter {
 
   const ModelShelf* models_ = nullptr;
   uint64_t lookDigest_ = 0;
-  unsigned program_ = 0, vao_ = 0, vbo_ = 0;
+  Shading shading_ = Shading::Full;
+  unsigned vao_ = 0, vbo_ = 0;
   unsigned spotProgram_ = 0, spotVao_ = 0, spotVbo_ = 0;
-  int uMvp_ = -1, uModel_ = -1, uNormal_ = -1, uColour_ = -1, uFlash_ = -1, uGrain_ = -1, uGrid_ = -1, uTone_ = -1, uSky_ = -1,
-      uFog_ = -1, uLight_ = -1, uPointAt_ = -1, uPointColour_ = -1, uPointRadius_ = -1, uShadowOn_ = -1,
-      uShadowArea_ = -1, uShadow_ = -1;
+  // The world's shader, compiled with or without the arena's lamps and daylight: frames
+  // without them draw with the program they always had, to the same pixels.
+  struct Program {
+    unsigned id = 0;
+    int uMvp = -1, uModel = -1, uNormal = -1, uColour = -1, uFlash = -1, uGrain = -1, uGrid = -1, uTone = -1, uSky = -1,
+        uFog = -1, uLight = -1, uPointAt = -1, uPointColour = -1, uPointRadius = -1, uShadowOn = -1, uShadowArea = -1,
+        uShadow = -1, uDaylight = -1, uLampCount = -1, uLampAt = -1, uLampColour = -1;
+  };
+  bool Compile(Program& p, bool lamps, std::string* error) const;
+  Program base_;
+  mutable Program lamps_;  // compiled when a frame first needs it
+  mutable bool lampsTried_ = false;
+  mutable const Program* at_ = &base_;  // the one drawing now
   mutable unsigned shadowTexture_ = 0;
   mutable uint64_t shadowKey_ = 0;
   int uSpotMvp_ = -1, uSpotColour_ = -1;

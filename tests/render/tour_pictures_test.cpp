@@ -177,7 +177,7 @@ TEST_F(TourPictures, EveryScreenIsShotAt1280By720) {
   const std::vector<std::string> screens = {
       "01-cover-checkin", "02-cover", "03-settings", "04-hub",         "05-store",   "06-store-confirm",
       "07-free-cash-ad",  "08-armoury", "09-spin",   "10-spin-reward", "11-level-list", "12-loading",
-      "13-level",         "14-win",   "15-pause",    "16-lose",        "17-exit",  "20-achievements"};
+      "13-level",         "14-win",   "15-pause",    "16-lose",        "17-exit",  "22-achievements"};
   EXPECT_EQ(run_->pictures.size(), screens.size());
   for (const auto& name : screens) {
     const Picture& p = Shot(name);
