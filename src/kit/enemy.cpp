@@ -181,6 +181,12 @@ void EnemyController::Follow(glm::vec3 pos, float distance) {
 }
 
 void EnemyController::PhysicsStep() {
+  // A live world it joined steps it, with all the others, before it keeps them apart.
+  if (const NavWorld* w = world.get(); w && w == joined_ && w->IsActiveAndEnabled()) return;
+  Step();
+}
+
+void EnemyController::Step() {
   if (stopped_ || !begun_) return;
   PlayerController* player = target.get();
   NavWorld* w = world.get();

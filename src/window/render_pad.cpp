@@ -173,7 +173,7 @@ void PadInput::PlayAxis(engine::Engine& e, SDL_GameControllerAxis a, float v) {
       if (fireHeld_ && v <= kTriggerOff) in.SetMouseHeld(engine::MouseButton::Left, fireHeld_ = false);
       return;
     case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
-      // Like the right mouse button: each pull toggles the zoom.
+      // The right mouse button: the zoom follows it (held, or toggled by the setting).
       if (!zoomHeld_ && v >= kTriggerOn) in.SetMouseHeld(engine::MouseButton::Right, zoomHeld_ = true);
       if (zoomHeld_ && v <= kTriggerOff) in.SetMouseHeld(engine::MouseButton::Right, zoomHeld_ = false);
       return;
