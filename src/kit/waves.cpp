@@ -80,9 +80,12 @@ void WaveManager::FirstFrame() {
     SetEnabled(false);
     return;
   }
-  if (firstWaveDelay > 0.0f)
+  if (firstWaveDelay > 0.0f) {
+    // Nothing comes before the first wave: the spawners wait for its quotas.
+    for (auto& r : spawners)
+      if (EnemySpawner* sp = r.get()) sp->paused = true;
     StartRoutine(FirstWaveRoutine());
-  else
+  } else
     StartWave(0);
 }
 

@@ -20,7 +20,8 @@ class WaveManager : public engine::Component {
   std::vector<std::vector<int32_t>> waves;
   std::vector<engine::Ref<EnemySpawner>> spawners;
   float waveBreak = 3.0f;  // seconds between the last kill of a wave and the next wave
-  float firstWaveDelay = 0.0f;  // seconds from the first frame to wave 0 (a count before play)
+  // Seconds from the first frame to wave 0 (a count before play); the spawners wait meanwhile.
+  float firstWaveDelay = 0.0f;
 
   // Sent when a wave is on its way (at the first frame with a delay, at the start of each
   // break that leads to a wave) and when it starts.

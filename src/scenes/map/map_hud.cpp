@@ -138,7 +138,7 @@ MapHud BuildMapHud(engine::Scene& s, kit::PlayerController& player, kit::WeaponS
     for (int b = 0; b < kArcBars; ++b) {
       const float a = glm::radians(kArcSpread * (2.f * static_cast<float>(b) / (kArcBars - 1) - 1.f));
       engine::SceneObject& bar = Rect(arc, "Bar", {kArcRadius * std::sin(a), kArcRadius * (std::cos(a) - 1) + 14},
-                                      {2 * kArcRadius * glm::radians(kArcSpread) / kArcBars + 2, 10}, kArc);
+                                      {2 * kArcRadius * std::sin(glm::radians(kArcSpread) / (kArcBars - 1)) + 4, 10}, kArc);
       bar.local.euler.z = -glm::degrees(a);
     }
     arc.SetActive(false);
