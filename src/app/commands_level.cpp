@@ -137,6 +137,7 @@ void KitCommand(CommandContext& c) {
                   {"ammo", s->ammo},
                   {"reserve", s->reserve},
                   {"grenades", s->grenades},
+                  {"radius", s->radius},
                   {"medkits", game::DataManager::Instance().YiLiaoXiang()}});
   } else if (what == "enemies") {
     expect(0, "kit enemies");
@@ -146,7 +147,8 @@ void KitCommand(CommandContext& c) {
         list.push_back(Json{{"name", en.name},
                             {"position", Vec(en.position)},
                             {"head", en.head ? Vec(*en.head) : Json(nullptr)},
-                            {"hp", en.hitPoints}});
+                            {"hp", en.hitPoints},
+                            {"radius", en.radius}});
     c.answer(Json{{"enemies", list}});
   } else if (what == "drops") {
     expect(0, "kit drops");

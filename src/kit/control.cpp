@@ -110,6 +110,7 @@ std::optional<PlayerState> GetPlayerState(const engine::Engine& e) {
   s.hitPoints = p->hitPoints;
   s.maxHitPoints = p->maxHitPoints;
   s.dead = p->Dead();
+  s.radius = p->radius;
   s.zoomed = p->zoomed;
   if (const WeaponSet* w = FindWeaponSet(e)) {
     s.weaponIndex = w->CurrentIndex();
@@ -132,7 +133,9 @@ std::vector<EnemyState> ListEnemies(const engine::Engine& e) {
     if (h->Object().IsDestroyed()) continue;
     std::optional<glm::vec3> head;
     if (const HeadZone* z = h->Head()) head = z->Centre();
-    out.push_back({h->Object().name, h->Object().WorldPosition(), head, h->hitPoints, h->maxHitPoints, h->Dead()});
+    const EnemyController* c = h->Object().GetComponent<EnemyController>();
+    out.push_back({h->Object().name, h->Object().WorldPosition(), head, h->hitPoints, h->maxHitPoints, h->Dead(),
+                   c ? c->radius : h->radius});
   }
   return out;
 }

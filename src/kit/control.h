@@ -44,6 +44,7 @@ struct PlayerState {
   glm::vec3 position{0.0f};
   float yaw = 0.0f, pitch = 0.0f;
   float hitPoints = 0.0f, maxHitPoints = 0.0f;
+  float radius = 0.0f;  // the body
   bool dead = false;
   bool zoomed = false;
   int weaponIndex = -1;
@@ -62,6 +63,7 @@ struct EnemyState {
   std::optional<glm::vec3> head;  // centre of the head zone shown
   float hitPoints = 0.0f, maxHitPoints = 0.0f;
   bool dead = false;
+  float radius = 0.0f;  // the body, as others keep from it
 };
 // Every enemy object of the active scene not yet destroyed, oldest first.
 std::vector<EnemyState> ListEnemies(const engine::Engine& e);

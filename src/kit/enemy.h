@@ -142,6 +142,7 @@ class EnemyController : public engine::Component {
   int replans_ = 0;
   int attacks_ = 0;
   NavWorld* joined_ = nullptr;  // the world it joined; compared only, never followed
+  glm::vec3 checkedAt_{0.0f};   // where it stood at the last look at its path
 };
 
 // What a monster is built with.
