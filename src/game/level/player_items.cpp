@@ -32,7 +32,6 @@ float LookSmoothingFor(float smoothSpeed) {
 }
 
 void ApplySavedPlayer(kit::PlayerController& player) {
-  const DataManager& data = DataManager::Instance();
   player.maxHitPoints = static_cast<float>(StartMaxHp());
   player.hitPoints = player.maxHitPoints;
   ApplySavedControls(player);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/ui.h"
+#include "game/level/game_panel_manager.h"
 #include "kit/events.h"
 #include "kit/waves.h"
 
@@ -62,6 +63,12 @@ void WaveBanner::OnStarted(const kit::WaveStarted& started) {
 
 void WaveBanner::Frame() {
   const double now = GetEngine().Time().time;
+  // Once the level is won or lost the banner has nothing more to say.
+  if (const GamePanelManager* root = GamePanelManager::Instance.get(); root && root->ResultRequested()) {
+    countEnds_ = hideAt_ = -1;
+    HideAll();
+    return;
+  }
   if (countEnds_ >= 0) {
     const int left = static_cast<int>(std::ceil(countEnds_ - now - 1e-9));
     Show(BannerCount, std::to_string(left < 1 ? 1 : left));

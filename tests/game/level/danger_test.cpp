@@ -231,4 +231,15 @@ TEST_F(DangerTest, ALevelOpensWithItsNumberTheFirstWaveAndACountThenEachWaveHasI
   EXPECT_EQ(shown(b.BannerWave), "-");
 }
 
+// A level lost during the count takes the banner away with the rest of play.
+TEST_F(DangerTest, TheBannerGoesWhenTheLevelIsLost) {
+  StartMap();
+  platform_.RunFor(1);
+  ASSERT_TRUE(Banner().BannerCount->Object().ActiveInHierarchy());
+  kit::KillPlayer(engine());
+  platform_.Frames(2);
+  for (const engine::TextLabel* l : {Banner().BannerLevel, Banner().BannerWave, Banner().BannerCount})
+    EXPECT_FALSE(l->Object().ActiveInHierarchy()) << l->Object().name;
+}
+
 }  // namespace
