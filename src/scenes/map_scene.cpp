@@ -7,12 +7,14 @@
 #include "engine/engine.h"
 #include "game/data/catalogue.h"
 #include "game/data/data_manager.h"
+#include "game/data/saturating.h"
 #include "game/data/sounds.h"
 #include "game/level/controller_panel.h"
 #include "game/level/game_panel_manager.h"
 #include "game/level/kit_hooks.h"
 #include "game/level/level_manager.h"
 #include "game/level/scene_props.h"
+#include "game/level/wave_banner.h"
 #include "game/menu/photo_to_png.h"
 #include "game/progress/level_progress.h"
 #include "game/services/manager_sound.h"
@@ -123,7 +125,8 @@ void BuildMap(engine::Scene& s) {
   }
 
   // ---- monsters, spawners, waves ----
-  const MapLevel plan = MapLevelFor(game::DataManager::Instance().LastSelectSceneLastSelectLevel());
+  const int levelIndex = game::DataManager::Instance().LastSelectSceneLastSelectLevel();
+  const MapLevel plan = MapLevelFor(levelIndex);
   engine::SceneObject& monster = kit::MakeEnemyTemplate(
       s, "Monster", plan.monster, [](engine::SceneObject& o, const kit::MonsterModel& m) {
         auto& skin = o.AddComponent<game::ChangeSkin>();
@@ -136,6 +139,7 @@ void BuildMap(engine::Scene& s) {
   auto& waves = wavesObj.AddComponent<kit::WaveManager>();
   waves.waves = plan.waves;
   waves.waveBreak = kWaveBreak;
+  waves.firstWaveDelay = game::LevelManager::kCountSeconds;  // the count a level opens with
   for (const ArenaSpawner& sd : layout.spawners) {
     engine::SceneObject& o = Marker(s, sd.name, sd.position, 180);
     auto& sp = o.AddComponent<kit::EnemySpawner>();
@@ -167,6 +171,8 @@ void BuildMap(engine::Scene& s) {
 
   // ---- UI ----
   MapHud hud = BuildMapHud(s, player, weapons);
+  hud.banner->level = game::SaturatingAdd(levelIndex, 1);
+  hud.banner->Follow(waves);
   auto& sniper = s.CreateRoot("SniperZoomLink").AddComponent<SniperZoomLink>();
   sniper.player = &player;
   sniper.weapons = &weapons;

@@ -30,6 +30,7 @@ using platform::WorldBox;
 using platform::WorldSpot;
 
 constexpr float kPi = 3.14159265f;
+constexpr float kDropTurn = 0.6f;  // radians a second: a drop turns slowly
 
 uint32_t NameHash(std::string_view s) {
   uint32_t h = 2166136261u;
@@ -393,11 +394,20 @@ bool WorldView::DescribeFrom(engine::Engine& e, const engine::SceneObject& cam, 
     AddArena(world->arena, shown && shown->layout ? &shown->layout->look : nullptr, f);
   }
 
-  // Ammunition on the ground, turning so it catches the eye.
+  // Ammunition on the ground: a bright box turning slowly over a warm glow on the grass, so it
+  // is seen from across the yard and told apart from the props.
   for (const kit::AmmoPickup* p : kit::FindPickups(e)) {
-    const glm::mat4 at = glm::rotate(glm::translate(glm::mat4(1.f), p->Object().WorldPosition() + glm::vec3(0, 0.17f, 0)),
-                                     static_cast<float>(now_) * 1.5f, {0, 1, 0});
-    f.boxes.push_back(Model("item_ammo", glm::scale(at, glm::vec3(1.3f))));
+    const glm::vec3 ground = p->Object().WorldPosition();
+    const float t = static_cast<float>(now_);
+    const glm::mat4 at = glm::rotate(glm::translate(glm::mat4(1.f), ground + glm::vec3(0, 0.3f + 0.05f * std::sin(t * 2.f), 0)),
+                                     t * kDropTurn, {0, 1, 0});
+    f.boxes.push_back(Model("item_ammo", glm::scale(at, glm::vec3(1.6f))));
+    WorldSpot glow;
+    glow.transform = glm::scale(glm::rotate(glm::translate(glm::mat4(1.f), ground + glm::vec3(0, 0.02f, 0)),
+                                            -kPi / 2, {1, 0, 0}),
+                                glm::vec3(1.3f));
+    glow.colour = {1.f, 0.72f, 0.2f, 0.55f + 0.15f * std::sin(t * 3.f)};
+    f.spots.push_back(glow);
   }
 
   if (mainCamera && weapons) {

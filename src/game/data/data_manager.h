@@ -58,6 +58,10 @@ class DataManager : public Singleton<DataManager> {
   void SetMusicMute(bool v) { Set(save::kMusicMute, v); }
   bool FollowControl() const { return Get(save::kFollowControl); }
   void SetFollowControl(bool v) { Set(save::kFollowControl, v); }
+  bool SwitchWhenEmpty() const { return Get(save::kSwitchWhenEmpty); }
+  void SetSwitchWhenEmpty(bool v) { Set(save::kSwitchWhenEmpty, v); }
+  bool ZoomToggles() const { return Get(save::kZoomToggles); }
+  void SetZoomToggles(bool v) { Set(save::kZoomToggles, v); }
   bool FirstOpenGame() const { return Get(save::kFirstOpenGame); }
   void SetFirstOpenGame(bool v) { Set(save::kFirstOpenGame, v); }
   bool FirstInitWeapon() const { return Get(save::kFirstInitWeapon); }

@@ -162,6 +162,11 @@ struct Key {
   KEY(kOpenTouchTipOnDay,      Key<Int>{"OpenTouchTipOnDay", {0}})                                       \
   KEY(kRemoveAD,               Key<Bool>{"RemoveAD", {false}})                                           \
   KEY(kZuiDaLianSha,           Key<Int>{"ZuiDaLianSha", {0}})                                            \
+  /* ---- play settings of our own ---- */                                                               \
+  /* an empty weapon with nothing in reserve gives way to the next one that has rounds */                \
+  KEY(kSwitchWhenEmpty,        Key<Bool>{"SwitchWhenEmpty", {true}})                                     \
+  /* the right button turns the zoom on and off, instead of zooming while held */                        \
+  KEY(kZoomToggles,            Key<Bool>{"ZoomToggles", {false}})                                        \
   /* ---- scene and level progress ---- */                                                               \
   KEY(kLastSelectScene,        Key<Int>{"LastSelectScene", {0}})                                         \
   KEY(kSceneLastSelectLevel,   Key<Int, Scene>{"SelectScene-{scene}-LastSelectLevel", {0}})              \

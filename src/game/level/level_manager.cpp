@@ -50,9 +50,17 @@ void LevelManager::Created() {
   if (engine::SceneObject* player = playerObj_.get())
     if (auto* p = player->GetComponent<kit::PlayerController>()) ApplySavedPlayer(*p);
   InitLevel();
+  if (kit::WaveManager* wm = waveManager_.get()) {
+    if (wm->Started()) startedAt_ = GetEngine().Time().time;
+    firstWave_ = wm->onWaveStarted.Connect([this](const kit::WaveStarted& w) {
+      if (w.wave == 0 && startedAt_ < 0) startedAt_ = GetEngine().Time().time;
+    });
+  }
 }
 
 void LevelManager::FirstFrame() { UpdateDeadNumUI(); }
+
+double LevelManager::LevelTime() const { return startedAt_ < 0 ? 0.0 : GetEngine().Time().time - startedAt_; }
 
 void LevelManager::SetPlayerPosition() {
   engine::Engine& e = GetEngine();

@@ -1,16 +1,19 @@
 #include "scenes/map/map_hud.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
 
 #include "engine/ui.h"
 #include "game/level/controller_panel.h"
 #include "game/level/game_panel_manager.h"
+#include "game/level/hit_arcs.h"
 #include "game/level/level_info_panel.h"
 #include "game/level/mini_map.h"
 #include "game/level/mission_state_panel.h"
 #include "game/level/result_panels.h"
 #include "game/level/touch_controls.h"
+#include "game/level/wave_banner.h"
 #include "game/level/zoom_ui.h"
 #include "kit/player.h"
 #include "kit/weapons.h"
@@ -38,7 +41,15 @@ constexpr glm::vec4 kHitMark{1.0f, 0.35f, 0.25f, 0.95f};
 constexpr glm::vec4 kHurt{0.85f, 0.05f, 0.05f, 0.45f};
 constexpr glm::vec4 kStarSlot{0.3f, 0.3f, 0.3f, 0.6f};
 constexpr glm::vec4 kNewRecordFill{0.62f, 0.16f, 0.12f, 0.95f};
+constexpr glm::vec4 kArc{1.0f, 0.25f, 0.12f, 0.9f};
+constexpr glm::vec4 kNoAmmo{1.0f, 0.35f, 0.3f, 1.0f};
+constexpr glm::vec4 kPickup{0.55f, 1.0f, 0.55f, 1.0f};
 constexpr float kEdgeThickness = 36;
+constexpr int kHitArcs = 6;  // attackers shown at once
+// An arc: short bars along a curve that bows out towards the edge, drawn for a blow from
+// straight ahead; the arcs' component turns it to where the blow came from.
+constexpr int kArcBars = 7;
+constexpr float kArcRadius = 240, kArcSpread = 30;  // the curve's radius, and its half-angle in degrees
 constexpr int kWinStars = 3;
 constexpr const char* kMonsterKind = "Walker";
 
@@ -126,6 +137,36 @@ MapHud BuildMapHud(engine::Scene& s, kit::PlayerController& player, kit::WeaponS
   Rect(edge, "Left", {-(w - t) / 2, 0}, {t, h - 2 * t}, kHurt);
   Rect(edge, "Right", {(w - t) / 2, 0}, {t, h - 2 * t}, kHurt);
   edge.SetActive(false);
+  // Hit arcs at the edge, over the edge flash.
+  engine::SceneObject& arcsObj = Rect(marks, "HitArcs", {0, 0}, kCanvas);
+  auto& arcs = arcsObj.AddComponent<game::HitArcs>();
+  for (int i = 0; i < kHitArcs; ++i) {
+    engine::SceneObject& arc = Rect(arcsObj, "HitArc-" + std::to_string(i), {0, 0}, {260, 40});
+    for (int b = 0; b < kArcBars; ++b) {
+      const float a = glm::radians(kArcSpread * (2.f * static_cast<float>(b) / (kArcBars - 1) - 1.f));
+      engine::SceneObject& bar = Rect(arc, "Bar", {kArcRadius * std::sin(a), kArcRadius * (std::cos(a) - 1) + 14},
+                                      {2 * kArcRadius * std::sin(glm::radians(kArcSpread) / (kArcBars - 1)) + 4, 10}, kArc);
+      bar.local.euler.z = -glm::degrees(a);
+    }
+    arc.SetActive(false);
+    arcs.Arcs.emplace_back(&arc);
+  }
+  arcs.Follow(player);
+  // Words by the crosshair, and what was just picked up under them.
+  engine::SceneObject& noAmmo = Label(marks, "NoAmmoText", {0, -52}, {220, 34}, "NO AMMO", 24, kNoAmmo).Object();
+  noAmmo.SetActive(false);
+  engine::SceneObject& reload = Label(marks, "ReloadText", {0, -52}, {220, 34}, "RELOAD", 24, kHudGold).Object();
+  reload.SetActive(false);
+  auto& pickup = Label(marks, "PickupNotice", {0, -130}, {420, 34}, "", 24, kPickup);
+  pickup.Object().SetActive(false);
+  // The banner of the level's opening and of each wave.
+  engine::SceneObject& bannerObj = Rect(marks, "WaveBanner", {0, 150}, {640, 200});
+  auto& banner = bannerObj.AddComponent<game::WaveBanner>();
+  banner.BannerLevel = &Label(bannerObj, "BannerLevel", {0, 55}, {600, 64}, "", 52, kHudGold);
+  banner.BannerWave = &Label(bannerObj, "BannerWave", {0, 0}, {600, 44}, "", 34, {1, 1, 1, 1});
+  banner.BannerCount = &Label(bannerObj, "BannerCount", {0, -70}, {200, 80}, "", 72, {1, 1, 1, 1});
+  for (engine::TextLabel* l : {banner.BannerLevel, banner.BannerWave, banner.BannerCount}) l->Object().SetActive(false);
+  hud.banner = &banner;
 
   // ---- the touch-control layer ----
   engine::SceneObject& touch = s.CreateRoot("TouchCanvas");
@@ -231,6 +272,9 @@ MapHud BuildMapHud(engine::Scene& s, kit::PlayerController& player, kit::WeaponS
   state.Crosshair = &crosshair;
   state.HitMark = &hitMark;
   state.EdgeFlash = &edge;
+  state.NoAmmo = &noAmmo;
+  state.ReloadHint = &reload;
+  state.PickupNotice = &pickup;
   Rect(stateObj, "VitalsBack", {-35, -305}, {620, 92}, kHudBack);
   addStats({{"HP", "HpText", {-290, -282}, 80, &game::MissionStatePanel::HpText, "100"},
             {"Ammo", "AmmoText", {-290, -328}, 90, &game::MissionStatePanel::AmmoText, "0 / 0"},

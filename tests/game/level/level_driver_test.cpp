@@ -34,12 +34,12 @@ struct PlayCase {
 
 class PlayLevelTest : public ::testing::TestWithParam<PlayCase> {};
 
-// The scene's waves: {2, 1}, {2, 2}, {3, 2}.
+// The scene's waves: {2, 1}, {2, 2}, {3, 2}, after the level's 3 s count.
 TEST_P(PlayLevelTest, ClearsEveryWaveThenLeavesFromTheWinScreen) {
   const PlayCase& c = GetParam();
   TempDir dir;
   std::string script = c.adReady ? "" : "ads interstitial unready\n";
-  script += R"(seconds 3
+  script += R"(seconds 6
 level
 kit kill 3
 seconds 5.5
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Driver, PlayLevelTest,
 TEST(LevelDriver, KitCommandsReachTheHud) {
   TempDir dir;
   auto r = RunDriver(R"(ads interstitial unready
-seconds 3
+seconds 6
 kit kill-twice
 level
 kit weapon 2

@@ -2,12 +2,14 @@
 // pause, the items bought in the menu work, the settings reach the view, and the HUD follows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include <glm/geometric.hpp>
 
+#include "game/data/catalogue.h"
 #include "game/data/data_manager.h"
 #include "game/level/controller_panel.h"
 #include "game/level/game_panel_manager.h"
@@ -62,9 +64,11 @@ class LevelPlayTest : public testsupport::PlatformTest {
     }
     return w;
   }
+  // Runs through the level's count until monsters are out.
+  void UntilMonsters() { platform_.RunFor(game::LevelManager::kCountSeconds + 2.5); }
   // Runs until monsters are out, then stands the player next to the oldest, in its reach.
   void StandByAMonster() {
-    platform_.RunFor(2.5);
+    UntilMonsters();
     auto live = kit::LiveEnemies(engine());
     ASSERT_FALSE(live.empty());
     Player().SetPosition(live.front()->Object().WorldPosition() + glm::vec3(1.0f, 0, 0));
@@ -405,7 +409,7 @@ TEST_F(LevelPlayTest, VitalsChangeOnTheFrameTheValuesDo) {
 
 TEST_F(LevelPlayTest, MarksOverTheView) {
   StartMap();
-  platform_.RunFor(2.5);
+  UntilMonsters();
   EXPECT_TRUE(State().Crosshair->ActiveSelf());
   EXPECT_FALSE(State().HitMark->ActiveSelf());
   EXPECT_FALSE(State().EdgeFlash->ActiveSelf());
@@ -431,7 +435,16 @@ TEST_F(LevelPlayTest, MarksOverTheView) {
   platform_.RunFor(0.3);
   EXPECT_FALSE(State().HitMark->ActiveSelf());
 
-  // No crosshair while zoomed.
+  // The crosshair stays on a zoom without a scope, and goes under the scope.
+  Player().SetZoom(true);
+  platform_.Frames(1);
+  EXPECT_TRUE(State().Crosshair->ActiveSelf());
+  const int scoped = static_cast<int>(std::find_if(game::Catalogue::Current().weapons.begin(),
+                                                   game::Catalogue::Current().weapons.end(),
+                                                   [](const game::WeaponData& w) { return w.settings.scoped; }) -
+                                      game::Catalogue::Current().weapons.begin());
+  ASSERT_TRUE(Weapons().StartSwitch(scoped));
+  platform_.RunFor(0.6);
   Player().SetZoom(true);
   platform_.Frames(1);
   EXPECT_FALSE(State().Crosshair->ActiveSelf());

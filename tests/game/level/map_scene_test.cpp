@@ -180,7 +180,7 @@ TEST_F(MapSceneTest, HudIsWiredAndTheResultScreensWait) {
 TEST_F(MapSceneTest, HitsShowTheHealthBarAndDeathLosesTheLevel) {
   platform_.Ads().SetDefaultReadiness(false);
   StartMap();
-  platform_.RunFor(2.5);  // the first monsters are out
+  platform_.RunFor(game::LevelManager::kCountSeconds + 2.5);  // the count, then the first monsters are out
   auto live = kit::LiveEnemies(engine());
   ASSERT_FALSE(live.empty());
   kit::PlayerController* player = kit::FindPlayer(engine());
