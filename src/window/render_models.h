@@ -49,6 +49,9 @@ struct ModelData {
 // material's base colour, and the named nodes without a mesh as marks. False with *error naming the file and the importer's complaint.
 bool ReadModel(const std::string& path, ModelData& out, std::string* error);
 
+// Points attributes 0-3 of the bound vertex array at the bound buffer of model vertices.
+void PointModelAttributes();
+
 struct ModelMesh {
   uint64_t digest = 0;  // of the file's bytes: pictures drawn from it are kept under it
   unsigned vao = 0, vbo = 0, ibo = 0;

@@ -97,6 +97,8 @@ class GameScreen {
   // replaces the sky colour. The screen's own frame is left as it was.
   bool DrawCamera(engine::Engine& e, const engine::SceneObject& camera, int w, int h,
                   const std::optional<glm::vec4>& clear, std::vector<uint8_t>& rgba, std::string* error);
+  // What the last drawn frame cost: the 3D view's and the widgets' draws together.
+  DrawCounts LastDrawCounts() const;
   // Waits until the drawing asked for so far is done (for timing frames).
   void Finish();
   // Shows the last drawn frame in the window (nothing to show off screen).

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -17,25 +18,47 @@
 namespace platform {
 namespace {
 
-const char* kVertex = R"(#version 330 core
+// Compiled after a version line and the defines: INSTANCED reads each copy's placement, tint
+// and flash from its own attributes (the batched path), else from uniforms per draw.
+const char* kVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 aColour;
 layout(location = 3) in float aGlow;
+#ifdef INSTANCED
+layout(location = 4) in mat4 iTransform;
+layout(location = 8) in mat3 iNormal;
+layout(location = 11) in vec4 iTint;
+layout(location = 12) in float iFlash;
+uniform mat4 uViewProj;
+uniform mat4 uToWorld;
+flat out vec4 vTint;
+flat out float vFlash;
+#else
 uniform mat4 uMvp;
 uniform mat4 uModel;
 uniform mat3 uNormal;
+#endif
 out vec3 vNormal;
 out vec3 vWorld;
 out vec3 vColour;
 out float vGlow;
 out float vDepth;
 void main() {
+#ifdef INSTANCED
+  vec4 placed = iTransform * vec4(aPos, 1.0);
+  vWorld = (uToWorld * placed).xyz;
+  vNormal = iNormal * aNormal;
+  vTint = iTint;
+  vFlash = iFlash;
+  gl_Position = uViewProj * placed;
+#else
   vWorld = (uModel * vec4(aPos, 1.0)).xyz;
   vNormal = uNormal * aNormal;
+  gl_Position = uMvp * vec4(aPos, 1.0);
+#endif
   vColour = aColour;
   vGlow = aGlow;
-  gl_Position = uMvp * vec4(aPos, 1.0);
   vDepth = gl_Position.w;
 }
 )";
@@ -47,8 +70,15 @@ in vec3 vWorld;
 in vec3 vColour;
 in float vGlow;
 in float vDepth;
+#ifdef INSTANCED
+flat in vec4 vTint;
+flat in float vFlash;
+#define uColour vTint
+#define uFlash vFlash
+#else
 uniform vec4 uColour;
 uniform float uFlash;
+#endif
 uniform vec4 uGrain;  // fine grain scale and amount, patch scale and amount
 uniform vec4 uGrid;
 uniform vec2 uTone;   // how much cells differ, how dark the joints are
@@ -145,9 +175,28 @@ void main() {
 }
 )";
 
-const char* kSpotFragment = R"(#version 330 core
+// The batched spots: each copy's whole transform and colour come with it.
+const char* kSpotBatchVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in mat4 iMvp;
+layout(location = 5) in vec4 iColour;
+out vec2 vAt;
+flat out vec4 vColour;
+void main() {
+  vAt = aPos * 2.0;
+  vColour = iColour;
+  gl_Position = iMvp * vec4(aPos, 0.0, 1.0);
+}
+)";
+
+const char* kSpotFragment = R"(
 in vec2 vAt;
+#ifdef INSTANCED
+flat in vec4 vColour;
+#define uColour vColour
+#else
 uniform vec4 uColour;
+#endif
 out vec4 outColour;
 void main() {
   float d = dot(vAt, vAt);
@@ -232,7 +281,39 @@ unsigned Link(const char* vertex, const char* fragment, std::string* error) {
   return program;
 }
 
+// Floats of one box's copy in the instance buffer: transform (16), normal matrix (9), tint (4), flash.
+constexpr int kBoxCopyFloats = 30;
+// Of one spot's: its whole transform (16) and colour (4).
+constexpr int kSpotCopyFloats = 20;
+
+// Whether a box of these local bounds, placed by mvp, lies wholly outside the view: all eight
+// corners beyond one of the clip planes.
+bool OutOfView(const glm::mat4& mvp, glm::vec3 lo, glm::vec3 hi) {
+  const glm::vec4 origin = mvp * glm::vec4(lo, 1.f);
+  const glm::vec4 ex = mvp[0] * (hi.x - lo.x), ey = mvp[1] * (hi.y - lo.y), ez = mvp[2] * (hi.z - lo.z);
+  int outside[6] = {0, 0, 0, 0, 0, 0};
+  for (int i = 0; i < 8; ++i) {
+    const glm::vec4 c = origin + (i & 1 ? ex : glm::vec4(0.f)) + (i & 2 ? ey : glm::vec4(0.f)) + (i & 4 ? ez : glm::vec4(0.f));
+    outside[0] += c.x < -c.w;
+    outside[1] += c.x > c.w;
+    outside[2] += c.y < -c.w;
+    outside[3] += c.y > c.w;
+    outside[4] += c.z < -c.w;
+    outside[5] += c.z > c.w;
+  }
+  for (int n : outside)
+    if (n == 8) return true;
+  return false;
+}
+
+void PutFloats(std::vector<float>& out, const float* p, int n) { out.insert(out.end(), p, p + n); }
+
 }  // namespace
+
+RenderPath RenderPathFromEnvironment() {
+  const char* v = std::getenv("RAVELMOOR_RENDER_PATH");
+  return v && std::strcmp(v, "legacy") == 0 ? RenderPath::Legacy : RenderPath::Batched;
+}
 
 WorldPainter::~WorldPainter() {
   if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
@@ -243,12 +324,19 @@ WorldPainter::~WorldPainter() {
   if (spotVbo_) glDeleteBuffers(1, &spotVbo_);
   if (spotVao_) glDeleteVertexArrays(1, &spotVao_);
   if (spotProgram_) glDeleteProgram(spotProgram_);
+  if (spotBatchProgram_) glDeleteProgram(spotBatchProgram_);
+  if (spotBatchVao_) glDeleteVertexArrays(1, &spotBatchVao_);
+  for (const auto& [key, vao] : instancedArrays_) glDeleteVertexArrays(1, &vao);
+  if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
 }
 
 bool WorldPainter::Compile(Program& p, bool lamps, std::string* error) const {
-  const std::string fragment = std::string("#version 330 core\n") + (shading_ == Shading::Plain ? "#define PLAIN\n" : "") +
-                               (lamps ? "#define LAMPS\n" : "") + kFragment;
-  p.id = Link(kVertex, fragment.c_str(), error);
+  const std::string version =
+      std::string("#version 330 core\n") + (path_ == RenderPath::Batched ? "#define INSTANCED\n" : "");
+  const std::string fragment =
+      version + (shading_ == Shading::Plain ? "#define PLAIN\n" : "") + (lamps ? "#define LAMPS\n" : "") + kFragment;
+  const std::string vertex = version + kVertex;
+  p.id = Link(vertex.c_str(), fragment.c_str(), error);
   if (!p.id) return false;
   const unsigned id = p.id;
   auto at = [id](const char* name) { return glGetUniformLocation(id, name); };
@@ -273,14 +361,19 @@ bool WorldPainter::Compile(Program& p, bool lamps, std::string* error) const {
   p.uLampCount = at("uLampCount");
   p.uLampAt = at("uLampAt");
   p.uLampColour = at("uLampColour");
+  p.uViewProj = at("uViewProj");
+  p.uToWorld = at("uToWorld");
   return true;
 }
 
 bool WorldPainter::Init(std::string* error, Shading shading) {
   shading_ = shading;
-  lookDigest_ = Digest(kFragment, Digest(shading == Shading::Plain ? "plain" : "full", Digest(kVertex)));
+  const bool batched = path_ == RenderPath::Batched;
+  lookDigest_ = Digest(kFragment, Digest(shading == Shading::Plain ? "plain" : "full",
+                                         Digest(batched ? "batched" : "legacy", Digest(kVertex))));
   if (!Compile(base_, false, error)) return false;
-  spotProgram_ = Link(kSpotVertex, kSpotFragment, error);
+  const std::string spotFragment = std::string("#version 330 core\n") + kSpotFragment;
+  spotProgram_ = Link(kSpotVertex, spotFragment.c_str(), error);
   if (!spotProgram_) {
     glDeleteProgram(base_.id);
     base_.id = 0;
@@ -309,9 +402,51 @@ bool WorldPainter::Init(std::string* error, Shading shading) {
   glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  if (batched) {
+    const std::string batchFragment = std::string("#version 330 core\n#define INSTANCED\n") + kSpotFragment;
+    spotBatchProgram_ = Link(kSpotBatchVertex, batchFragment.c_str(), error);
+    if (!spotBatchProgram_) return false;
+    glGenBuffers(1, &instanceVbo_);
+    glGenVertexArrays(1, &spotBatchVao_);
+    glBindVertexArray(spotBatchVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, spotVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    for (unsigned a = 1; a <= 5; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribDivisor(a, 1);
+    }
+  }
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   return true;
+}
+
+unsigned WorldPainter::InstancedArray(unsigned vbo, unsigned ibo, bool indexed) const {
+  const uint64_t key = (static_cast<uint64_t>(vbo) << 32) | ibo;
+  for (const auto& [k, vao] : instancedArrays_)
+    if (k == key) return vao;
+  unsigned vao = 0;
+  glGenVertexArrays(1, &vao);
+  glBindVertexArray(vao);
+  if (indexed) {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    PointModelAttributes();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+  } else {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+  }
+  // The copies' attributes; where they start is set at each draw.
+  for (unsigned a = 4; a <= 12; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  instancedArrays_.emplace_back(key, vao);
+  return vao;
 }
 
 void WorldPainter::Paint(const WorldFrame& frame, const UiView& view, int frameHeight) const {
@@ -353,6 +488,80 @@ void WorldPainter::DrawBoxes(const std::vector<WorldBox>& list, const glm::mat4&
       glDrawElements(GL_TRIANGLES, mesh->vertexCount, GL_UNSIGNED_INT, nullptr);
     else
       glDrawArrays(GL_TRIANGLES, 0, 36);
+    ++counts_.drawCalls;
+    counts_.triangles += (mesh ? mesh->vertexCount : 36) / 3;
+  }
+}
+
+void WorldPainter::DrawBoxesBatched(const std::vector<WorldBox>& list, const glm::mat4& viewProj,
+                                    const glm::mat4& toWorld) const {
+  for (Batch& b : batches_) b.copies.clear();
+  order_.clear();
+  for (const WorldBox& box : list) {
+    const ModelMesh* mesh = box.model && models_ ? models_->Find(box.model) : nullptr;
+    const glm::mat4 mvp = viewProj * box.transform;
+    if (mesh ? OutOfView(mvp, mesh->min, mesh->max) : OutOfView(mvp, glm::vec3(-0.5f), glm::vec3(0.5f))) continue;
+    const unsigned vbo = mesh ? mesh->vbo : 0, ibo = mesh ? mesh->ibo : 0;
+    size_t at = 0;
+    while (at < batches_.size() && !(batches_[at].vbo == vbo && batches_[at].ibo == ibo && batches_[at].surface == box.surface))
+      ++at;
+    if (at == batches_.size()) {
+      batches_.emplace_back();
+      batches_.back().vbo = vbo;
+      batches_.back().ibo = ibo;
+      batches_.back().surface = box.surface;
+    }
+    Batch& b = batches_[at];
+    b.indices = mesh ? mesh->vertexCount : 36;
+    if (b.copies.empty()) order_.push_back(at);
+    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(toWorld * box.transform)));
+    PutFloats(b.copies, glm::value_ptr(box.transform), 16);
+    PutFloats(b.copies, glm::value_ptr(normal), 9);
+    PutFloats(b.copies, glm::value_ptr(box.colour), 4);
+    b.copies.push_back(box.flash);
+  }
+  if (order_.empty()) return;
+  // Models first, in the order they came, the plain boxes (ground, walls, houses) last: what
+  // stands in front of the big surfaces covers them before they are shaded.
+  std::stable_partition(order_.begin(), order_.end(), [this](size_t i) { return batches_[i].vbo != 0; });
+  uploads_.clear();
+  for (size_t i : order_) {
+    batches_[i].first = uploads_.size();
+    uploads_.insert(uploads_.end(), batches_[i].copies.begin(), batches_[i].copies.end());
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uploads_.size() * sizeof(float)), uploads_.data(), GL_STREAM_DRAW);
+  glUniformMatrix4fv(at_->uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniformMatrix4fv(at_->uToWorld, 1, GL_FALSE, glm::value_ptr(toWorld));
+  std::optional<Surface> surface;
+  const GLsizei stride = kBoxCopyFloats * sizeof(float);
+  for (size_t i : order_) {
+    const Batch& b = batches_[i];
+    const bool indexed = b.vbo != 0;
+    glBindVertexArray(InstancedArray(b.vbo, b.ibo, indexed));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    auto place = [&](unsigned location, int size, size_t offset) {
+      glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>((b.first + offset) * sizeof(float)));
+    };
+    for (unsigned c = 0; c < 4; ++c) place(4 + c, 4, 4 * c);
+    for (unsigned c = 0; c < 3; ++c) place(8 + c, 3, 16 + 3 * c);
+    place(11, 4, 25);
+    place(12, 1, 29);
+    if (b.surface != surface) {
+      surface = b.surface;
+      const SurfaceLook& look = kLooks[static_cast<int>(*surface)];
+      glUniform4fv(at_->uGrain, 1, glm::value_ptr(look.grain));
+      glUniform4fv(at_->uGrid, 1, glm::value_ptr(look.grid));
+      glUniform2fv(at_->uTone, 1, glm::value_ptr(look.tone));
+    }
+    const auto copies = static_cast<GLsizei>(b.copies.size() / kBoxCopyFloats);
+    if (indexed)
+      glDrawElementsInstanced(GL_TRIANGLES, b.indices, GL_UNSIGNED_INT, nullptr, copies);
+    else
+      glDrawArraysInstanced(GL_TRIANGLES, 0, 36, copies);
+    ++counts_.drawCalls;
+    counts_.triangles += static_cast<long long>(b.indices / 3) * copies;
   }
 }
 
@@ -371,6 +580,47 @@ void WorldPainter::DrawSpots(const std::vector<WorldSpot>& list, const glm::mat4
     glUniformMatrix4fv(uSpotMvp_, 1, GL_FALSE, glm::value_ptr(viewProj * s.transform));
     glUniform4fv(uSpotColour_, 1, glm::value_ptr(s.colour));
     glDrawArrays(GL_TRIANGLES, 0, 6);
+    ++counts_.drawCalls;
+    counts_.triangles += 2;
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glUseProgram(at_->id);
+}
+
+void WorldPainter::DrawSpotsBatched(const std::vector<WorldSpot>& list, const glm::mat4& viewProj) const {
+  // Runs of glows and of shades, in the order they came (a shade over a glow is not a glow over a shade).
+  uploads_.clear();
+  std::vector<std::pair<bool, int>>& runs = spotRuns_;
+  runs.clear();
+  for (const WorldSpot& s : list) {
+    const glm::mat4 mvp = viewProj * s.transform;
+    if (OutOfView(mvp, glm::vec3(-0.5f, -0.5f, 0.f), glm::vec3(0.5f, 0.5f, 0.f))) continue;
+    if (runs.empty() || runs.back().first != s.glow) runs.emplace_back(s.glow, 0);
+    ++runs.back().second;
+    PutFloats(uploads_, glm::value_ptr(mvp), 16);
+    PutFloats(uploads_, glm::value_ptr(s.colour), 4);
+  }
+  if (runs.empty()) return;
+  glUseProgram(spotBatchProgram_);
+  glBindVertexArray(spotBatchVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uploads_.size() * sizeof(float)), uploads_.data(), GL_STREAM_DRAW);
+  glEnable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  const GLsizei stride = kSpotCopyFloats * sizeof(float);
+  size_t first = 0;
+  for (const auto& [glow, count] : runs) {
+    if (glow)
+      glBlendFunc(GL_ONE, GL_ONE);
+    else
+      glBlendFuncSeparate(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    for (unsigned c = 0; c < 5; ++c)
+      glVertexAttribPointer(1 + c, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>((first + 4 * c) * sizeof(float)));
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, count);
+    ++counts_.drawCalls;
+    counts_.triangles += 2LL * count;
+    first += static_cast<size_t>(count) * kSpotCopyFloats;
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -378,6 +628,7 @@ void WorldPainter::DrawSpots(const std::vector<WorldSpot>& list, const glm::mat4
 }
 
 void WorldPainter::PaintArea(const WorldFrame& frame, int x, int y, int w, int h) const {
+  counts_ = DrawCounts{};
   if (!base_.id || w <= 0 || h <= 0) return;
   // The arena's lamps and dimmed daylight need the program that has them.
   at_ = &base_;
@@ -437,6 +688,7 @@ void WorldPainter::PaintArea(const WorldFrame& frame, int x, int y, int w, int h
   if (shadows) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    ++counts_.textureSwitches;
     glUniform1i(at_->uShadow, 0);
     glUniform4fv(at_->uShadowArea, 1, glm::value_ptr(frame.shadowArea));
   }
@@ -446,15 +698,22 @@ void WorldPainter::PaintArea(const WorldFrame& frame, int x, int y, int w, int h
   const float aspect = static_cast<float>(w) / static_cast<float>(h);
   const glm::mat4 proj = glm::perspective(glm::radians(frame.fovDegrees), aspect, frame.nearPlane, frame.farPlane);
   const glm::mat4 viewProj = proj * flip * glm::inverse(frame.camera);
-  DrawBoxes(frame.boxes, viewProj, glm::mat4(1.f));
-  DrawSpots(frame.spots, viewProj);
+  const bool batched = path_ == RenderPath::Batched;
+  auto boxes = [&](const std::vector<WorldBox>& list, const glm::mat4& vp, const glm::mat4& toWorld) {
+    batched ? DrawBoxesBatched(list, vp, toWorld) : DrawBoxes(list, vp, toWorld);
+  };
+  auto spots = [&](const std::vector<WorldSpot>& list, const glm::mat4& vp) {
+    batched ? DrawSpotsBatched(list, vp) : DrawSpots(list, vp);
+  };
+  boxes(frame.boxes, viewProj, glm::mat4(1.f));
+  spots(frame.spots, viewProj);
   if (!frame.held.empty() || !frame.heldSpots.empty()) {
     glClear(GL_DEPTH_BUFFER_BIT);
     // The hand is lit from where it stands in the world.
     const glm::mat4 near = glm::perspective(glm::radians(60.f), aspect, 0.01f, 10.f);
     glUniform1i(at_->uShadowOn, 0);
-    DrawBoxes(frame.held, near * flip, frame.camera);
-    DrawSpots(frame.heldSpots, near * flip);
+    boxes(frame.held, near * flip, frame.camera);
+    spots(frame.heldSpots, near * flip);
   }
 
   glBindVertexArray(0);

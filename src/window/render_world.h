@@ -5,6 +5,7 @@
 // whoever knows the scene fills a WorldFrame each frame.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -75,6 +76,26 @@ struct WorldFrame {
   std::vector<WorldSpot> heldSpots;
 };
 
+// What drawing a frame cost, counted by the painters (the frame-rate overlay and the
+// benchmarks read it): draw calls, triangles drawn, and changes of the bound texture.
+struct DrawCounts {
+  int drawCalls = 0;
+  long long triangles = 0;
+  int textureSwitches = 0;
+  DrawCounts& operator+=(const DrawCounts& o) {
+    drawCalls += o.drawCalls;
+    triangles += o.triangles;
+    textureSwitches += o.textureSwitches;
+    return *this;
+  }
+};
+
+// How the world is drawn. Batched: what the camera cannot see is left out, and every model's
+// copies go in one draw. Legacy: one draw per box and spot, everything drawn, as before
+// batching (kept to measure the two side by side; RAVELMOOR_RENDER_PATH=legacy picks it).
+enum class RenderPath { Batched, Legacy };
+RenderPath RenderPathFromEnvironment();
+
 class WorldPainter {
  public:
   WorldPainter() = default;
@@ -95,15 +116,27 @@ class WorldPainter {
   void Paint(const WorldFrame& frame, const UiView& view, int frameHeight) const;
   // Fills the given area of the bound frame buffer (GL rows, bottom up).
   void PaintArea(const WorldFrame& frame, int x, int y, int w, int h) const;
+  // Set before Init (Init reads the environment's choice).
+  void SetPath(RenderPath path) { path_ = path; }
+  RenderPath Path() const { return path_; }
+  // What the last PaintArea cost.
+  const DrawCounts& Counts() const { return counts_; }
 
  private:
   void DrawBoxes(const std::vector<WorldBox>& list, const glm::mat4& viewProj, const glm::mat4& toWorld) const;
   void DrawSpots(const std::vector<WorldSpot>& list, const glm::mat4& viewProj) const;
+  void DrawBoxesBatched(const std::vector<WorldBox>& list, const glm::mat4& viewProj, const glm::mat4& toWorld) const;
+  void DrawSpotsBatched(const std::vector<WorldSpot>& list, const glm::mat4& viewProj) const;
+  // The vertex array that draws copies of a mesh (its vertex and index buffers; 0, 0: the
+  // cube) with their placements from the instance buffer, made at first use.
+  unsigned InstancedArray(unsigned vbo, unsigned ibo, bool indexed) const;
   // The ground's sunlight (1 lit, 0 in shade) as a texture, made again when the blocks change.
   bool PrepareShadows(const WorldFrame& frame) const;
 
   const ModelShelf* models_ = nullptr;
   uint64_t lookDigest_ = 0;
+  RenderPath path_ = RenderPathFromEnvironment();
+  mutable DrawCounts counts_;
   Shading shading_ = Shading::Full;
   unsigned vao_ = 0, vbo_ = 0;
   unsigned spotProgram_ = 0, spotVao_ = 0, spotVbo_ = 0;
@@ -113,7 +146,7 @@ class WorldPainter {
     unsigned id = 0;
     int uMvp = -1, uModel = -1, uNormal = -1, uColour = -1, uFlash = -1, uGrain = -1, uGrid = -1, uTone = -1, uSky = -1,
         uFog = -1, uLight = -1, uPointAt = -1, uPointColour = -1, uPointRadius = -1, uShadowOn = -1, uShadowArea = -1,
-        uShadow = -1, uDaylight = -1, uLampCount = -1, uLampAt = -1, uLampColour = -1;
+        uShadow = -1, uDaylight = -1, uLampCount = -1, uLampAt = -1, uLampColour = -1, uViewProj = -1, uToWorld = -1;
   };
   bool Compile(Program& p, bool lamps, std::string* error) const;
   Program base_;
@@ -123,6 +156,22 @@ class WorldPainter {
   mutable unsigned shadowTexture_ = 0;
   mutable uint64_t shadowKey_ = 0;
   int uSpotMvp_ = -1, uSpotColour_ = -1;
+  // The batched path's own: placements read per copy, and the lists a frame is sorted into.
+  struct Batch {
+    unsigned vbo = 0, ibo = 0;  // the mesh's; 0, 0: the cube
+    int indices = 0;
+    Surface surface = Surface::Plain;
+    std::vector<float> copies;  // kept between frames for their memory
+    size_t first = 0;           // where its copies start in the instance buffer, in floats
+  };
+  unsigned spotBatchProgram_ = 0, spotBatchVao_ = 0;
+  int uSpotBatchViewProj_ = -1;
+  mutable unsigned instanceVbo_ = 0;
+  mutable std::vector<std::pair<uint64_t, unsigned>> instancedArrays_;  // (vbo << 32 | ibo, vao)
+  mutable std::vector<Batch> batches_;
+  mutable std::vector<size_t> order_;
+  mutable std::vector<float> uploads_;
+  mutable std::vector<std::pair<bool, int>> spotRuns_;  // (glow, copies)
 };
 
 }  // namespace platform
