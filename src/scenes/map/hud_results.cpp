@@ -1,0 +1,99 @@
+#include <functional>
+#include <string>
+
+#include "engine/ui.h"
+#include "game/level/game_panel_manager.h"
+#include "game/level/result_panels.h"
+#include "scenes/map/hud_look.h"
+#include "scenes/map/hud_panels.h"
+#include "scenes/widgets.h"
+
+namespace scenes::hud {
+namespace {
+constexpr glm::vec4 kStarSlot{0.3f, 0.3f, 0.3f, 0.6f};
+constexpr int kWinStars = 3;
+
+// A result screen's frame, title and four rows; fills the view's label fields.
+engine::SceneObject& ResultScreen(engine::SceneObject& root, const std::string& name, const std::string& title,
+                                  glm::vec4 titleColor, game::ResultView*& view,
+                                  const std::function<game::ResultView&(engine::SceneObject&)>& add) {
+  engine::SceneObject& o = Rect(root, name, {0, 0}, {640, 470}, kPanelBack);
+  view = &add(o);
+  Label(o, "Title", {0, 185}, {560, 60}, title, 40, titleColor);
+  struct Row {
+    const char* caption;
+    const char* field;
+    engine::TextLabel* game::ResultView::*member;
+  };
+  const Row rows[] = {{"Level", "txtLevel", &game::ResultView::txtLevel},
+                      {"Kills", "txtKilled", &game::ResultView::txtKilled},
+                      {"Headshots", "txtHeadShots", &game::ResultView::txtHeadShots},
+                      {"Coins", "txtGetCoin", &game::ResultView::txtGetCoin}};
+  float y = 110;
+  for (const Row& r : rows) {
+    Label(o, std::string(r.field) + "Caption", {-110, y}, {220, 44}, r.caption, 26, kHudSoft, Align::Left);
+    view->*(r.member) = &Label(o, r.field, {130, y}, {200, 44}, "0", 28, kHudGold, Align::Right);
+    y -= 55;
+  }
+  return o;
+}
+
+}  // namespace
+
+void BuildResultScreens(engine::SceneObject& rootObj, game::GamePanelManager& root) {
+  game::ResultView* view = nullptr;
+  engine::SceneObject& win = ResultScreen(rootObj, "MissionWinPanel", "Mission Complete", kHudGold, view,
+                                          [](engine::SceneObject& o) -> game::ResultView& {
+                                            return o.AddComponent<game::MissionWinPanel>();
+                                          });
+  auto* winPanel = static_cast<game::MissionWinPanel*>(view);
+  root.MissionWinPanel = winPanel;
+  for (int i = 0; i < kWinStars; ++i) {
+    const glm::vec2 at{-60.f + 60.f * static_cast<float>(i), -112};
+    Picture(win, "StarSlot-" + std::to_string(i), at, {50, 50}, "star", kStarSlot);
+    auto& star = Picture(win, "Star-" + std::to_string(i), at, {50, 50}, "star");
+    star.Object().SetActive(false);
+    winPanel->StarList.emplace_back(&star);
+  }
+  TextButton(win, "OnMenuClick", {-140, -180}, {220, 70}, "Menu", kButtonQuiet,
+             Call(winPanel, &game::MissionWinPanel::OnMenuClick));
+  TextButton(win, "OnNextLevelClick", {140, -180}, {220, 70}, "Next Level", kButton,
+             Call(winPanel, &game::MissionWinPanel::OnNextLevelClick));
+  win.SetActive(false);
+
+  engine::SceneObject& lose = ResultScreen(rootObj, "MissionLosePanel", "Mission Failed", {1, 0.4f, 0.35f, 1}, view,
+                                           [](engine::SceneObject& o) -> game::ResultView& {
+                                             return o.AddComponent<game::MissionLosePanel>();
+                                           });
+  auto* losePanel = static_cast<game::MissionLosePanel*>(view);
+  root.MissionLosePanel = losePanel;
+  TextButton(lose, "OnMenuClick", {-140, -180}, {220, 70}, "Menu", kButtonQuiet,
+             Call(losePanel, &game::MissionLosePanel::OnMenuClick));
+  TextButton(lose, "OnRestartClick", {140, -180}, {220, 70}, "Restart", kButton,
+             Call(losePanel, &game::MissionLosePanel::OnRestartClick));
+  lose.SetActive(false);
+
+  engine::SceneObject& pass = ResultScreen(rootObj, "MissionPassPanel", "Level Passed", kHudGold, view,
+                                           [](engine::SceneObject& o) -> game::ResultView& {
+                                             return o.AddComponent<game::MissionPassPanel>();
+                                           });
+  auto* passPanel = static_cast<game::MissionPassPanel*>(view);
+  TextButton(pass, "OnMenuClick", {-140, -180}, {220, 70}, "Menu", kButtonQuiet,
+             Call(passPanel, &game::MissionPassPanel::OnMenuClick));
+  TextButton(pass, "OnRestartClick", {140, -180}, {220, 70}, "Restart", kButton,
+             Call(passPanel, &game::MissionPassPanel::OnRestartClick));
+  pass.SetActive(false);
+
+  engine::SceneObject& pauseObj = Rect(rootObj, "PausePanel", {0, 0}, {520, 420}, kPanelBack);
+  auto& pause = pauseObj.AddComponent<game::PausePanel>();
+  root.PausePanel = &pause;
+  Label(pauseObj, "Title", {0, 150}, {440, 60}, "Paused", 40);
+  TextButton(pauseObj, "OnResume", {0, 55}, {300, 70}, "Resume", kButton, Call(&pause, &game::PausePanel::OnResume));
+  TextButton(pauseObj, "OnReStart", {0, -35}, {300, 70}, "Restart", kButtonQuiet,
+             Call(&pause, &game::PausePanel::OnReStart));
+  TextButton(pauseObj, "OnMenuClick", {0, -125}, {300, 70}, "Menu", kButtonQuiet,
+             Call(&pause, &game::PausePanel::OnMenuClick));
+  pauseObj.SetActive(false);
+}
+
+}  // namespace scenes::hud
