@@ -24,16 +24,6 @@ struct Size {
 };
 constexpr Size kSizes[] = {{1280, 720}, {1920, 1080}, {1024, 768}, {2560, 1080}, {800, 480}};
 
-// The level's HUD is being laid out anew; until then its screens are reported, not failed.
-// The HUD redesign removes this list.
-const std::vector<std::string> kKnownHudProblems = {"13-level", "14-win", "15-pause", "16-lose"};
-
-bool KnownHudScreen(const std::string& screen) {
-  for (const auto& s : kKnownHudProblems)
-    if (s == screen) return true;
-  return false;
-}
-
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path);
   std::stringstream s;
@@ -77,12 +67,7 @@ TEST(Layout, EveryTourScreenAtFiveSizesHasNoOverlapsAndNoTextOutOfItsBox) {
     const std::string where = screen + " at " + std::to_string(answer["layout"]["width"].get<int>()) + "x" +
                               std::to_string(answer["layout"]["height"].get<int>());
     EXPECT_FALSE(answer["layout"]["widgets"].empty()) << where;
-    for (const std::string& problem : LayoutProblems(answer)) {
-      if (KnownHudScreen(screen))
-        std::cout << "known, the HUD's: " << where << ": " << problem << "\n";
-      else
-        ADD_FAILURE() << where << ": " << problem;
-    }
+    for (const std::string& problem : LayoutProblems(answer)) ADD_FAILURE() << where << ": " << problem;
   }
 }
 

@@ -12,13 +12,24 @@ namespace scenes::hud {
 namespace {
 constexpr glm::vec4 kStarSlot{0.3f, 0.3f, 0.3f, 0.6f};
 constexpr int kWinStars = 3;
+// Over the level: dimmed, still seen (the hurt edge of the blow that ended it too).
+constexpr glm::vec4 kLevelDim{0.f, 0.f, 0.f, 0.4f};
 
-// A result screen's frame, title and four rows; fills the view's label fields.
+// A screen over the level: the level dimmed all round, the screen's window in the middle.
+// Returns the window, which holds the screen's widgets.
+engine::SceneObject& OverLevel(engine::SceneObject& screen, glm::vec2 windowSize) {
+  screen.GetComponent<engine::UIRect>()->color = kLevelDim;
+  return Rect(screen, "Window", {0, 0}, windowSize, kPanelBack);
+}
+
+// A result screen's frame, title and four rows; fills the view's label fields. Returns the
+// window.
 engine::SceneObject& ResultScreen(engine::SceneObject& root, const std::string& name, const std::string& title,
                                   glm::vec4 titleColor, game::ResultView*& view,
                                   const std::function<game::ResultView&(engine::SceneObject&)>& add) {
-  engine::SceneObject& o = Rect(root, name, {0, 0}, {640, 470}, kPanelBack);
-  view = &add(o);
+  engine::SceneObject& screen = Rect(root, name, {0, 0}, kCanvas);
+  view = &add(screen);
+  engine::SceneObject& o = OverLevel(screen, {640, 470});
   Label(o, "Title", {0, 185}, {560, 60}, title, 40, titleColor);
   struct Row {
     const char* caption;
@@ -59,7 +70,7 @@ void BuildResultScreens(engine::SceneObject& rootObj, game::GamePanelManager& ro
              Call(winPanel, &game::MissionWinPanel::OnMenuClick));
   TextButton(win, "OnNextLevelClick", {140, -180}, {220, 70}, "Next Level", kButton,
              Call(winPanel, &game::MissionWinPanel::OnNextLevelClick));
-  win.SetActive(false);
+  win.Parent()->SetActive(false);
 
   engine::SceneObject& lose = ResultScreen(rootObj, "MissionLosePanel", "Mission Failed", {1, 0.4f, 0.35f, 1}, view,
                                            [](engine::SceneObject& o) -> game::ResultView& {
@@ -71,7 +82,7 @@ void BuildResultScreens(engine::SceneObject& rootObj, game::GamePanelManager& ro
              Call(losePanel, &game::MissionLosePanel::OnMenuClick));
   TextButton(lose, "OnRestartClick", {140, -180}, {220, 70}, "Restart", kButton,
              Call(losePanel, &game::MissionLosePanel::OnRestartClick));
-  lose.SetActive(false);
+  lose.Parent()->SetActive(false);
 
   engine::SceneObject& pass = ResultScreen(rootObj, "MissionPassPanel", "Level Passed", kHudGold, view,
                                            [](engine::SceneObject& o) -> game::ResultView& {
@@ -82,18 +93,19 @@ void BuildResultScreens(engine::SceneObject& rootObj, game::GamePanelManager& ro
              Call(passPanel, &game::MissionPassPanel::OnMenuClick));
   TextButton(pass, "OnRestartClick", {140, -180}, {220, 70}, "Restart", kButton,
              Call(passPanel, &game::MissionPassPanel::OnRestartClick));
-  pass.SetActive(false);
+  pass.Parent()->SetActive(false);
 
-  engine::SceneObject& pauseObj = Rect(rootObj, "PausePanel", {0, 0}, {520, 420}, kPanelBack);
-  auto& pause = pauseObj.AddComponent<game::PausePanel>();
+  engine::SceneObject& pauseScreen = Rect(rootObj, "PausePanel", {0, 0}, kCanvas);
+  auto& pause = pauseScreen.AddComponent<game::PausePanel>();
   root.PausePanel = &pause;
+  engine::SceneObject& pauseObj = OverLevel(pauseScreen, {520, 420});
   Label(pauseObj, "Title", {0, 150}, {440, 60}, "Paused", 40);
   TextButton(pauseObj, "OnResume", {0, 55}, {300, 70}, "Resume", kButton, Call(&pause, &game::PausePanel::OnResume));
   TextButton(pauseObj, "OnReStart", {0, -35}, {300, 70}, "Restart", kButtonQuiet,
              Call(&pause, &game::PausePanel::OnReStart));
   TextButton(pauseObj, "OnMenuClick", {0, -125}, {300, 70}, "Menu", kButtonQuiet,
              Call(&pause, &game::PausePanel::OnMenuClick));
-  pauseObj.SetActive(false);
+  pauseScreen.SetActive(false);
 }
 
 }  // namespace scenes::hud

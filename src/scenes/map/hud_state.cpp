@@ -22,45 +22,45 @@ game::MissionStatePanel& BuildMissionStatePanel(engine::SceneObject& rootObj, ki
   // Status bar, top left. Shown by the root when it starts.
   engine::SceneObject& stateObj = Rect(rootObj, "MissionStatePanel", {0, 0}, kCanvas);
   auto& state = stateObj.AddComponent<game::MissionStatePanel>();
-  Rect(stateObj, "StatsBack", {-525, 282}, {210, 136}, kHudBack);
-  // A caption, and its value right-aligned in a box `gap` to the right of the caption's centre.
+  // A caption and its value, right-aligned in its own box: the two boxes side by side, so
+  // neither text runs into the other.
   struct Stat {
     const char* caption;
     const char* field;
-    glm::vec2 at;
-    float gap;
+    float left, y;              // the caption box's left edge and the row's centre
+    float captionWidth, valueWidth;
     engine::TextLabel* game::MissionStatePanel::*member;
     const char* text;
   };
-  auto addStats = [&](std::initializer_list<Stat> list, glm::vec2 valueSize) {
+  constexpr float kRowHeight = 32;
+  auto addStats = [&](std::initializer_list<Stat> list) {
     for (const Stat& st : list) {
-      Label(stateObj, std::string(st.field) + "Caption", st.at, {100, 36}, st.caption, 20, kHudSoft, Align::Left);
-      state.*(st.member) = &Label(stateObj, st.field, st.at + glm::vec2(st.gap, 0), valueSize, st.text, 24, kHudGold,
-                                  Align::Right);
+      const float valueLeft = st.left + st.captionWidth;
+      Label(stateObj, std::string(st.field) + "Caption", {st.left + st.captionWidth / 2, st.y},
+            {st.captionWidth, kRowHeight}, st.caption, 20, kHudSoft, Align::Left);
+      state.*(st.member) = &Label(stateObj, st.field, {valueLeft + st.valueWidth / 2, st.y}, {st.valueWidth, kRowHeight},
+                                  st.text, 24, kHudGold, Align::Right);
     }
   };
-  addStats({{"Cash", "CoinsText", {-575, 326}, 95, &game::MissionStatePanel::CoinsText, "0"},
-            {"Kills", "KillText", {-575, 284}, 95, &game::MissionStatePanel::KillText, "0 / 0"},
-            {"Heads", "HeadShotsText", {-575, 242}, 95, &game::MissionStatePanel::HeadShotsText, "0"}},
-           {110, 36});
-  // The player's vitals, bottom centre, between the move pad and the buttons.
+  Rect(stateObj, "StatsBack", {-525, 282}, {210, 136}, kHudBack);
+  addStats({{"Cash", "CoinsText", -620, 324, 70, 120, &game::MissionStatePanel::CoinsText, "0"},
+            {"Kills", "KillText", -620, 282, 70, 120, &game::MissionStatePanel::KillText, "0 / 0"},
+            {"Heads", "HeadShotsText", -620, 240, 70, 120, &game::MissionStatePanel::HeadShotsText, "0"}});
+  // The player's vitals, bottom left: the weapon in hand takes the bottom right of the view.
   state.Follow(player, weapons);
   state.Crosshair = marks.crosshair;
   state.HitMark = marks.hitMark;
   state.EdgeFlash = marks.edgeFlash;
-  Rect(stateObj, "VitalsBack", {-35, -305}, {620, 92}, kHudBack);
-  addStats({{"HP", "HpText", {-290, -282}, 80, &game::MissionStatePanel::HpText, "100"},
-            {"Ammo", "AmmoText", {-290, -328}, 90, &game::MissionStatePanel::AmmoText, "0 / 0"},
-            {"Grenades", "GrenadeText", {-60, -328}, 100, &game::MissionStatePanel::GrenadeText, "0"},
-            {"Medkits", "MedkitText", {150, -328}, 90, &game::MissionStatePanel::MedkitText, "0"}},
-           {80, 36});
-  // A big magazine and reserve ("200 / 10859") on one line: the count reaches to the next caption.
-  if (engine::TextLabel* ammo = state.AmmoText) {
-    ammo->Object().local.position.x = -195;
-    ammo->Object().GetComponent<engine::UIRect>()->sizeDelta.x = 150;
-  }
-  engine::SceneObject& barBack = Rect(stateObj, "HpBarBack", {45, -282}, {430, 18}, kBarBack);
-  state.HpBar = Rect(barBack, "HpBar", {0, 0}, {430, 18}, kHealth).GetComponent<engine::UIRect>();
+  Rect(stateObj, "VitalsBack", {-360, -309}, {540, 92}, kHudBack);
+  // A big magazine and reserve ("200 / 10859") on one line.
+  addStats({{"HP", "HpText", -620, -286, 44, 60, &game::MissionStatePanel::HpText, "100"},
+            {"Ammo", "AmmoText", -620, -332, 66, 150, &game::MissionStatePanel::AmmoText, "0 / 0"},
+            {"Grenades", "GrenadeText", -380, -332, 98, 40, &game::MissionStatePanel::GrenadeText, "0"},
+            {"Medkits", "MedkitText", -226, -332, 88, 40, &game::MissionStatePanel::MedkitText, "0"}});
+  engine::SceneObject& barBack = Rect(stateObj, "HpBarBack", {-292.5f, -286}, {385, 16}, kBarBack);
+  state.HpBar = Rect(barBack, "HpBar", {0, 0}, {385, 16}, kHealth).GetComponent<engine::UIRect>();
+  // The health of the monster just hit, at the top's very edge: the top centre below it is
+  // left for the level's banners.
   engine::SceneObject& hpObj = Rect(stateObj, "npcHP", {0, 300}, {320, 22});
   auto& hp = hpObj.AddComponent<engine::Slider>();
   hp.minValue = 0;
@@ -76,10 +76,10 @@ game::MissionStatePanel& BuildMissionStatePanel(engine::SceneObject& rootObj, ki
 }
 
 game::LevelInfoPanel& BuildLevelInfoPanel(engine::SceneObject& rootObj) {
-  // Coin tip, under the cash.
+  // Coin tip, under the cash: it rises by its height and 50, and stops short of the status.
   engine::SceneObject& infoObj = Rect(rootObj, "LevelInfoPanel", {0, 0}, kCanvas);
   auto& info = infoObj.AddComponent<game::LevelInfoPanel>();
-  auto& tip = Label(infoObj, "txtAddCoin", {-480, 190}, {170, 34}, "+0 Coin", 24, kHudGold);
+  auto& tip = Label(infoObj, "txtAddCoin", {-400, 100}, {170, 34}, "+0 Coin", 24, kHudGold);
   info.txtAddCoin = &tip;
   tip.Object().SetActive(false);
   return info;

@@ -1,3 +1,4 @@
+#include <iterator>
 #include <string>
 
 #include "engine/ui.h"
@@ -22,60 +23,77 @@ game::ControllerPanel& BuildTouchControls(engine::Scene& s, kit::PlayerControlle
   engine::Ref<kit::WeaponSet> weaponsRef(&weapons);
   engine::SceneObject& touch = s.CreateRoot("TouchCanvas");
   touch.AddComponent<engine::UIRect>().sizeDelta = kCanvas;
+  touch.AddComponent<game::TouchLayerShown>();
   engine::SceneObject& controllerObj = Rect(touch, "ControllerPanel", {0, 0}, kCanvas);
   auto& controller = controllerObj.AddComponent<game::ControllerPanel>();
 
+  // The layer keeps to the screen's sides: the move pad above the vitals on the left, the
+  // buttons on the right, clear of the weapon in hand; the middle is the view's.
   controller.player = &player;
   // Walking and looking by touch, under every button of the layer.
   Rect(controllerObj, "TouchLookArea", {320, 0}, {640, 720}).AddComponent<game::TouchLookArea>();
   engine::SceneObject& padArea = Rect(controllerObj, "MovePadArea", {-320, 0}, {640, 720});
   auto& area = padArea.AddComponent<game::MovePadArea>();
-  engine::SceneObject& padObj = Rect(padArea, "MovePad", {-160, -200}, {220, 220}, kTouch);
+  engine::SceneObject& padObj = Rect(padArea, "MovePad", {-160, -150}, {200, 200}, kTouch);
   padObj.GetComponent<engine::UIRect>()->round = true;
   auto& pad = padObj.AddComponent<game::MovePad>();
   pad.player = &player;
-  pad.radius = 110;
-  engine::SceneObject& knob = Rect(padObj, "Knob", {0, 0}, {90, 90}, kKnob);
+  pad.radius = 100;
+  engine::SceneObject& knob = Rect(padObj, "Knob", {0, 0}, {80, 80}, kKnob);
   knob.GetComponent<engine::UIRect>()->round = true;
   pad.knob = &knob;
   area.pad = &pad;
-  auto& fire = TextButton(controllerObj, "OnFireClick", {520, -230}, {150, 150}, "Fire", kFire, [weaponsRef] {
+  // Fire in the bottom corner, Reload and Zoom over it, beside the weapon in hand; the rest in
+  // two columns above the weapon.
+  auto& fire = TextButton(controllerObj, "OnFireClick", {560, -270}, {140, 140}, "Fire", kFire, [weaponsRef] {
     if (auto* w = weaponsRef.get()) w->Fire();
   });
   fire.Object().GetComponent<engine::UIRect>()->round = true;
-  TextButton(controllerObj, "OnZoomClick", {360, -290}, {110, 64}, "Zoom", kButtonQuiet, [playerRef] {
-    if (auto* p = playerRef.get()) p->SetZoom(!p->zoomed);
-  });
-  TextButton(controllerObj, "OnReloadClick", {360, -200}, {110, 64}, "Reload", kButtonQuiet, [weaponsRef] {
+  constexpr glm::vec2 kWide{140, 44}, kSmall{96, 48};
+  constexpr float kLeft = 477, kRight = 580;
+  constexpr float kButtonText = 20;
+  TextButton(controllerObj, "OnReloadClick", {560, -138}, kWide, "Reload", kButtonQuiet, [weaponsRef] {
     if (auto* w = weaponsRef.get()) w->Reload();
-  });
-  TextButton(controllerObj, "OnGrenadeClick", {560, -70}, {110, 64}, "Grenade", kButtonQuiet, [weaponsRef] {
-    if (auto* w = weaponsRef.get()) w->ThrowGrenade();
-  });
-  TextButton(controllerObj, "OnYiLiaoXiangClick", {560, 10}, {110, 64}, "Medkit", kMedkit,
-             Call(&controller, &game::ControllerPanel::OnYiLiaoXiangClick));
-  TextButton(controllerObj, "OnSwitchWeaponClick", {420, -70}, {130, 64}, "Weapon", kButtonQuiet, [weaponsRef] {
+  }, kButtonText);
+  TextButton(controllerObj, "OnZoomClick", {560, -86}, kWide, "Zoom", kButtonQuiet, [playerRef] {
+    if (auto* p = playerRef.get()) p->SetZoom(!p->zoomed);
+  }, kButtonText);
+  TextButton(controllerObj, "OnSwitchWeaponClick", {kLeft, -26}, kSmall, "Weapon", kButtonQuiet, [weaponsRef] {
     if (auto* w = weaponsRef.get()) w->NextCarried();
-  });
-  TextButton(controllerObj, "OnPauseClick", {-340, 320}, {80, 52}, "II", kButtonQuiet,
-             Call(&controller, &game::ControllerPanel::OnPauseClick));
+  }, kButtonText);
+  TextButton(controllerObj, "OnGrenadeClick", {kRight, -26}, kSmall, "Grenade", kButtonQuiet, [weaponsRef] {
+    if (auto* w = weaponsRef.get()) w->ThrowGrenade();
+  }, kButtonText);
+  TextButton(controllerObj, "OnYiLiaoXiangClick", {kLeft, 30}, kSmall, "Medkit", kMedkit,
+             Call(&controller, &game::ControllerPanel::OnYiLiaoXiangClick), kButtonText);
+  // The screen has one pause button, the HUD's; this one stays for whoever reaches it.
+  auto& pause = TextButton(controllerObj, "OnPauseClick", {-340, 320}, {80, 52}, "II", kButtonQuiet,
+                           Call(&controller, &game::ControllerPanel::OnPauseClick));
+  pause.Object().GetComponent<engine::UIRect>()->shown = false;
 
-  const char* tips[] = {"Drag here to walk", "Tap to fire", "Zoom in with the sniper rifle"};
-  // The zoom tip sits under its button, right of the vitals, so it hides no count.
-  const glm::vec2 tipAt[] = {{-480, -75}, {520, -125}, {450, -340}};
-  for (int i = 0; i < 3; ++i) {
-    auto& tip = Label(controllerObj, "TipCount-" + std::to_string(i), tipAt[i], {340, 34}, tips[i], 22, kHudGold);
+  struct Tip {
+    const char* text;
+    glm::vec2 at, size;
+  };
+  // Each by what it explains: over the pad, over the Fire button, over the buttons.
+  const Tip tips[] = {{"Drag here to walk", {-480, -25}, {220, 30}},
+                      {"Tap to fire", {560, -184}, {140, 30}},
+                      {"Zoom in with the sniper rifle", {527, 88}, {200, 48}}};
+  for (size_t i = 0; i < std::size(tips); ++i) {
+    auto& tip = Label(controllerObj, "TipCount-" + std::to_string(i), tips[i].at, tips[i].size, tips[i].text, 18,
+                      kHudGold);
     tip.Object().GetComponent<engine::UIRect>()->color = kHudBack;
     tip.Object().SetActive(false);
     controller.TipCount.emplace_back(&tip);
   }
 
-  engine::SceneObject& jjbg = Rect(controllerObj, "JJBG", {-590, 80}, {80, 240}, kHudBack);
+  // The sniper's zoom, on the left between the status and the pad.
+  engine::SceneObject& jjbg = Rect(controllerObj, "JJBG", {-590, 95}, {64, 190}, kHudBack);
   auto& jjbgImage = jjbg.AddComponent<engine::Image>();
   jjbgImage.color = kHudBack;
   controller.JJBG = &jjbgImage;
   jjbg.SetActive(false);
-  engine::SceneObject& jjhdt = Rect(controllerObj, "JJHDT", {-590, 80}, {44, 210});
+  engine::SceneObject& jjhdt = Rect(controllerObj, "JJHDT", {-590, 95}, {40, 170});
   auto& zoomSlider = jjhdt.AddComponent<engine::Slider>();
   zoomSlider.minValue = 0;
   zoomSlider.maxValue = 1;

@@ -36,8 +36,10 @@ MapHud BuildMapHud(engine::Scene& s, kit::PlayerController& player, kit::WeaponS
   root.LevelInfoPanel = &BuildLevelInfoPanel(rootObj);
   root.MiniMapPanel = &BuildMiniMapPanel(rootObj);
 
-  TextButton(rootObj, "OnClickPause", {250, 320}, {110, 52}, "Pause", kButtonQuiet,
-             Call(&root, &game::GamePanelManager::OnClickPause));
+  // The one pause button on the screen, top right beside the radar.
+  auto& pause = TextButton(rootObj, "OnClickPause", {352, 326}, {100, 46}, "Pause", kButtonQuiet,
+                           Call(&root, &game::GamePanelManager::OnClickPause), 22);
+  root.PauseButton = &pause.Object();
 
   BuildResultScreens(rootObj, root);
   return hud;

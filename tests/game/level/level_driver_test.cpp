@@ -148,7 +148,7 @@ TEST(LevelDriver, TouchControlsVitalsAndPauseAsAPlayerUsesThem) {
   TempDir dir;
   auto r = RunDriver(R"(seconds 1
 kit player
-drag MovePad -480 -200 -480 -90 60
+finger drag MovePad -480 -150 -480 -40 60
 kit player
 seconds 1
 kit player
@@ -159,11 +159,11 @@ get MedkitText
 kit shoot
 frames 1
 get AmmoText
-click OnYiLiaoXiangClick
+finger click OnYiLiaoXiangClick
 key H
 kit player
 seconds 1
-click ControllerPanel/OnPauseClick
+finger click ControllerPanel/OnPauseClick
 time
 kit enemies
 seconds 3

@@ -389,7 +389,9 @@ TEST_F(LevelPlayTest, VitalsChangeOnTheFrameTheValuesDo) {
   EXPECT_EQ(Text(State().AmmoText), std::to_string(gun.ammo) + " / " + std::to_string(gun.reserve));
   EXPECT_EQ(Text(State().GrenadeText), "4");
   EXPECT_EQ(Text(State().MedkitText), "3");
-  EXPECT_FLOAT_EQ(State().HpBar->sizeDelta.x, 430);
+  const float full = State().HpBar->sizeDelta.x;  // the scene's width
+  const float left = State().HpBar->Object().local.position.x - full / 2;
+  ASSERT_GT(full, 0);
 
   Player().TakeDamage(7.5f);
   Weapons().Fire();
@@ -398,9 +400,9 @@ TEST_F(LevelPlayTest, VitalsChangeOnTheFrameTheValuesDo) {
   EXPECT_EQ(Text(State().HpText), "93");  // rounded up
   EXPECT_EQ(Text(State().AmmoText), std::to_string(gun.ammo) + " / " + std::to_string(gun.reserve));
   EXPECT_EQ(Text(State().GrenadeText), "3");
-  EXPECT_NEAR(State().HpBar->sizeDelta.x, 430 * 0.925f, 1e-3);
+  EXPECT_NEAR(State().HpBar->sizeDelta.x, full * 0.925f, 1e-3);
   // The bar shrinks towards its left end.
-  EXPECT_NEAR(State().HpBar->Object().local.position.x - State().HpBar->sizeDelta.x / 2, -215, 1e-3);
+  EXPECT_NEAR(State().HpBar->Object().local.position.x - State().HpBar->sizeDelta.x / 2, left, 1e-3);
 }
 
 TEST_F(LevelPlayTest, MarksOverTheView) {
@@ -477,6 +479,7 @@ TEST_F(LevelPlayTest, TheMarksGoUnderThePauseAndAnAd) {
 // The first start of the day shows the touch tips, each on its own dark plate: a plate over a
 // word or a button of the HUD hides it (the medical-kit count went unread under one).
 TEST_F(LevelPlayTest, TheTouchTipsCoverNoWordOrButtonOfTheHud) {
+  data().SetTouchControls(game::DataManager::TouchControlsMode::On);
   StartMap();
   platform_.RunFor(1.2);
   struct Box {

@@ -1,6 +1,7 @@
 // The level scene as built: what the level, the kit and the HUD are given.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
@@ -167,7 +168,11 @@ TEST_F(MapSceneTest, HudIsWiredAndTheResultScreensWait) {
               root->MissionStatePanel && root->MissionWinPanel && root->PausePanel);
   EXPECT_TRUE(root->MissionStatePanel->Object().ActiveInHierarchy());
   EXPECT_TRUE(root->MiniMapPanel->Object().ActiveInHierarchy());
-  EXPECT_EQ(root->MiniMapPanel->MiniMapFrame->sizeDelta, glm::vec2(300, 300));
+  // The radar is at most 200 units across, its frame inside it.
+  const glm::vec2 radar = root->MiniMapPanel->Object().GetComponent<engine::UIRect>()->sizeDelta;
+  EXPECT_LE(std::max(radar.x, radar.y), 200);
+  EXPECT_LE(root->MiniMapPanel->MiniMapFrame->sizeDelta.x, radar.x);
+  EXPECT_LE(root->MiniMapPanel->MiniMapFrame->sizeDelta.y, radar.y);
   for (const char* hidden : {"MissionWinPanel", "MissionLosePanel", "MissionPassPanel", "PausePanel", "ZoomUIObj"}) {
     engine::SceneObject* o = engine().ActiveScene()->Find(hidden);
     ASSERT_NE(o, nullptr) << hidden;
