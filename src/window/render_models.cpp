@@ -141,6 +141,11 @@ int ModelShelf::LoadFolder(const std::string& folder, std::string* note) {
     m.min = data.min;
     m.max = data.max;
     m.marks = std::move(data.marks);
+    if (data.name.rfind("weapon_", 0) == 0)
+      for (uint32_t i : indices) {
+        const float* v = &unique[static_cast<size_t>(i) * kModelFloatsPerVertex];
+        m.triangles.emplace_back(v[0], v[1], v[2]);
+      }
     glGenVertexArrays(1, &m.vao);
     glGenBuffers(1, &m.vbo);
     glGenBuffers(1, &m.ibo);

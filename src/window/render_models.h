@@ -58,6 +58,9 @@ struct ModelMesh {
   int vertexCount = 0;  // indices: three a triangle
   glm::vec3 min{0.f}, max{0.f};
   std::vector<ModelMark> marks;
+  // A gun's ("weapon_*") triangles on the CPU too, three corners each, so the layout can tell
+  // where the weapon in hand lands; empty for other models.
+  std::vector<glm::vec3> triangles;
 };
 
 // The models on the GPU. Needs a current GL 3.3 context for Load and while it lives.

@@ -399,7 +399,17 @@ void GameScreen::Present() {
 }
 
 std::vector<WidgetOnScreen> GameScreen::LayOut(engine::Engine& e, const UiView& view) const {
-  return impl_->painter.LayOut(e, view);
+  const Impl& m = *impl_;
+  // The weapon in hand is no widget, but it covers the view as one does.
+  std::vector<WidgetOnScreen> under;
+  WorldFrame frame;
+  WidgetOnScreen held;
+  if (m.world && m.worldSource && m.worldSource(e, frame) && HeldBounds(frame, m.models.get(), view, held.min, held.max)) {
+    held.path = "WeaponInHand";
+    held.kind = "model";
+    under.push_back(held);
+  }
+  return m.painter.LayOut(e, view, std::move(under));
 }
 
 bool GameScreen::ReadFrame(Frame& out, std::string* error) {

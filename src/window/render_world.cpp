@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -710,10 +711,10 @@ void WorldPainter::PaintArea(const WorldFrame& frame, int x, int y, int w, int h
   if (!frame.held.empty() || !frame.heldSpots.empty()) {
     glClear(GL_DEPTH_BUFFER_BIT);
     // The hand is lit from where it stands in the world.
-    const glm::mat4 near = glm::perspective(glm::radians(60.f), aspect, 0.01f, 10.f);
+    const glm::mat4 near = HeldProjection(aspect);  // the flip is in it
     glUniform1i(at_->uShadowOn, 0);
-    boxes(frame.held, near * flip, frame.camera);
-    spots(frame.heldSpots, near * flip);
+    boxes(frame.held, near, frame.camera);
+    spots(frame.heldSpots, near);
   }
 
   glBindVertexArray(0);
@@ -770,6 +771,95 @@ bool WorldPainter::PrepareShadows(const WorldFrame& frame) const {
   UploadTexture(&shadowTexture_, kSize, kSize, TexelKind::Grey, lit.data());
   shadowKey_ = key;
   return true;
+}
+
+glm::mat4 HeldProjection(float aspect) {
+  // Camera space has z forward; GL looks down -z.
+  return glm::perspective(glm::radians(60.f), aspect, 0.01f, 10.f) * glm::scale(glm::mat4(1.f), glm::vec3(1, 1, -1));
+}
+
+namespace {
+// The convex hull of points, counter-clockwise (y up or down alike: it only keeps one turn).
+std::vector<glm::vec2> Hull(std::vector<glm::vec2> p) {
+  std::sort(p.begin(), p.end(), [](glm::vec2 a, glm::vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  auto cross = [](glm::vec2 o, glm::vec2 a, glm::vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+  std::vector<glm::vec2> h(2 * p.size());
+  size_t k = 0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    while (k >= 2 && cross(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+    h[k++] = p[i];
+  }
+  for (size_t i = p.size() - 1, t = k + 1; i-- > 0;) {
+    while (k >= t && cross(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+    h[k++] = p[i];
+  }
+  h.resize(k > 1 ? k - 1 : k);
+  return h;
+}
+
+// A convex polygon cut to the rectangle lo..hi.
+std::vector<glm::vec2> CutTo(std::vector<glm::vec2> poly, glm::vec2 lo, glm::vec2 hi) {
+  for (int edge = 0; edge < 4 && !poly.empty(); ++edge) {
+    const int axis = edge / 2;
+    const bool low = edge % 2 == 0;
+    const float at = low ? lo[axis] : hi[axis];
+    auto inside = [&](glm::vec2 q) { return low ? q[axis] >= at : q[axis] <= at; };
+    std::vector<glm::vec2> out;
+    for (size_t i = 0; i < poly.size(); ++i) {
+      const glm::vec2 a = poly[i], b = poly[(i + 1) % poly.size()];
+      if (inside(a)) out.push_back(a);
+      if (inside(a) != inside(b)) out.push_back(a + (b - a) * ((at - a[axis]) / (b[axis] - a[axis])));
+    }
+    poly = std::move(out);
+  }
+  return poly;
+}
+}  // namespace
+
+bool HeldBounds(const WorldFrame& frame, const ModelShelf* models, const UiView& view, glm::vec2& min, glm::vec2& max) {
+  const glm::vec2 a = view.AreaMin(), b = view.AreaMax();
+  const glm::mat4 proj = HeldProjection((b.x - a.x) / std::max(b.y - a.y, 1.f));
+  min = glm::vec2(1e30f);
+  max = glm::vec2(-1e30f);
+  bool any = false;
+  auto toPixels = [&](const glm::mat4& m, glm::vec3 p, glm::vec2& out) {
+    const glm::vec4 clip = m * glm::vec4(p, 1.f);
+    if (clip.w < 1e-4f) return false;  // at or behind the eye, where a held model never is
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    out = {a.x + (ndc.x + 1.f) / 2.f * (b.x - a.x), a.y + (1.f - ndc.y) / 2.f * (b.y - a.y)};
+    return true;
+  };
+  // Each shape's picture cut to the area the view is drawn in: what of it the player sees.
+  auto add = [&](std::vector<glm::vec2> shape) {
+    for (glm::vec2 q : CutTo(Hull(std::move(shape)), a, b)) {
+      min = glm::min(min, q);
+      max = glm::max(max, q);
+      any = true;
+    }
+  };
+  for (const WorldBox& box : frame.held) {
+    const glm::mat4 m = proj * box.transform;
+    const ModelMesh* mesh = models && box.model ? models->Find(box.model) : nullptr;
+    if (mesh && !mesh->triangles.empty()) {
+      for (size_t t = 0; t + 2 < mesh->triangles.size(); t += 3) {
+        std::vector<glm::vec2> tri(3);
+        if (toPixels(m, mesh->triangles[t], tri[0]) && toPixels(m, mesh->triangles[t + 1], tri[1]) &&
+            toPixels(m, mesh->triangles[t + 2], tri[2]))
+          add(std::move(tri));
+      }
+      continue;
+    }
+    // Without its triangles: the box round it (the unit cube without a model).
+    const glm::vec3 lo = mesh ? mesh->min : glm::vec3(-0.5f), hi = mesh ? mesh->max : glm::vec3(0.5f);
+    std::vector<glm::vec2> corners;
+    for (int corner = 0; corner < 8; ++corner) {
+      glm::vec2 q;
+      if (toPixels(m, {corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z}, q))
+        corners.push_back(q);
+    }
+    if (corners.size() >= 3) add(std::move(corners));
+  }
+  return any && max.x - min.x > 0.5f && max.y - min.y > 0.5f;
 }
 
 }  // namespace platform

@@ -174,4 +174,11 @@ class WorldPainter {
   mutable std::vector<std::pair<bool, int>> spotRuns_;  // (glow, copies)
 };
 
+// The projection the weapon in hand is drawn with, from camera space, in an area of that aspect.
+glm::mat4 HeldProjection(float aspect);
+// Where the weapon in hand (the frame's held models, by the bounds of their meshes) lands on a
+// screen of that view: pixel bounds within the view's reference area, where the 3D view is
+// drawn. False when nothing is held or it lies outside the area.
+bool HeldBounds(const WorldFrame& frame, const ModelShelf* models, const UiView& view, glm::vec2& min, glm::vec2& max);
+
 }  // namespace platform

@@ -68,6 +68,10 @@ class DataManager : public Singleton<DataManager> {
   void SetFirstInitWeapon(bool v) { Set(save::kFirstInitWeapon, v); }
   int OpenTouchTipOnDay() const { return Get(save::kOpenTouchTipOnDay); }
   void SetOpenTouchTipOnDay(int v) { Set(save::kOpenTouchTipOnDay, v); }
+  // The level's touch controls: shown while the last input was a touch (Auto), always or never.
+  enum class TouchControlsMode { Auto = 0, On = 1, Off = 2 };
+  TouchControlsMode TouchControls() const { return static_cast<TouchControlsMode>(Get(save::kTouchControls)); }
+  void SetTouchControls(TouchControlsMode m) { Set(save::kTouchControls, static_cast<int>(m)); }
   bool RemoveAD() const { return Get(save::kRemoveAD); }
   void SetRemoveAD(bool v) { Set(save::kRemoveAD, v); }
   int ZuiDaLianSha() const { return Get(save::kZuiDaLianSha); }

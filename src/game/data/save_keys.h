@@ -160,6 +160,8 @@ struct Key {
   KEY(kFirstOpenGame,          Key<Bool>{"FirstOpenGame", {true}})                                       \
   KEY(kFirstInitWeapon,        Key<Bool>{"FirstInitWeapon", {true}})                                     \
   KEY(kOpenTouchTipOnDay,      Key<Int>{"OpenTouchTipOnDay", {0}})                                       \
+  /* the level's touch controls: 0 while the last input was a touch, 1 always, 2 never */              \
+  KEY(kTouchControls,          Key<Int>{"TouchControls", {.def = 0, .stores = {0, 2}, .reads = {0, 2}}}) \
   KEY(kRemoveAD,               Key<Bool>{"RemoveAD", {false}})                                           \
   KEY(kZuiDaLianSha,           Key<Int>{"ZuiDaLianSha", {0}})                                            \
   /* ---- play settings of our own ---- */                                                               \
