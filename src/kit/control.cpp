@@ -105,7 +105,7 @@ std::vector<EnemyState> ListEnemies(const engine::Engine& e) {
     if (h->Object().IsDestroyed()) continue;
     std::optional<glm::vec3> head;
     if (const HeadZone* z = h->Head()) head = z->Centre();
-    out.push_back({h->Object().name, h->Object().WorldPosition(), head, h->hitPoints, h->maxHitPoints, h->Dead()});
+    out.push_back({h->Object().name, h->Object().WorldPosition(), head, h->hitPoints, h->maxHitPoints, h->Dead(), h->kind});
   }
   return out;
 }

@@ -54,6 +54,7 @@ struct EnemyState {
   std::optional<glm::vec3> head;  // centre of the head zone shown
   float hitPoints = 0.0f, maxHitPoints = 0.0f;
   bool dead = false;
+  std::string kind;  // EnemyHealth::kind
 };
 // Every enemy object of the active scene not yet destroyed, oldest first.
 std::vector<EnemyState> ListEnemies(const engine::Engine& e);

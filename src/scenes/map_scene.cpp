@@ -1,5 +1,6 @@
 // The level scene "Map": the selected scene's arena, the player with the weapons of the catalogue, friends,
 // the monster spawners and their waves, the level manager and the UI.
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "game/level/game_panel_manager.h"
 #include "game/level/kit_hooks.h"
 #include "game/level/level_manager.h"
+#include "game/level/monster_roster.h"
 #include "game/level/scene_props.h"
 #include "game/menu/photo_to_png.h"
 #include "game/progress/level_progress.h"
@@ -123,15 +125,19 @@ void BuildMap(engine::Scene& s) {
   }
 
   // ---- monsters, spawners, waves ----
-  const MapLevel plan = MapLevelFor(game::DataManager::Instance().LastSelectSceneLastSelectLevel());
-  engine::SceneObject& monster = kit::MakeEnemyTemplate(
-      s, "Monster", plan.monster, [](engine::SceneObject& o, const kit::MonsterModel& m) {
-        auto& skin = o.AddComponent<game::ChangeSkin>();
-        for (auto* h : m.heads) skin.Heads.emplace_back(h);
-        for (auto* b : m.bodies) skin.Bodys.emplace_back(b);
-        for (auto* l : m.legs) skin.Legs.emplace_back(l);
-        game::ManagerSound::MuteLikeEffects(kit::SoundSource(o, kit::kSoundInWorld));
-      });
+  const int levelIndex = game::DataManager::Instance().LastSelectSceneLastSelectLevel();
+  const MapLevel plan = MapLevelFor(levelIndex);
+  // Every kind's monsters come from the roster; the walker's template is made first, as ever.
+  game::MonsterRoster& roster =
+      game::MakeMonsterRoster(s.CreateRoot("MonsterRoster"), std::clamp(levelIndex, 0, kTopLevelIndex), &world, &player);
+  roster.dress = [](engine::SceneObject& o, const kit::MonsterModel& m) {
+    auto& skin = o.AddComponent<game::ChangeSkin>();
+    for (auto* h : m.heads) skin.Heads.emplace_back(h);
+    for (auto* b : m.bodies) skin.Bodys.emplace_back(b);
+    for (auto* l : m.legs) skin.Legs.emplace_back(l);
+    game::ManagerSound::MuteLikeEffects(kit::SoundSource(o, kit::kSoundInWorld));
+  };
+  engine::SceneObject& monster = *roster.Template(game::kWalker);
   engine::SceneObject& wavesObj = s.CreateRoot("WaveManager");
   auto& waves = wavesObj.AddComponent<kit::WaveManager>();
   waves.waves = plan.waves;
