@@ -27,6 +27,7 @@
 #include "kit/waves.h"
 #include "kit/weapons.h"
 #include "scenes/map/arena_layout.h"
+#include "scenes/map/boss_bar.h"
 #include "scenes/map/map_hud.h"
 #include "scenes/map/map_props.h"
 #include "scenes/map/map_waves.h"
@@ -173,6 +174,7 @@ void BuildMap(engine::Scene& s) {
 
   // ---- UI ----
   MapHud hud = BuildMapHud(s, player, weapons);
+  if (hud.root) BuildBossBar(hud.root->Object());
   auto& sniper = s.CreateRoot("SniperZoomLink").AddComponent<SniperZoomLink>();
   sniper.player = &player;
   sniper.weapons = &weapons;

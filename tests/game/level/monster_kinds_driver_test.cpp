@@ -152,11 +152,18 @@ TEST_F(KindsTest, TheBossTellsHalfASecondBeforeItSlams) {
   ASSERT_FALSE(tell.is_null());
   ASSERT_FALSE(slam.is_null());
   EXPECT_NEAR(slam["time"].get<double>() - tell["time"].get<double>(), 0.5, 0.021);
+  game_.Do("kit kill " + std::to_string(game_.Ask("level")["live"].get<int>()));
+  game_.Do("frames 1");
+  EXPECT_FALSE(game_.Ask("get BossBar")["active"].get<bool>()) << "the bar goes with the boss";
   EXPECT_LT(Player()["hp"].get<float>(), 100.0f);
 }
 
 TEST_F(KindsTest, TheBossCallsWalkersInAndItsBarShows) {
+  EXPECT_FALSE(game_.Ask("get BossBar")["active"].get<bool>()) << "no boss yet";
   SpawnOne("Boss", 25.0f);
+  game_.Do("frames 1");
+  EXPECT_TRUE(game_.Ask("get BossBar")["active"].get<bool>());
+  EXPECT_FALSE(game_.Ask("get BossTell")["active"].get<bool>()) << "no slam coming from afar";
   // Its call brings walkers beside it, and the level holds them.
   const int total = game_.Ask("level")["TotalEnemyNum"];
   game_.Do("seconds 3.2");
