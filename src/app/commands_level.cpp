@@ -1,11 +1,18 @@
 // Driver commands of the level: the level manager's counters, what the HUD shows of the
 // danger (hit arcs, the edge, the words by the crosshair, the banner), and actions and
-// read-outs over the shooter kit (kills, spawns, the player's death and health, shooting,
-// aiming, zoom, weapon switch, rounds).
+// read-outs over the shooter kit (kills, spawns of the spawners' monsters or of a kind, the
+// player's death and health, shooting, aiming, zoom, weapon switch, rounds, the spitters'
+// throws, the boss).
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <string>
+
+#include <glm/trigonometric.hpp>
 
 #include "app/commands.h"
 #include "app/driver.h"
+#include "game/data/catalogue.h"
 #include "game/data/data_manager.h"
 #include "engine/ui.h"
 #include "game/level/game_panel_manager.h"
@@ -14,9 +21,13 @@
 #include "game/level/mini_map.h"
 #include "game/level/mission_state_panel.h"
 #include "game/level/wave_banner.h"
+#include "game/level/monster_roster.h"
 #include "kit/control.h"
 #include "kit/enemy.h"
+#include "kit/enemy_kinds.h"
 #include "kit/kit_world.h"
+#include "kit/player.h"
+#include "kit/projectile.h"
 #include "kit/spawner.h"
 
 namespace app {
@@ -25,11 +36,16 @@ namespace {
 Json Vec(glm::vec3 v) { return Json::array({v.x, v.y, v.z}); }
 
 // level -> {"TotalEnemyNum", "DeadEnemyNum", "currHeadNum", "live", "markers"}
+// level kills -> {"kills": {KIND: N}}
 void LevelQuery(CommandContext& c) {
-  ExpectArgs(c, 0, 0, "level");
+  ExpectArgs(c, 0, 1, "level [kills]");
   Json j = LevelRecord(c.engine);
   if (j.is_null()) throw DriverError("no level is running");
-  c.answer(j);
+  if (c.args.empty()) return c.answer(j);
+  if (c.args[0] != "kills") throw DriverError("usage: level [kills]");
+  Json kills = Json::object();
+  for (const auto& [kind, n] : game::LevelManager::Instance->KillsByKind()) kills[kind] = n;
+  c.answer(Json{{"kills", kills}});
 }
 
 // A mark shown now: the object is active in the hierarchy.
@@ -64,7 +80,45 @@ void HudQuery(CommandContext& c) {
 
 constexpr const char* kKitUsage =
     "kit kill N | kit kill-twice | kit lose | kit shoot | kit aim X Y Z | kit zoom on|off | "
-    "kit weapon INDEX | kit ammo MAGAZINE RESERVE | kit hp N | kit spawn N | kit player | kit enemies | kit drops";
+    "kit weapon INDEX | kit ammo MAGAZINE RESERVE | kit hp N | kit spawn N | kit player | kit enemies | kit drops | "
+    "kit spawn KIND [DISTANCE [COUNT]] | "
+    "kit projectiles | kit boss";
+
+const char* MoveName(kit::BossMove::What w) {
+  switch (w) {
+    case kit::BossMove::What::kTell: return "tell";
+    case kit::BossMove::What::kSlam: return "slam";
+    case kit::BossMove::What::kChargeBegun: return "charge";
+    case kit::BossMove::What::kCallIn: return "call";
+  }
+  return "?";
+}
+
+// kit spawn KIND [DISTANCE [COUNT]]: the kind's pack (or COUNT) DISTANCE metres ahead of the
+// player (default 6), through the level's roster.
+void SpawnKind(CommandContext& c, size_t n) {
+  if (n < 1 || n > 3) throw DriverError("usage: kit spawn KIND [DISTANCE [COUNT]]");
+  const std::string& kind = c.args[1];
+  const float distance = n >= 2 ? static_cast<float>(ParseNumber(c.args[2])) : 6.0f;
+  const int count = n >= 3 ? ParseInt(c.args[3]) : 0;
+  if (distance < 0.0f || distance > 100.0f) throw DriverError("kit spawn: DISTANCE must be from 0 to 100");
+  if (n >= 3 && (count < 1 || count > 50)) throw DriverError("kit spawn: COUNT must be from 1 to 50");
+  if (!game::Catalogue::Current().FindMonster(kind)) {
+    std::string known;
+    for (const game::MonsterKind& k : game::Catalogue::Current().monsters) known += (known.empty() ? "" : ", ") + k.name;
+    throw DriverError("kit spawn: no monster kind " + kind + " (kinds: " + known + ")");
+  }
+  game::MonsterRoster* roster = game::MonsterRoster::Instance.get();
+  if (!roster || roster->Object().IsDestroyed() || roster->Object().GetScene() != c.engine.ActiveScene())
+    throw DriverError("kit spawn: no level is running");
+  const kit::PlayerController* p = kit::FindPlayer(c.engine);
+  if (!p) throw DriverError("kit spawn: no player");
+  const float yaw = glm::radians(p->Yaw());
+  const glm::vec3 at = p->Position() + glm::vec3(std::sin(yaw), 0.0f, std::cos(yaw)) * distance;
+  Json names = Json::array();
+  for (const engine::SceneObject* o : roster->Spawn(kind, at, count)) names.push_back(o->name);
+  c.answer(Json{{"spawned", names}});
+}
 
 void KitCommand(CommandContext& c) {
   if (c.args.empty()) throw DriverError(std::string("usage: ") + kKitUsage);
@@ -115,8 +169,11 @@ void KitCommand(CommandContext& c) {
     const double hp = ParseNumber(c.args[1]);
     if (!(hp > 0) || hp > 1e9) throw DriverError("kit hp: N must be more than 0 and at most 1e9");
     if (!kit::SetPlayerHitPoints(e, static_cast<float>(hp))) throw DriverError("kit hp: no living player");
+  } else if (what == "spawn" && !(n == 1 && !c.args[1].empty() &&
+                                   std::all_of(c.args[1].begin(), c.args[1].end(), [](unsigned char ch) { return std::isdigit(ch); }))) {
+    SpawnKind(c, n);
   } else if (what == "spawn") {
-    expect(1, "kit spawn N");
+    // kit spawn N: through the scene's spawners, whatever their rules say.
     const int count = ParseInt(c.args[1]);
     if (count < 1 || count > 1000) throw DriverError("kit spawn: N must be 1 to 1000");
     if (kit::FindSpawners(e).empty()) throw DriverError("kit spawn: no spawner");
@@ -148,7 +205,8 @@ void KitCommand(CommandContext& c) {
                             {"position", Vec(en.position)},
                             {"head", en.head ? Vec(*en.head) : Json(nullptr)},
                             {"hp", en.hitPoints},
-                            {"radius", en.radius}});
+                            {"radius", en.radius},
+                            {"kind", en.kind}});
     c.answer(Json{{"enemies", list}});
   } else if (what == "drops") {
     expect(0, "kit drops");
@@ -156,6 +214,27 @@ void KitCommand(CommandContext& c) {
     for (const kit::PickupState& p : kit::ListPickups(e))
       list.push_back(Json{{"name", p.name}, {"position", Vec(p.position)}, {"weapon", p.weapon}, {"rounds", p.rounds}});
     c.answer(Json{{"drops", list}});
+  } else if (what == "projectiles") {
+    expect(0, "kit projectiles");
+    Json list = Json::array();
+    for (const kit::Projectile* p : kit::FindProjectiles(e))
+      if (!p->Spent()) list.push_back(Json{{"name", p->Object().name}, {"position", Vec(p->Position())},
+                                            {"velocity", Vec(p->velocity)}, {"damage", p->damage}});
+    c.answer(Json{{"projectiles", list}});
+  } else if (what == "boss") {
+    expect(0, "kit boss");
+    const kit::BossBehaviour* b = kit::FindLivingBoss(e);
+    if (!b) return c.answer(Json{{"boss", nullptr}});
+    const kit::EnemyHealth* h = b->Object().GetComponent<kit::EnemyHealth>();
+    Json moves = Json::array();
+    for (const kit::BossMove& m : b->Moves())
+      moves.push_back(Json{{"what", MoveName(m.what)}, {"time", m.time}, {"position", Vec(m.position)}});
+    c.answer(Json{{"boss", Json{{"name", b->Object().name},
+                                {"hp", h ? h->hitPoints : 0.0f},
+                                {"maxHp", h ? h->maxHitPoints : 0.0f},
+                                {"telling", b->Telling()},
+                                {"charging", b->Charging()},
+                                {"moves", moves}}}});
   } else {
     throw DriverError(std::string("usage: ") + kKitUsage);
   }

@@ -135,7 +135,7 @@ std::vector<EnemyState> ListEnemies(const engine::Engine& e) {
     if (const HeadZone* z = h->Head()) head = z->Centre();
     const EnemyController* c = h->Object().GetComponent<EnemyController>();
     out.push_back({h->Object().name, h->Object().WorldPosition(), head, h->hitPoints, h->maxHitPoints, h->Dead(),
-                   c ? c->radius : h->radius});
+                   c ? c->radius : h->radius, h->kind});
   }
   return out;
 }

@@ -64,6 +64,7 @@ struct EnemyState {
   float hitPoints = 0.0f, maxHitPoints = 0.0f;
   bool dead = false;
   float radius = 0.0f;  // the body, as others keep from it
+  std::string kind;  // EnemyHealth::kind
 };
 // Every enemy object of the active scene not yet destroyed, oldest first.
 std::vector<EnemyState> ListEnemies(const engine::Engine& e);

@@ -7,6 +7,7 @@
 
 #include "kit/enemy.h"
 #include "kit/player.h"
+#include "kit/projectile.h"
 #include "kit/spawner.h"
 #include "kit/waves.h"
 #include "kit/weapons.h"
@@ -228,5 +229,6 @@ WeaponSet* FindWeaponSet(const engine::Engine& e) { return First<WeaponSet>(e); 
 std::vector<EnemySpawner*> FindSpawners(const engine::Engine& e) { return All<EnemySpawner>(e); }
 std::vector<WaveManager*> FindWaveManagers(const engine::Engine& e) { return All<WaveManager>(e); }
 std::vector<EnemyHealth*> FindEnemies(const engine::Engine& e) { return All<EnemyHealth>(e); }
+std::vector<Projectile*> FindProjectiles(const engine::Engine& e) { return All<Projectile>(e); }
 
 }  // namespace kit

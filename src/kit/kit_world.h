@@ -15,6 +15,7 @@ class EnemyController;
 class EnemyHealth;
 class EnemySpawner;
 class PlayerController;
+class Projectile;
 class WaveManager;
 class WeaponSet;
 
@@ -82,5 +83,7 @@ std::vector<EnemySpawner*> FindSpawners(const engine::Engine& e);
 std::vector<WaveManager*> FindWaveManagers(const engine::Engine& e);
 // Every enemy damage component not yet destroyed, dead ones included.
 std::vector<EnemyHealth*> FindEnemies(const engine::Engine& e);
+// Every thrown ball not yet destroyed (kit/projectile.h).
+std::vector<Projectile*> FindProjectiles(const engine::Engine& e);
 
 }  // namespace kit

@@ -11,6 +11,7 @@
 #include "kit/enemy.h"
 #include "kit/kit_world.h"
 #include "kit/player.h"
+#include "kit/projectile.h"
 #include "kit/sound.h"
 
 namespace kit {
@@ -70,9 +71,18 @@ RayResult CastAtEnemies(const engine::Engine& e, const Arena* arena, glm::vec3 o
       r.head = false;
       r.blocked = true;
       r.distance = wall->distance;
-      return r;
     }
   if (r.enemy) r.distance = best;
+  // A ball in flight before the enemy or the wall stops the shot.
+  for (Projectile* p : FindProjectiles(e)) {
+    const auto t = p->Raycast(origin, dir, r.enemy || r.blocked ? r.distance : range);
+    if (!t || (r.projectile && *t >= r.distance)) continue;
+    r.blocked = false;
+    r.projectile = p;
+    r.enemy = nullptr;
+    r.head = false;
+    r.distance = *t;
+  }
   return r;
 }
 
@@ -315,6 +325,9 @@ ShotResult WeaponSet::Fire() {
     shot.head = r.ray.head;
     shot.killed = r.killed;
     shot.enemy = h->Serial();
+    shot.to = origin + unit * r.ray.distance;
+  } else if (Projectile* p = r.ray.projectile) {
+    p->ShootDown();
     shot.to = origin + unit * r.ray.distance;
   } else if (r.ray.blocked) {
     shot.target = ShotTarget::kBox;

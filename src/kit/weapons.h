@@ -18,6 +18,7 @@ namespace kit {
 class Arena;
 class EnemyHealth;
 class PlayerController;
+class Projectile;
 
 // What a weapon is made with: a game states each of its weapons as one of these.
 struct WeaponSettings {
@@ -64,6 +65,7 @@ struct RayResult {
   float distance = 0.0f;         // to the enemy, or to the box that stopped the ray
   bool blocked = false;          // a box of the arena came first
   bool head = false;             // the ray goes through the enemy's head zone
+  Projectile* projectile = nullptr;  // a thrown ball came first (then no enemy)
 };
 // Living enemies of the active scene as capsules and head zones; `arena` (may be null) blocks
 // the ray.

@@ -1,5 +1,6 @@
 // The level scene "Map": the selected scene's arena, the player with the weapons of the catalogue, friends,
 // the monster spawners and their waves, the level manager and the UI.
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "game/level/game_panel_manager.h"
 #include "game/level/kit_hooks.h"
 #include "game/level/level_manager.h"
+#include "game/level/monster_roster.h"
 #include "game/level/scene_props.h"
 #include "game/level/wave_banner.h"
 #include "game/menu/photo_to_png.h"
@@ -27,6 +29,7 @@
 #include "kit/waves.h"
 #include "kit/weapons.h"
 #include "scenes/map/arena_layout.h"
+#include "scenes/map/boss_bar.h"
 #include "scenes/map/map_hud.h"
 #include "scenes/map/map_props.h"
 #include "scenes/map/map_waves.h"
@@ -127,14 +130,17 @@ void BuildMap(engine::Scene& s) {
   // ---- monsters, spawners, waves ----
   const int levelIndex = game::DataManager::Instance().LastSelectSceneLastSelectLevel();
   const MapLevel plan = MapLevelFor(levelIndex);
-  engine::SceneObject& monster = kit::MakeEnemyTemplate(
-      s, "Monster", plan.monster, [](engine::SceneObject& o, const kit::MonsterModel& m) {
-        auto& skin = o.AddComponent<game::ChangeSkin>();
-        for (auto* h : m.heads) skin.Heads.emplace_back(h);
-        for (auto* b : m.bodies) skin.Bodys.emplace_back(b);
-        for (auto* l : m.legs) skin.Legs.emplace_back(l);
-        game::ManagerSound::MuteLikeEffects(kit::SoundSource(o, kit::kSoundInWorld));
-      });
+  // Every kind's monsters come from the roster; the walker's template is made first, as ever.
+  game::MonsterRoster& roster =
+      game::MakeMonsterRoster(s.CreateRoot("MonsterRoster"), std::clamp(levelIndex, 0, kTopLevelIndex), &world, &player);
+  roster.dress = [](engine::SceneObject& o, const kit::MonsterModel& m) {
+    auto& skin = o.AddComponent<game::ChangeSkin>();
+    for (auto* h : m.heads) skin.Heads.emplace_back(h);
+    for (auto* b : m.bodies) skin.Bodys.emplace_back(b);
+    for (auto* l : m.legs) skin.Legs.emplace_back(l);
+    game::ManagerSound::MuteLikeEffects(kit::SoundSource(o, kit::kSoundInWorld));
+  };
+  engine::SceneObject& monster = *roster.Template(game::kWalker);
   engine::SceneObject& wavesObj = s.CreateRoot("WaveManager");
   auto& waves = wavesObj.AddComponent<kit::WaveManager>();
   waves.waves = plan.waves;
@@ -173,6 +179,7 @@ void BuildMap(engine::Scene& s) {
   MapHud hud = BuildMapHud(s, player, weapons);
   hud.banner->level = game::SaturatingAdd(levelIndex, 1);
   hud.banner->Follow(waves);
+  if (hud.root) BuildBossBar(hud.root->Object());
   auto& sniper = s.CreateRoot("SniperZoomLink").AddComponent<SniperZoomLink>();
   sniper.player = &player;
   sniper.weapons = &weapons;

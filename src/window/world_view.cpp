@@ -12,8 +12,10 @@
 #include "game/menu/weapon_panel.h"
 #include "kit/arena.h"
 #include "kit/enemy.h"
+#include "kit/enemy_kinds.h"
 #include "kit/kit_world.h"
 #include "kit/pickups.h"
+#include "kit/projectile.h"
 #include "kit/player.h"
 #include "kit/spawner.h"
 #include "kit/weapons.h"
@@ -394,6 +396,32 @@ bool WorldView::DescribeFrom(engine::Engine& e, const engine::SceneObject& cam, 
     AddArena(world->arena, shown && shown->layout ? &shown->layout->look : nullptr, f);
   }
 
+  // The spitters' throws in flight, with a glow that lights the ground under them.
+  for (const kit::Projectile* p : kit::FindProjectiles(e)) {
+    if (p->Spent()) continue;
+    const glm::vec3 at = p->Position();
+    const float spin = static_cast<float>(now_) * 6.f;
+    f.boxes.push_back(Model("spit_ball", glm::rotate(glm::translate(glm::mat4(1.f), at), spin, {0.3f, 1, 0.2f})));
+    WorldSpot light;
+    light.colour = {0.4f, 1.f, 0.25f, 0.6f};
+    light.transform = glm::scale(glm::rotate(glm::translate(glm::mat4(1.f), glm::vec3(at.x, 0.04f, at.z)),
+                                             glm::radians(-90.f), {1, 0, 0}),
+                                 glm::vec3(1.4f));
+    f.spots.push_back(light);
+  }
+  // A boss about to slam: the ground it will strike glows red, brighter as the blow nears.
+  if (const kit::BossBehaviour* boss = kit::FindLivingBoss(e); boss && boss->Telling()) {
+    const kit::BossMove& tell = boss->Moves().back();
+    const float left = static_cast<float>(std::clamp((tell.time + tell.seconds - e.Time().time) / std::max(tell.seconds, 0.01f), 0.0, 1.0));
+    WorldSpot ring;
+    ring.colour = {1.f, 0.15f, 0.05f, 0.35f + 0.5f * (1.f - left)};
+    const glm::vec3 at = boss->Object().WorldPosition();
+    ring.transform = glm::scale(glm::rotate(glm::translate(glm::mat4(1.f), at + glm::vec3(0, 0.05f, 0)),
+                                            glm::radians(-90.f), {1, 0, 0}),
+                                glm::vec3(2.f * tell.radius));
+    f.spots.push_back(ring);
+  }
+
   // Ammunition on the ground: a bright box turning slowly over a warm glow on the grass, so it
   // is seen from across the yard and told apart from the props.
   for (const kit::AmmoPickup* p : kit::FindPickups(e)) {
@@ -580,14 +608,20 @@ void WorldView::AddMonster(const kit::EnemyHealth& h, const Seen& s, bool far, p
   const engine::SceneObject& o = h.Object();
   const engine::SceneObject* model = o.Child("Model");
   if (!model || !model->ActiveSelf()) return;
+  // The kind's own parts; the walker's (and an unknown kind's) are "monster_...".
+  const game::MonsterKind* kind = game::Catalogue::Current().FindMonster(h.kind);
+  const std::string look = kind ? kind->model : std::string("monster");
+  const int heads = look == "monster" ? 3 : 1, legs = look == "monster" ? 2 : 1;
+  const float size = model->local.scale.x;
   glm::mat4 frame = o.WorldMatrix();
   const bool dead = h.Dead();
   if (dead) {
     // Falls over backwards from the feet, whichever death the kit gave it.
     const float fall = static_cast<float>(std::clamp((now_ - s.deadSince) / kFallSeconds, 0.0, 1.0));
     const float eased = fall * fall;
-    frame = glm::translate(frame, model->local.position + glm::vec3(0, 0.18f * eased, 0)) *
-            engine::RotationFromEuler({-90.f * eased, model->local.euler.y, 0.f});
+    frame = glm::scale(glm::translate(frame, model->local.position + glm::vec3(0, 0.18f * eased * size, 0)) *
+                           engine::RotationFromEuler({-90.f * eased, model->local.euler.y, 0.f}),
+                       model->local.scale);
   } else {
     frame *= model->LocalMatrix();
     WorldSpot shade;
@@ -595,7 +629,7 @@ void WorldView::AddMonster(const kit::EnemyHealth& h, const Seen& s, bool far, p
     shade.colour = {0, 0, 0, 0.5f};
     shade.transform = glm::scale(glm::rotate(glm::translate(glm::mat4(1.f), o.WorldPosition() + glm::vec3(0, 0.03f, 0)),
                                              glm::radians(-90.f), {1, 0, 0}),
-                                 glm::vec3(1.2f));
+                                 glm::vec3(1.2f * size));
     f.spots.push_back(shade);
   }
   const float flash = s.flashUntil > now_ ? 0.85f : 0.f;
@@ -613,19 +647,19 @@ void WorldView::AddMonster(const kit::EnemyHealth& h, const Seen& s, bool far, p
     const int i = VariantIndex(part->name);
     if (part->name.rfind("Head", 0) == 0) {
       const glm::mat4 head = glm::rotate(glm::translate(at, {0, bob, 0}), glm::radians(-12.f * strike), {1, 0, 0});
-      f.boxes.push_back(Model("monster_head" + Variant(i % 3), head, flash, tint));
+      f.boxes.push_back(Model(look + "_head" + Variant(i % heads), head, flash, tint));
     } else if (part->name.rfind("Body", 0) == 0) {
       const glm::mat4 body = glm::translate(at, {0, bob, 0});
-      f.boxes.push_back(Model("monster_body" + Variant(i % 3), body, flash, tint));
+      f.boxes.push_back(Model(look + "_body" + Variant(i % heads), body, flash, tint));
       for (float side : {-1.f, 1.f}) {
         const float angle = -28.f * swing * side - 105.f * strike;
         const glm::mat4 arm = glm::rotate(glm::translate(body, {0.36f * side, 0.26f, 0}), glm::radians(angle), {1, 0, 0});
-        f.boxes.push_back(Model("monster_arm" + Variant(i % 3), glm::rotate(arm, glm::radians(-6.f * side), {0, 0, 1}), flash, tint));
+        f.boxes.push_back(Model(look + "_arm" + Variant(i % heads), glm::rotate(arm, glm::radians(-6.f * side), {0, 0, 1}), flash, tint));
       }
     } else if (part->name.rfind("Leg", 0) == 0) {
       for (float side : {-1.f, 1.f}) {
         const glm::mat4 leg = glm::rotate(glm::translate(at, {0.13f * side, 0.45f, 0}), glm::radians(32.f * swing * side), {1, 0, 0});
-        f.boxes.push_back(Model("monster_leg" + Variant(i % 2), leg, flash, tint));
+        f.boxes.push_back(Model(look + "_leg" + Variant(i % legs), leg, flash, tint));
       }
     }
   }

@@ -57,6 +57,27 @@ int StatusOf(int waitStatus) {
   return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
 }
 
+// Whether a copy draws with the GL driver: a window, or a headless run rendering off screen.
+bool DrawsWithGl(const std::vector<std::string>& args) {
+  bool headless = false, render = false;
+  for (const std::string& a : args) {
+    headless = headless || a == "--headless";
+    render = render || a == "--render";
+  }
+  return render || !headless;
+}
+
+// In the child, before it starts: the sanitizers' leak check at exit off. The GL driver's
+// thread storage makes the leak checker itself crash at the exit of a copy that drew (it reads
+// a stale dynamic thread storage entry; the library's bug, not the game's), which reported
+// nothing but turned a good run into status 134. Headless copies, which play the whole game
+// without the driver, keep the check.
+void NoLeakCheckAtExit() {
+  const char* old = getenv("ASAN_OPTIONS");
+  const std::string options = std::string(old ? old : "") + (old && *old ? ":" : "") + "detect_leaks=0";
+  setenv("ASAN_OPTIONS", options.c_str(), 1);
+}
+
 // Starts the game with these arguments, its standard output into a pipe (and its standard input
 // from one when `withInput`), its standard error into errPath. fds: [0] the child's output to
 // read, [1] its input to write (-1 without). The pipes are close-on-exec, so that one game never
@@ -74,6 +95,7 @@ pid_t StartGame(const std::vector<std::string>& args, const std::string& errPath
     if (err >= 0) dup2(err, 2);
     char go;
     if (start.gate >= 0 && read(start.gate, &go, 1) != 1) _exit(127);
+    if (DrawsWithGl(args)) NoLeakCheckAtExit();
     if (start.beforeExec) start.beforeExec();
     std::vector<std::string> copy = args;
     std::vector<char*> argv;

@@ -76,7 +76,91 @@ Catalogue Build() {
   walker.hitPointsPerLevel = 8.0f;
   walker.speedPerLevel = 0.06f;  // at the top level still slower than the player's 4
   walker.damagePerLevel = 0.5f;
-  c.monsters = {walker};
+  walker.reward = 100;
+
+  MonsterKind runner;
+  runner.name = kRunner;
+  runner.model = "runner";
+  runner.settings.hitPoints = 45;
+  runner.settings.moveSpeed = 5.0f;  // outruns the player: it is shot, not fled from
+  runner.settings.attackRange = 1.4f;
+  runner.settings.attackDamage = 5;
+  runner.settings.attackCooldown = 0.8f;
+  runner.settings.heads = runner.settings.bodies = runner.settings.legs = 1;
+  runner.settings.headHalfExtents = glm::vec3(0.15f);
+  runner.settings.dropMagazines = 0.34f;  // a pack of three leaves one magazine
+  runner.settings.hitClip = clips::MonsterHit;
+  runner.settings.attackClip = clips::RunnerAttack;
+  runner.traits.scale = 0.85f;
+  runner.hitPointsPerLevel = 3.0f;
+  runner.speedPerLevel = 0.02f;
+  runner.damagePerLevel = 0.25f;
+  runner.reward = 50;
+  runner.pack = 4;
+
+  MonsterKind brute;
+  brute.name = kBrute;
+  brute.model = "brute";
+  brute.settings.hitPoints = 300;  // three walkers
+  brute.settings.moveSpeed = 1.6f;
+  brute.settings.attackRange = 1.9f;
+  brute.settings.attackDamage = 16;
+  brute.settings.attackCooldown = 1.8f;
+  brute.settings.heads = brute.settings.bodies = brute.settings.legs = 1;
+  brute.settings.dropMagazines = 2.0f;
+  brute.settings.hitClip = clips::BruteHit;
+  brute.settings.attackClip = clips::BruteAttack;
+  brute.traits.scale = 1.3f;
+  brute.traits.knockBack = 2.5f;
+  brute.hitPointsPerLevel = 24.0f;
+  brute.speedPerLevel = 0.03f;
+  brute.damagePerLevel = 0.8f;
+  brute.reward = 300;
+
+  MonsterKind spitter;
+  spitter.name = kSpitter;
+  spitter.model = "spitter";
+  spitter.settings.hitPoints = 70;
+  spitter.settings.moveSpeed = 2.4f;
+  spitter.settings.attackRange = 9.0f;  // stands off there; its blows are its throws
+  spitter.settings.attackDamage = 0;
+  spitter.settings.attackCooldown = 1.0f;
+  spitter.settings.heads = spitter.settings.bodies = spitter.settings.legs = 1;
+  spitter.settings.dropMagazines = 1.0f;
+  spitter.settings.hitClip = clips::MonsterHit;
+  spitter.traits.throwRange = 10.0f;
+  spitter.traits.keepAway = 6.0f;
+  spitter.traits.throwCooldown = 2.5f;
+  spitter.traits.projectile = {.speed = 7.0f, .damage = 12.0f, .radius = 0.22f, .life = 5.0f};
+  spitter.traits.throwClip = clips::SpitterThrow;
+  spitter.hitPointsPerLevel = 5.0f;
+  spitter.speedPerLevel = 0.02f;
+  spitter.reward = 150;
+
+  MonsterKind boss;
+  boss.name = kBoss;
+  boss.model = "boss";
+  boss.settings.hitPoints = 2000;
+  boss.settings.moveSpeed = 1.8f;
+  boss.settings.attackRange = 2.6f;
+  boss.settings.attackDamage = 20;
+  boss.settings.attackCooldown = 1.5f;
+  boss.settings.heads = boss.settings.bodies = boss.settings.legs = 1;
+  boss.settings.dropMagazines = 4.0f;
+  boss.settings.hitClip = clips::BruteHit;
+  boss.settings.attackClip = clips::BruteAttack;
+  boss.traits.scale = 2.0f;
+  boss.traits.knockBack = 2.0f;
+  boss.traits.boss = true;
+  boss.traits.bossTraits.tellClip = clips::BossTell;
+  boss.traits.bossTraits.slamClip = clips::BossSlam;
+  boss.traits.bossTraits.callClip = clips::BossCall;
+  boss.hitPointsPerLevel = 120.0f;
+  boss.speedPerLevel = 0.01f;
+  boss.damagePerLevel = 0.5f;
+  boss.reward = 2000;
+
+  c.monsters = {walker, runner, brute, spitter, boss};
   c.arenas = {
       {0, "THE YARD", "scene_yard", "yard"},
       {1, "THE DEPOT", "scene_depot", "depot"},

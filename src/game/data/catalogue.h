@@ -12,6 +12,7 @@
 #include "game/data/arena_data.h"
 #include "game/economy/reward.h"
 #include "kit/enemy.h"
+#include "kit/enemy_kinds.h"
 #include "kit/weapons.h"
 
 namespace game {
@@ -47,19 +48,29 @@ struct StoreGoods {
   std::vector<Reward> rewards;
 };
 
-// A kind of monster: how it is built at the first level, and how much each later level adds.
+// A kind of monster: how it is built at the first level, how much each later level adds, what
+// else it does, what it looks like and what a kill pays.
 struct MonsterKind {
-  std::string name;
+  std::string name;  // its monsters' EnemyHealth::kind, what kills are counted by
   kit::EnemySettings settings;
   float hitPointsPerLevel = 0.0f;
   float speedPerLevel = 0.0f;
   float damagePerLevel = 0.0f;
+  kit::KindTraits traits;       // knock-back, throwing, the boss's moves, its size
+  std::string model = "monster";  // its parts are the models <model>_head<i>, _body<i>, _arm<i>, _leg<i>
+  int reward = 100;             // cash per kill
+  int pack = 1;                 // how many come together (one spawn of the kind brings them all)
 
   // The settings at a level index (0 is the first level).
   kit::EnemySettings AtLevel(int level) const;
 };
 
-inline constexpr const char* kWalker = "Walker";  // the monster every level sends today
+// The kinds of monster, in the catalogue's order.
+inline constexpr const char* kWalker = "Walker";    // the first level's monster
+inline constexpr const char* kRunner = "Runner";    // fast and weak, in packs
+inline constexpr const char* kBrute = "Brute";      // slow and tough, knocks the player back
+inline constexpr const char* kSpitter = "Spitter";  // keeps its distance and throws
+inline constexpr const char* kBoss = "Boss";        // large: charges, slams, calls walkers in
 
 // An arena: where a scene's levels are played. Its scene index keys its own progress (the
 // selected level, furthest level, stars and locks of "SelectScene-{scene}-..."), so the yard,

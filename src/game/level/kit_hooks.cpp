@@ -24,7 +24,7 @@ void OnEnemySpawned(engine::SceneObject& monster) {
 
 void OnEnemyDied(const kit::MonsterKilled& killed) {
   if (MiniMapPanel* map = MiniMap(); map && killed.object) map->UnRegisterEnemy(*killed.object);
-  if (LevelManager* level = LevelManager::Instance.get()) level->MonsterDie(killed.head);
+  if (LevelManager* level = LevelManager::Instance.get()) level->MonsterDie(killed.head, killed.kind);
 }
 
 int ChooseStartWeapon(const std::vector<std::string>& names, const std::vector<bool>& carried,

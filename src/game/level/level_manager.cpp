@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/data/cash.h"
+#include "game/data/catalogue.h"
 #include "game/data/data_manager.h"
 #include "game/data/saturating.h"
 #include "game/level/game_panel_manager.h"
@@ -99,6 +100,7 @@ void LevelManager::SetPlayerPosition() {
 void LevelManager::InitLevel() {
   currHeadNum = 0;
   DeadEnemyNum = 0;
+  killsByKind_.clear();
   TotalEnemyNum = 0;
   const kit::WaveManager* wm = waveManager_.get();
   if (!wm) {
@@ -110,9 +112,11 @@ void LevelManager::InitLevel() {
   TotalEnemyNum = static_cast<int32_t>(total);
 }
 
-void LevelManager::MonsterDie(bool isHead) {
+void LevelManager::MonsterDie(bool isHead, std::string_view kind) {
   if (GameOvering_) return;
-  AddCoin(kCashPerKill);
+  const MonsterKind* k = kind.empty() ? nullptr : Catalogue::Current().FindMonster(kind);
+  AddCoin(k ? k->reward : kCashPerKill);
+  ++killsByKind_[k ? k->name : std::string(kWalker)];
   ++DeadEnemyNum;
   UpdateDeadNumUI();
   ManagerSound* sound = ManagerSound::Instance.get();

@@ -3,6 +3,9 @@
 // the spawners report, pays cash per kill, tracks kill streaks and completes the level.
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/engine.h"
@@ -39,8 +42,11 @@ class LevelManager : public engine::Component {
   // The mesh the player is placed on; the scene's first one when unset.
   void SetNavWorld(kit::NavWorld* w);
 
-  // One enemy died; the spawners' kill signal (kit_hooks) is the only caller.
-  void MonsterDie(bool isHead);
+  // One enemy died; the spawners' kill signal (kit_hooks) is the only caller. Its kind (a
+  // catalogue name) says what the kill pays; an unknown or empty kind pays the walker's.
+  void MonsterDie(bool isHead, std::string_view kind = {});
+  // Kills this level by kind, for the record.
+  const std::map<std::string, int32_t, std::less<>>& KillsByKind() const { return killsByKind_; }
   void AddCoin(int addNum);
   void HeadshotKillDownCount();
   void UpdateDeadNumUI();
@@ -75,6 +81,7 @@ class LevelManager : public engine::Component {
   int32_t zuiHouLianShaSuoYin_ = -1;
   bool GameOvering_ = false;
   int starsEarned_ = 0;
+  std::map<std::string, int32_t, std::less<>> killsByKind_;
   std::function<void()> winCallback_;  // made at first use, then reused
   engine::Connection firstWave_;  // starts the level's clock
   double startedAt_ = -1;         // game time of the first wave; -1 before it

@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "game/data/catalogue.h"
 
@@ -66,9 +67,16 @@ TEST(SoundManifest, EveryClipOfTheCatalogueIsListed) {
   for (const game::WeaponData& w : c.weapons)
     for (const std::string& clip : {w.settings.shotClip, w.settings.reloadClip, w.settings.emptyClip})
       EXPECT_TRUE(clips.count(clip)) << w.name << ": " << clip;
-  for (const game::MonsterKind& m : c.monsters)
-    for (const std::string& clip : {m.settings.hitClip, m.settings.attackClip})
-      EXPECT_TRUE(clips.count(clip)) << m.name << ": " << clip;
+  for (const game::MonsterKind& m : c.monsters) {
+    std::vector<std::string> used{m.settings.hitClip};
+    // A kind whose blows do no harm (a thrower) strikes silently; its throws have the sound.
+    if (m.settings.attackDamage > 0) used.push_back(m.settings.attackClip);
+    if (m.traits.throwRange > 0) used.push_back(m.traits.throwClip);
+    if (m.traits.boss)
+      for (const std::string& clip : {m.traits.bossTraits.tellClip, m.traits.bossTraits.slamClip, m.traits.bossTraits.callClip})
+        used.push_back(clip);
+    for (const std::string& clip : used) EXPECT_TRUE(clips.count(clip)) << m.name << ": " << clip;
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "game/data/data_manager.h"
 #include "game/level/game_panel_manager.h"
 #include "game/level/level_manager.h"
+#include "game/level/monster_roster.h"
 #include "game/level/mini_map.h"
 #include "game/level/mission_state_panel.h"
 #include "game/level/result_panels.h"
@@ -141,7 +142,8 @@ TEST_F(MapSceneTest, TheSelectedLevelSetsTheWavesAndTheMonsters) {
     ASSERT_FALSE(enemies.empty());
     EXPECT_FLOAT_EQ(enemies[0]->maxHitPoints, plan.monster.hitPoints);
     EXPECT_FLOAT_EQ(enemies[0]->Object().GetComponent<kit::EnemyController>()->moveSpeed, plan.monster.moveSpeed);
-    for (auto* sp : kit::FindSpawners(engine())) EXPECT_EQ(sp->limit, plan.spawnerLimit);
+    for (auto* sp : kit::FindSpawners(engine()))
+      if (sp != game::MonsterRoster::Instance->spawner.get()) EXPECT_EQ(sp->limit, plan.spawnerLimit);
   }
 }
 
