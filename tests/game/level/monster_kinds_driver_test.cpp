@@ -176,6 +176,8 @@ TEST_F(KindsTest, TheBossCallsWalkersInAndItsBarShows) {
 }
 
 TEST_F(KindsTest, KillsCountByKindAndPayTheKindsReward) {
+  game_.Do("seconds 4");  // past the level's opening count: the first wave is out
+  ASSERT_GT(game_.Ask("level")["live"].get<int>(), 0);
   game_.Ask("kit spawn Runner 10 2");
   SpawnOne("Brute", 12);
   SpawnOne("Walker", 12);  // one left standing: the level goes on (a win would pay too)
