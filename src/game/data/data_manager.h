@@ -58,12 +58,20 @@ class DataManager : public Singleton<DataManager> {
   void SetMusicMute(bool v) { Set(save::kMusicMute, v); }
   bool FollowControl() const { return Get(save::kFollowControl); }
   void SetFollowControl(bool v) { Set(save::kFollowControl, v); }
+  bool SwitchWhenEmpty() const { return Get(save::kSwitchWhenEmpty); }
+  void SetSwitchWhenEmpty(bool v) { Set(save::kSwitchWhenEmpty, v); }
+  bool ZoomToggles() const { return Get(save::kZoomToggles); }
+  void SetZoomToggles(bool v) { Set(save::kZoomToggles, v); }
   bool FirstOpenGame() const { return Get(save::kFirstOpenGame); }
   void SetFirstOpenGame(bool v) { Set(save::kFirstOpenGame, v); }
   bool FirstInitWeapon() const { return Get(save::kFirstInitWeapon); }
   void SetFirstInitWeapon(bool v) { Set(save::kFirstInitWeapon, v); }
   int OpenTouchTipOnDay() const { return Get(save::kOpenTouchTipOnDay); }
   void SetOpenTouchTipOnDay(int v) { Set(save::kOpenTouchTipOnDay, v); }
+  // The level's touch controls: shown while the last input was a touch (Auto), always or never.
+  enum class TouchControlsMode { Auto = 0, On = 1, Off = 2 };
+  TouchControlsMode TouchControls() const { return static_cast<TouchControlsMode>(Get(save::kTouchControls)); }
+  void SetTouchControls(TouchControlsMode m) { Set(save::kTouchControls, static_cast<int>(m)); }
   bool RemoveAD() const { return Get(save::kRemoveAD); }
   void SetRemoveAD(bool v) { Set(save::kRemoveAD, v); }
   int ZuiDaLianSha() const { return Get(save::kZuiDaLianSha); }

@@ -12,6 +12,7 @@ class MissionLosePanel;
 class MissionStatePanel;
 class MissionWinPanel;
 class PausePanel;
+class SetPanel;
 
 class GamePanelManager : public engine::Component {
  public:
@@ -26,9 +27,14 @@ class GamePanelManager : public engine::Component {
   engine::Ref<game::MissionStatePanel> MissionStatePanel;
   engine::Ref<game::MissionWinPanel> MissionWinPanel;
   engine::Ref<game::PausePanel> PausePanel;
+  engine::Ref<game::SetPanel> SetPanel;  // over the pause screen
+
 
   // Interstitial first, then the pause screen (the touch controls are away meanwhile).
   void OnClickPause();
+  // The settings over the pause screen, and back to it.
+  void OnSetClick();
+  void OnSetBackClick();
 
   // A won or lost screen was asked for: the level is over, so the pause screen goes and
   // neither pause button does anything any more.
@@ -37,7 +43,8 @@ class GamePanelManager : public engine::Component {
 
   void Created() override;
   void FirstFrame() override;
-  // Escape is the Pause button while the level plays and Resume on the pause screen.
+  // Escape is the Pause button while the level plays, Resume on the pause screen and Back on
+  // the settings; nothing while the settings wait for a key.
   void Frame() override;
 
  private:

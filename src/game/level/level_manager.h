@@ -71,6 +71,7 @@ class LevelManager : public engine::Component {
   bool GameOvering_ = false;
   int starsEarned_ = 0;
   std::function<void()> winCallback_;  // made at first use, then reused
+  engine::Connection lookSettings_;    // the look settings, applied again when they change
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "game/data/data_manager.h"
+#include "game/data/settings.h"
 #include "kit/player.h"
 #include "kit/weapons.h"
 
@@ -32,11 +33,17 @@ float LookSmoothingFor(float smoothSpeed) {
 }
 
 void ApplySavedPlayer(kit::PlayerController& player) {
-  const DataManager& data = DataManager::Instance();
   player.maxHitPoints = static_cast<float>(StartMaxHp());
   player.hitPoints = player.maxHitPoints;
+  ApplySavedLook(player);
+}
+
+void ApplySavedLook(kit::PlayerController& player) {
+  const DataManager& data = DataManager::Instance();
   player.lookScale = LookScaleFor(data.Sensitivity());
   player.lookSmoothing = LookSmoothingFor(data.SmoothSpeed());
+  player.invertLook = data.Get(save::kInvertY);
+  player.fieldOfView = VerticalFieldOfView(data.Get(save::kFieldOfView));
 }
 
 void TieGrenadesToSave(kit::WeaponSet& set) {

@@ -14,8 +14,10 @@ inline constexpr float kBaseSensitivity = 0.29f;
 
 // CurrMaxHP held to 1 .. LimitMaxHP.
 int StartMaxHp();
-// Full health at the saved maximum, and the look speed and smoothing of the settings.
+// Full health at the saved maximum, and the look settings.
 void ApplySavedPlayer(kit::PlayerController& player);
+// The look speed, smoothing, inverted look and field of view of the settings.
+void ApplySavedLook(kit::PlayerController& player);
 // View degrees per degree of look input; the default sensitivity gives 1.
 float LookScaleFor(float sensitivity);
 // Seconds a look movement is spread over: 0 none, up to a heavy lag at 1.

@@ -14,6 +14,7 @@
 #include "game/level/zoom_ui.h"
 #include "kit/player.h"
 #include "kit/weapons.h"
+#include "scenes/map/map_settings.h"
 #include "scenes/widgets.h"
 
 namespace scenes {
@@ -345,13 +346,16 @@ MapHud BuildMapHud(engine::Scene& s, kit::PlayerController& player, kit::WeaponS
   engine::SceneObject& pauseObj = Rect(rootObj, "PausePanel", {0, 0}, {520, 420}, kPanelBack);
   auto& pause = pauseObj.AddComponent<game::PausePanel>();
   root.PausePanel = &pause;
-  Label(pauseObj, "Title", {0, 150}, {440, 60}, "Paused", 40);
-  TextButton(pauseObj, "OnResume", {0, 55}, {300, 70}, "Resume", kButton, Call(&pause, &game::PausePanel::OnResume));
-  TextButton(pauseObj, "OnReStart", {0, -35}, {300, 70}, "Restart", kButtonQuiet,
+  Label(pauseObj, "Title", {0, 160}, {440, 60}, "Paused", 40);
+  TextButton(pauseObj, "OnResume", {0, 80}, {300, 70}, "Resume", kButton, Call(&pause, &game::PausePanel::OnResume));
+  TextButton(pauseObj, "OnReStart", {0, 0}, {300, 70}, "Restart", kButtonQuiet,
              Call(&pause, &game::PausePanel::OnReStart));
-  TextButton(pauseObj, "OnMenuClick", {0, -125}, {300, 70}, "Menu", kButtonQuiet,
+  TextButton(pauseObj, "OnSetClick", {0, -80}, {300, 70}, "Settings", kButtonQuiet,
+             Call(&pause, &game::PausePanel::OnSetClick));
+  TextButton(pauseObj, "OnMenuClick", {0, -160}, {300, 70}, "Menu", kButtonQuiet,
              Call(&pause, &game::PausePanel::OnMenuClick));
   pauseObj.SetActive(false);
+  BuildLevelSettings(rootObj, root);
 
   return hud;
 }

@@ -10,6 +10,7 @@
 #include "scenes/menu/menu_panels.h"
 #include "scenes/menu/menu_widgets.h"
 #include "scenes/scenes.h"
+#include "scenes/settings_panel.h"
 
 namespace scenes::menu {
 namespace {
@@ -39,12 +40,6 @@ class PrepareMapOnShow : public engine::Component {
  public:
   void Enabled() override { PrepareMap(); }
 };
-
-engine::Switch& LabelledSwitch(engine::SceneObject& panel, const std::string& name, const char* caption, float x) {
-  Label(panel, name + "Caption", {x, -120}, {300, 40}, caption, 26.f, kSoft);
-  auto& o = Rect(panel, name, {x, -175}, {110, 48}, kCardFill);
-  return o.AddComponent<engine::Switch>();
-}
 
 }  // namespace
 
@@ -171,23 +166,8 @@ game::WeaponPanel& BuildWeaponPanel(engine::SceneObject& canvas) {
 
 game::SetPanel& BuildSetPanel(engine::SceneObject& canvas) {
   auto& o = FullPanel(canvas, "SetPanel", "SETTINGS");
-  auto& settings = o.AddComponent<game::SetPanel>();
   BackButton(o);
-
-  settings.txtSens = &Label(o, "txtSens", {0, 160}, {700, 40}, "", 28.f);
-  auto& sens = Rect(o, "SenSlider", {0, 110}, {700, 36}, kCardFill).AddComponent<engine::Slider>();
-  sens.minValue = kSensitivityRange.min;
-  sens.maxValue = kSensitivityRange.max;
-  settings.SenSlider = &sens;
-  settings.txtSmooth = &Label(o, "txtSmooth", {0, 40}, {700, 40}, "", 28.f);
-  auto& smooth = Rect(o, "SmoothSlider", {0, -10}, {700, 36}, kCardFill).AddComponent<engine::Slider>();
-  smooth.minValue = kSmoothRange.min;
-  smooth.maxValue = kSmoothRange.max;
-  settings.SmoothSlider = &smooth;
-
-  settings.Music = &LabelledSwitch(o, "Music", "MUSIC", -380);
-  settings.Audio = &LabelledSwitch(o, "Audio", "SOUND", 0);
-  settings.FollowControl = &LabelledSwitch(o, "FollowControl", "FOLLOW CONTROL", 380);
+  auto& settings = BuildSettingsContent(o);
   o.SetActive(false);
   return settings;
 }
