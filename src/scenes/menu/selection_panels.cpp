@@ -108,26 +108,47 @@ game::WeaponPanel& BuildWeaponPanel(engine::SceneObject& canvas) {
   auto& armoury = o.AddComponent<game::WeaponPanel>();
   BackButton(o);
 
-  // The items: one per weapon of the catalogue, named after the weapon.
-  auto& items = Rect(o, "WeaponItems", {-300, 10}, {560, 360});
+  // The items: one per weapon of the catalogue, named after the weapon, each with its class
+  // and its numbers as bars against the catalogue's best.
+  auto& items = Rect(o, "WeaponItems", {-300, 0}, {560, 410});
   const std::vector<game::WeaponData>& weapons = game::Catalogue::Current().weapons;
+  const game::WeaponStatTops tops = game::StatTops(weapons);
   for (size_t i = 0; i < weapons.size(); ++i) {
     const game::WeaponData& w = weapons[i];
     const int col = static_cast<int>(i) % kWeaponColumns, row = static_cast<int>(i) / kWeaponColumns;
-    auto& card = Rect(items, w.name, {-185.f + 185.f * static_cast<float>(col), 85.f - 170.f * static_cast<float>(row)},
-                      {170, 150}, kCardFill);
+    auto& card = Rect(items, w.name, {-185.f + 185.f * static_cast<float>(col), 102.f - 205.f * static_cast<float>(row)},
+                      {170, 200}, kCardFill);
     card.AddComponent<engine::Button>();  // bound by the armoury
     auto& item = card.AddComponent<game::WeaponItem>();
     item.UnLockPrice = w.price;
     item.defUnLocked = w.defUnLocked;
     item.defEquiped = w.defEquiped;
     item.FirstSelectWeapon = w.FirstSelectWeapon;
-    item.Select = &Picture(card, "Select", {0, 0}, {170, 150}, "", kHighlight);
+    item.Select = &Picture(card, "Select", {0, 0}, {170, 200}, "", kHighlight);
     // The badges sit in the top corners, clear of the weapon's picture.
-    item.Weapon = &Picture(card, "Weapon", {0, 6}, {150, 80}, w.model);
-    Label(card, "WeaponName", {0, -50}, {165, 28}, w.name, 20.f);
-    item.Lock = &Picture(card, "Lock", {70, 61}, {26, 26}, "lock");
-    item.Equiped = &Picture(card, "Equiped", {-70, 61}, {26, 26}, "check", {0.4f, 0.9f, 0.5f, 1.f});
+    item.Weapon = &Picture(card, "Weapon", {0, 44}, {150, 56}, w.model);
+    Label(card, "WeaponName", {0, 2}, {165, 26}, w.name, 20.f);
+    Label(card, "WeaponClass", {0, -22}, {165, 18}, w.weaponClass, 15.f, kSoft);
+    const game::WeaponStats stats = game::StatsOf(w);
+    const struct {
+      const char* name;
+      const char* caption;
+      float share;
+    } bars[] = {{"Damage", "DAMAGE", stats.damage / tops.damage},
+                {"FireRate", "RATE", stats.fireRate / tops.fireRate},
+                {"Magazine", "MAGAZINE", stats.magazine / tops.magazine},
+                {"ReloadTime", "RELOAD", stats.reloadTime / tops.reloadTime}};
+    float y = -42;
+    for (const auto& b : bars) {
+      Label(card, std::string(b.name) + "Caption", {-45, y}, {70, 14}, b.caption, 12.f, kSoft,
+            engine::TextLabel::Align::Left);
+      auto& bar = Rect(card, b.name, {38, y}, {86, 8}).AddComponent<engine::Slider>();
+      bar.interactable = false;
+      bar.SetValueWithoutNotify(b.share);
+      y -= 16;
+    }
+    item.Lock = &Picture(card, "Lock", {70, 86}, {26, 26}, "lock");
+    item.Equiped = &Picture(card, "Equiped", {-70, 86}, {26, 26}, "check", {0.4f, 0.9f, 0.5f, 1.f});
     item.Select->Object().SetActive(false);
     item.Lock->Object().SetActive(false);
     item.Equiped->Object().SetActive(false);
