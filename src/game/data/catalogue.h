@@ -33,7 +33,7 @@ struct WeaponData {
   bool defUnLocked = false;      // owned from the first run
   bool defEquiped = false;       // marked equipped from the first run (only with defUnLocked)
   bool FirstSelectWeapon = false;  // the armoury's selection on the first run
-  std::string weaponClass;         // what the armoury calls it: "Pistol", "Sniper rifle"
+  std::string weaponClass{};       // what the armoury calls it: "Pistol", "Sniper rifle"
 };
 
 // A weapon's numbers as the armoury shows them: damage a shot, shots a second, rounds a
