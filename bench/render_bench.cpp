@@ -1,7 +1,9 @@
-// Cost of drawing the game at 1280x720 off screen (Mesa's software renderer where there is no
-// GPU): a frame of the menu, a frame of the level with a crowd of live enemies, and start-up to
-// the first drawn menu frame. A frame is the engine's step, the drawing and the wait until the
-// renderer is done with it; a window adds only the copy to the screen.
+// Cost of drawing the game off screen (Mesa's software renderer where there is no GPU): a frame
+// of the menu, a frame of a level in the night district (the arena with the most geometry and
+// lamps) with a crowd of live monsters in view, at 1280x720 and 1920x1080, and start-up to the
+// first drawn menu frame. A frame is the engine's step, the drawing and the wait until the
+// renderer is done with it; a window adds only the copy to the screen. RAVELMOOR_RENDER_PATH=legacy
+// draws the old way (scripts/bench-render runs both).
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 #include <benchmark/benchmark.h>
@@ -16,6 +18,8 @@
 #include "app/runtime.h"
 #include "window/world_view.h"
 #include "engine/engine.h"
+#include "game/data/data_manager.h"
+#include "kit/enemy.h"
 #include "kit/control.h"
 #include "kit/kit_world.h"
 #include "kit/player.h"
@@ -41,10 +45,14 @@ struct RenderedGame {
   std::unique_ptr<app::Runtime> rt;
 
   // Opens the screen and starts the scene; false (with the reason) without a usable OpenGL.
-  bool Start(const std::string& scene, std::string* error) {
+  // arena: the scene index a level plays in.
+  bool Start(const std::string& scene, std::string* error, int height = 720, int arena = 0) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (!screen.Open(app::GameScreenOptions(true), error)) return false;
+    platform::ScreenOptions so = app::GameScreenOptions(true);
+    so.height = height;
+    so.width = height * 16 / 9;
+    if (!screen.Open(so, error)) return false;
     views.Connect(screen);
     capture = std::make_unique<platform::ScreenCapture>(screen);
     app::RuntimeOptions ro;
@@ -52,6 +60,16 @@ struct RenderedGame {
     ro.seed = 9;
     ro.firstScene = scene;
     ro.capture = capture.get();
+    if (arena != 0) {
+      // Chosen in the save before the runtime opens it, as the scene chooser leaves it.
+      ro.firstScene = "Menu";
+      rt = std::make_unique<app::Runtime>(ro);
+      rt->Start();
+      game::DataManager::Instance().SetLastSelectScene(arena);
+      Engine().LoadScene(scene);
+      Engine().Tick(app::Runtime::kHeadlessDelta);
+      return true;
+    }
     rt = std::make_unique<app::Runtime>(ro);
     rt->Start();
     return true;
@@ -85,14 +103,40 @@ void BM_MenuFrame(benchmark::State& state) {
   for (int i = 0; i < 5; ++i) g.Frame();  // the cover with the day's check-in over it
   for (auto _ : state) g.Frame();
   state.SetLabel(RendererName());
+  const platform::DrawCounts counts = g.screen.LastDrawCounts();
+  state.counters["draws"] = counts.drawCalls;
+  state.counters["triangles"] = static_cast<double>(counts.triangles);
+  state.counters["textures"] = counts.textureSwitches;
 }
 BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMillisecond);
 
+// The scene index of the night district.
+constexpr int kDistrict = 2;
+
+// Puts the crowd in rows before the player, all within the view, walking slowly towards it.
+void StandInView(engine::Engine& e) {
+  kit::PlayerController* player = kit::FindPlayer(e);
+  const glm::vec3 eye = player->Object().WorldPosition();
+  const std::vector<kit::EnemyHealth*> crowd = kit::LiveEnemies(e);
+  const int perRow = 10;
+  for (size_t i = 0; i < crowd.size(); ++i) {
+    const int row = static_cast<int>(i) / perRow, col = static_cast<int>(i) % perRow;
+    const float ahead = 6.f + 1.6f * static_cast<float>(row);
+    const float across = (static_cast<float>(col) / (perRow - 1) - 0.5f) * 1.4f * ahead;
+    auto* c = crowd[i]->Object().GetComponent<kit::EnemyController>();
+    if (!c) continue;
+    c->moveSpeed = 0.5f;
+    c->SetPosition(eye + glm::vec3(across, 0, ahead));
+  }
+  kit::AimAt(e, eye + glm::vec3(0, 1.2f, 10.f));
+}
+
 void BM_LevelFrame(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
+  const int height = static_cast<int>(state.range(1));
   RenderedGame g;
   std::string err;
-  if (!g.Start("Map", &err)) {
+  if (!g.Start("Map", &err, height, kDistrict)) {
     state.SkipWithError(err.c_str());
     return;
   }
@@ -105,10 +149,21 @@ void BM_LevelFrame(benchmark::State& state) {
   for (size_t i = kit::LiveEnemies(e).size(); i < static_cast<size_t>(n); ++i) spawners[i % spawners.size()]->Spawn();
   for (auto* sp : spawners) sp->paused = true;
   for (int i = 0; i < 5; ++i) g.Frame();
-  for (auto _ : state) g.Frame();
+  StandInView(e);
+  g.Frame();
+  const platform::DrawCounts counts = g.screen.LastDrawCounts();
+  int frames = 0;
+  for (auto _ : state) {
+    g.Frame();
+    // Back in their rows now and then, so the crowd stays in view however long the run.
+    if (++frames % 120 == 0) StandInView(e);
+  }
   state.counters["live"] = static_cast<double>(kit::LiveEnemies(e).size());
+  state.counters["draws"] = counts.drawCalls;
+  state.counters["triangles"] = static_cast<double>(counts.triangles);
+  state.counters["textures"] = counts.textureSwitches;
 }
-BENCHMARK(BM_LevelFrame)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrame)->Args({50, 720})->Args({100, 720})->Args({100, 1080})->Unit(benchmark::kMillisecond);
 
 // From nothing to the first menu frame drawn: the display's start, the GL context and its
 // driver, the text faces, the save store, the scene and one drawn frame. Only the first time in

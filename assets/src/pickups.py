@@ -53,12 +53,16 @@ def supply_pack(d):
 
 def ammo_box(d):
     m = Model("item_ammo")
-    green = m.material((0.26, 0.32, 0.18), metal=0.3, rough=0.6)
+    # Amber with a glowing band: a box lying on the grass is seen from across the yard.
+    amber = m.material((1.0, 0.6, 0.08), metal=0.1, rough=0.45, glow=(0.5, 0.26, 0.02))
+    band = m.material((1.0, 0.95, 0.6), rough=0.3, glow=(1.0, 0.85, 0.4))
+    dark = m.material((0.22, 0.18, 0.1), metal=0.4, rough=0.5)
     brass = m.material((0.82, 0.64, 0.25), metal=0.9, rough=0.3)
-    m.box((0.3, 0.18, 0.14), mat=green, bevel=0.015)
-    m.box((0.31, 0.03, 0.15), at=(0, 0.08, 0), mat=green, bevel=0.01)
-    m.box((0.12, 0.025, 0.025), at=(0, 0.11, 0), mat=green)
-    m.box((0.08, 0.05, 0.005), at=(0, 0, 0.072), mat=brass)
+    m.box((0.3, 0.18, 0.14), mat=amber, bevel=0.015)
+    m.box((0.31, 0.03, 0.15), at=(0, 0.08, 0), mat=dark, bevel=0.01)
+    m.box((0.12, 0.025, 0.025), at=(0, 0.11, 0), mat=dark)
+    m.box((0.306, 0.035, 0.146), at=(0, -0.02, 0), mat=band)
+    m.box((0.08, 0.05, 0.005), at=(0, 0.03, 0.072), mat=brass)
     m.export(d)
 
 

@@ -1,5 +1,7 @@
 // Driver commands of the engine layer: frames, input, clock and generic queries.
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "app/commands.h"
 #include "app/driver.h"
@@ -60,16 +62,19 @@ void KeyCmd(CommandContext& c) {
   ExpectArgs(c, 1, 1, "key NAME");
   auto k = engine::KeyFromName(c.args[0]);
   if (!k) throw DriverError("unknown key: " + c.args[0]);
+  c.engine.GetInput().NoteKind(engine::InputKind::Desktop);
   c.engine.GetInput().PressKey(*k);
   c.runFrames(1);
 }
 
-void Click(CommandContext& c) {
+// `click` and `drag` are the mouse's; `finger click` and `finger drag` the same on a touch screen.
+void Click(CommandContext& c, engine::InputKind kind) {
   ExpectArgs(c, 1, 1, "click PATH");
   auto& b = Widget<engine::Button>(c, c.args[0], "button");
   if (!b.IsEnabled()) throw DriverError("button not enabled: " + c.args[0]);
   if (!b.interactable) throw DriverError("button not interactable: " + c.args[0]);
   auto& in = c.engine.GetInput();
+  in.NoteKind(kind);
   const engine::ScreenRect r = engine::RectOnScreen(b.Object());
   for (auto t : {engine::PointerEventType::Down, engine::PointerEventType::Up, engine::PointerEventType::Click})
     in.QueuePointer(b.Object(), {t, r.center, {}});
@@ -89,7 +94,7 @@ void Slide(CommandContext& c) {
   s.SetValue(static_cast<float>(ParseNumber(c.args[1])));
 }
 
-void Drag(CommandContext& c) {
+void Drag(CommandContext& c, engine::InputKind kind) {
   ExpectArgs(c, 5, 6, "drag PATH X1 Y1 X2 Y2 [STEPS]");
   engine::SceneObject& o = ActiveObject(c, c.args[0]);
   const glm::vec2 a(ParseNumber(c.args[1]), ParseNumber(c.args[2]));
@@ -97,6 +102,7 @@ void Drag(CommandContext& c) {
   const int steps = c.args.size() > 5 ? ParseFrameCount(c.args[5], "drag STEPS") : 5;
   if (steps < 1) throw DriverError("drag needs at least one step");
   auto& in = c.engine.GetInput();
+  in.NoteKind(kind);
   using T = engine::PointerEventType;
   auto send = [&](T t, glm::vec2 p, glm::vec2 d) {
     in.QueuePointer(o, {t, p, d});
@@ -112,6 +118,17 @@ void Drag(CommandContext& c) {
   }
   send(T::EndDrag, b, {});
   send(T::Up, b, {});
+}
+
+void Finger(CommandContext& c) {
+  constexpr const char* kUsage = "finger click PATH | finger drag PATH X1 Y1 X2 Y2 [STEPS]";
+  if (c.args.empty() || (c.args[0] != "click" && c.args[0] != "drag")) throw DriverError(std::string("usage: ") + kUsage);
+  const std::vector<std::string> rest(c.args.begin() + 1, c.args.end());
+  CommandContext touch{c.rt, c.engine, rest, c.line, c.runFrames, c.answer};
+  if (c.args[0] == "click")
+    Click(touch, engine::InputKind::Touch);
+  else
+    Drag(touch, engine::InputKind::Touch);
 }
 
 void ClockCmd(CommandContext& c) {
@@ -176,6 +193,7 @@ void Get(CommandContext& c) {
   if (auto* s = o->GetComponent<engine::Switch>()) j["on"] = s->IsOn();
   if (auto* i = o->GetComponent<engine::Image>()) j["picture"] = i->Shown();
   if (auto* b = o->GetComponent<engine::Button>()) j["interactable"] = b->interactable;
+  if (o->GetComponent<engine::UIRect>()) j["shown"] = engine::ShownOnScreen(*o);
   Json kids = Json::array();
   for (auto& ch : o->Children()) kids.push_back(ch->name);
   j["children"] = kids;
@@ -249,10 +267,11 @@ void RegisterCoreCommands() {
   m["seconds"] = Seconds;
   m["until-scene"] = UntilScene;
   m["key"] = KeyCmd;
-  m["click"] = Click;
+  m["click"] = [](CommandContext& c) { Click(c, engine::InputKind::Desktop); };
   m["switch"] = SwitchCmd;
   m["slide"] = Slide;
-  m["drag"] = Drag;
+  m["drag"] = [](CommandContext& c) { Drag(c, engine::InputKind::Desktop); };
+  m["finger"] = Finger;
   m["clock"] = ClockCmd;
   m["scene"] = SceneQuery;
   m["panels"] = Panels;

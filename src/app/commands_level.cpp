@@ -1,13 +1,19 @@
-// Driver commands of the level: the level manager's counters, and actions and read-outs over
-// the shooter kit (kills, the player's death, shooting, aiming, zoom, weapon switch).
+// Driver commands of the level: the level manager's counters, what the HUD shows of the
+// danger (hit arcs, the edge, the words by the crosshair, the banner), and actions and
+// read-outs over the shooter kit (kills, spawns, the player's death and health, shooting,
+// aiming, zoom, weapon switch, rounds).
 #include <string>
 
 #include "app/commands.h"
 #include "app/driver.h"
 #include "game/data/data_manager.h"
+#include "engine/ui.h"
 #include "game/level/game_panel_manager.h"
+#include "game/level/hit_arcs.h"
 #include "game/level/level_manager.h"
 #include "game/level/mini_map.h"
+#include "game/level/mission_state_panel.h"
+#include "game/level/wave_banner.h"
 #include "kit/control.h"
 #include "kit/enemy.h"
 #include "kit/kit_world.h"
@@ -26,9 +32,39 @@ void LevelQuery(CommandContext& c) {
   c.answer(j);
 }
 
+// A mark shown now: the object is active in the hierarchy.
+bool Shown(const engine::SceneObject* o) { return o && !o->IsDestroyed() && o->ActiveInHierarchy(); }
+
+Json ShownText(const engine::TextLabel* label) {
+  return label && Shown(&label->Object()) ? Json(label->text) : Json(nullptr);
+}
+
+// hud -> what the level's HUD shows of the danger now
+void HudQuery(CommandContext& c) {
+  ExpectArgs(c, 0, 0, "hud");
+  if (LevelRecord(c.engine).is_null()) throw DriverError("no level is running");
+  const game::GamePanelManager* root = game::GamePanelManager::Instance.get();
+  const game::MissionStatePanel* state = root ? root->MissionStatePanel.get() : nullptr;
+  Json arcs = Json::array();
+  if (const game::HitArcs* a = game::HitArcs::Instance.get())
+    for (const game::HitArcs::Shown& s : a->Active()) arcs.push_back(Json{{"angle", s.angle}, {"seconds", s.seconds}});
+  Json banner = nullptr;
+  if (const game::WaveBanner* b = game::WaveBanner::Instance.get()) {
+    Json j{{"level", ShownText(b->BannerLevel)}, {"wave", ShownText(b->BannerWave)}, {"count", ShownText(b->BannerCount)}};
+    if (!j["level"].is_null() || !j["wave"].is_null() || !j["count"].is_null()) banner = j;
+  }
+  c.answer(Json{{"arcs", arcs},
+                {"edge", state && Shown(state->EdgeFlash.get())},
+                {"crosshair", state && Shown(state->Crosshair.get())},
+                {"noAmmo", state && Shown(state->NoAmmo.get())},
+                {"reload", state && Shown(state->ReloadHint.get())},
+                {"pickup", state ? ShownText(state->PickupNotice.get()) : Json(nullptr)},
+                {"banner", banner}});
+}
+
 constexpr const char* kKitUsage =
     "kit kill N | kit kill-twice | kit lose | kit shoot | kit aim X Y Z | kit zoom on|off | "
-    "kit weapon INDEX | kit player | kit enemies | kit drops";
+    "kit weapon INDEX | kit ammo MAGAZINE RESERVE | kit hp N | kit spawn N | kit player | kit enemies | kit drops";
 
 void KitCommand(CommandContext& c) {
   if (c.args.empty()) throw DriverError(std::string("usage: ") + kKitUsage);
@@ -69,6 +105,24 @@ void KitCommand(CommandContext& c) {
     const int index = ParseInt(c.args[1]);
     if (!kit::FindWeaponSet(e)) throw DriverError("kit weapon: no weapon set");
     if (!kit::SwitchWeapon(e, index)) throw DriverError("kit weapon: no weapon " + c.args[1]);
+  } else if (what == "ammo") {
+    expect(2, "kit ammo MAGAZINE RESERVE");
+    const int magazine = ParseInt(c.args[1]), reserve = ParseInt(c.args[2]);
+    if (magazine < 0 || reserve < 0) throw DriverError("kit ammo: rounds must be 0 or more");
+    if (!kit::SetAmmo(e, magazine, reserve)) throw DriverError("kit ammo: no weapon in hand");
+  } else if (what == "hp") {
+    expect(1, "kit hp N");
+    const double hp = ParseNumber(c.args[1]);
+    if (!(hp > 0) || hp > 1e9) throw DriverError("kit hp: N must be more than 0 and at most 1e9");
+    if (!kit::SetPlayerHitPoints(e, static_cast<float>(hp))) throw DriverError("kit hp: no living player");
+  } else if (what == "spawn") {
+    expect(1, "kit spawn N");
+    const int count = ParseInt(c.args[1]);
+    if (count < 1 || count > 1000) throw DriverError("kit spawn: N must be 1 to 1000");
+    if (kit::FindSpawners(e).empty()) throw DriverError("kit spawn: no spawner");
+    const int made = kit::SpawnNow(e, count);
+    if (made < count)
+      throw DriverError("kit spawn: " + std::to_string(count) + " asked, " + std::to_string(made) + " made");
   } else if (what == "player") {
     expect(0, "kit player");
     auto s = kit::GetPlayerState(e);
@@ -86,6 +140,7 @@ void KitCommand(CommandContext& c) {
                   {"ammo", s->ammo},
                   {"reserve", s->reserve},
                   {"grenades", s->grenades},
+                  {"radius", s->radius},
                   {"medkits", game::DataManager::Instance().YiLiaoXiang()}});
   } else if (what == "enemies") {
     expect(0, "kit enemies");
@@ -95,7 +150,8 @@ void KitCommand(CommandContext& c) {
         list.push_back(Json{{"name", en.name},
                             {"position", Vec(en.position)},
                             {"head", en.head ? Vec(*en.head) : Json(nullptr)},
-                            {"hp", en.hitPoints}});
+                            {"hp", en.hitPoints},
+                            {"radius", en.radius}});
     c.answer(Json{{"enemies", list}});
   } else if (what == "drops") {
     expect(0, "kit drops");
@@ -124,12 +180,14 @@ Json LevelRecord(engine::Engine& e) {
               {"DeadEnemyNum", level->DeadEnemyNum},
               {"currHeadNum", level->currHeadNum},
               {"live", live},
-              {"markers", markers}};
+              {"markers", markers},
+              {"clock", level->LevelTime()}};
 }
 
 void RegisterLevelCommands() {
   Commands()["level"] = LevelQuery;
   Commands()["kit"] = KitCommand;
+  Commands()["hud"] = HudQuery;
 }
 
 }  // namespace app

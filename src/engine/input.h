@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/ref.h"
+#include "engine/signal.h"
 
 namespace engine {
 
@@ -44,6 +45,9 @@ enum class PadButton {
 inline constexpr int kPadButtonCount = static_cast<int>(PadButton::RightTrigger) + 1;
 std::optional<PadButton> PadButtonFromName(std::string_view name);
 const char* PadButtonName(PadButton b);
+
+// Where the player's input comes from: the mouse, the keyboard or a pad, or a touch screen.
+enum class InputKind { Desktop, Touch };
 
 enum class PointerEventType { Down, Up, Click, BeginDrag, Drag, EndDrag };
 
@@ -97,6 +101,17 @@ class Input {
   glm::vec2 MoveAxis() const { return moveAxis_; }
   // Null to stop watching.
   void SetTap(InputTap* tap) { tap_ = tap; }
+  // What the last input came from; the window and the driver tell it as input arrives (the
+  // pointer events of the move pad or the look area do not say: a mouse can work them too).
+  // A change is told at once, before the input it came with reaches anything: a finger's first
+  // touch finds the touch controls it brought up.
+  void NoteKind(InputKind k) {
+    if (k == lastKind_) return;
+    lastKind_ = k;
+    onKindChanged.Invoke(k);
+  }
+  InputKind LastKind() const { return lastKind_; }
+  Signal<InputKind> onKindChanged;
 
   bool KeyDown(Key k) const { return down_.count(k) > 0; }  // went down this frame
   bool KeyHeld(Key k) const { return held_.count(k) > 0 || down_.count(k) > 0; }
@@ -122,6 +137,7 @@ class Input {
   std::array<bool, kPadButtonCount> padHeld_{}, padDown_{}, pendingPadDown_{};
   glm::vec2 moveAxis_{0.f};
   InputTap* tap_ = nullptr;
+  InputKind lastKind_ = InputKind::Desktop;
 };
 
 }  // namespace engine

@@ -57,4 +57,11 @@ ScreenRect RectOnScreen(const SceneObject& o) {
   return r;
 }
 
+bool ShownOnScreen(const SceneObject& o) {
+  if (o.IsDestroyed() || !o.ActiveInHierarchy()) return false;
+  for (const SceneObject* p = &o; p; p = p->Parent())
+    if (const auto* rect = p->GetComponent<UIRect>(); rect && !rect->shown) return false;
+  return true;
+}
+
 }  // namespace engine

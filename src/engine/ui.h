@@ -29,6 +29,11 @@ class UIRect : public Component {
   glm::vec4 color{0.f, 0.f, 0.f, 0.f};  // background fill; alpha 0 draws nothing
   bool clip = false;                    // children drawn only inside this rect
   bool round = false;                   // drawn as a circle
+  // False: the object and its children stay active and work as before (the driver's clicks
+  // reach them), but the screen neither draws them nor lets the pointer reach them.
+  bool shown = true;
+  // A mark that play places on a map (a radar's blips): it may lie on another such mark.
+  bool mark = false;
 };
 
 class Button : public Component, public PointerHandler {
@@ -92,5 +97,8 @@ struct ScreenRect {
   glm::vec2 size;
 };
 ScreenRect RectOnScreen(const SceneObject& o);
+// Whether the screen shows the object: active in the hierarchy, and no rectangle from it up
+// set not to be shown.
+bool ShownOnScreen(const SceneObject& o);
 
 }  // namespace engine

@@ -32,6 +32,78 @@ void AddQuad(NavGeometry& g, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d,
   g.areas.insert(g.areas.end(), {area, area});
 }
 
+void AddTriangle(NavGeometry& g, glm::vec3 a, glm::vec3 b, glm::vec3 c, uint8_t area) {
+  int base = int(g.vertices.size());
+  g.vertices.insert(g.vertices.end(), {a, b, c});
+  g.indices.insert(g.indices.end(), {base, base + 1, base + 2});
+  g.areas.push_back(area);
+}
+
+// A ramp's slope: along which axis it climbs (0 x, 2 z), which way (+1, -1), and how steeply.
+struct Slope {
+  int axis = 0;
+  float sign = 1.0f;
+  float grade = 0.0f;  // metres up per metre along
+};
+
+Slope SlopeOf(const ArenaBox& b) {
+  Slope s;
+  s.axis = b.rise == Rise::kEast || b.rise == Rise::kWest ? 0 : 2;
+  s.sign = b.rise == Rise::kEast || b.rise == Rise::kNorth ? 1.0f : -1.0f;
+  const float run = b.max[s.axis] - b.min[s.axis];
+  s.grade = run > 0.0f ? (b.max.y - b.min.y) / run : 0.0f;
+  return s;
+}
+
+// How far p lies above the ramp's top (negative below it).
+float AboveRamp(const ArenaBox& b, glm::vec3 p) {
+  const Slope s = SlopeOf(b);
+  const float along = s.sign > 0 ? p[s.axis] - b.min[s.axis] : b.max[s.axis] - p[s.axis];
+  return p.y - (b.min.y + along * s.grade);
+}
+
+// The box's entry distance, then the part under the slope: a convex wedge, so the ray's
+// stretch inside is the box's cut by the half-space below the top.
+std::optional<float> RayRamp(glm::vec3 o, glm::vec3 d, const ArenaBox& b, float maxDistance) {
+  auto t0 = RayBox(o, d, b.min, b.max, maxDistance);
+  if (!t0) return std::nullopt;
+  // Where the ray leaves the box: the far slab faces.
+  float t1 = maxDistance;
+  for (int k = 0; k < 3; ++k)
+    if (std::abs(d[k]) >= 1e-12f) t1 = std::min(t1, std::max((b.min[k] - o[k]) / d[k], (b.max[k] - o[k]) / d[k]));
+  const Slope s = SlopeOf(b);
+  const float f0 = AboveRamp(b, o), fd = d.y - s.sign * s.grade * d[s.axis];
+  float lo = *t0, hi = t1;
+  if (std::abs(fd) < 1e-12f) {
+    if (f0 > 0.0f) return std::nullopt;
+  } else if (fd > 0.0f) {
+    hi = std::min(hi, -f0 / fd);
+  } else {
+    lo = std::max(lo, -f0 / fd);
+  }
+  if (lo > hi) return std::nullopt;
+  return lo;
+}
+
+void AddRampGeometry(NavGeometry& g, const ArenaBox& b) {
+  const Slope s = SlopeOf(b);
+  const int other = s.axis == 0 ? 2 : 0;
+  // Corners by (along: 0 low end, 1 high end; across: 0, 1; up: 0 floor, 1 top).
+  auto at = [&](int along, int across, int up) {
+    glm::vec3 p;
+    const bool highEnd = along == 1;
+    p[s.axis] = (s.sign > 0) == highEnd ? b.max[s.axis] : b.min[s.axis];
+    p[other] = across ? b.max[other] : b.min[other];
+    p.y = up && highEnd ? b.max.y : b.min.y;
+    return p;
+  };
+  AddQuad(g, at(0, 0, 0), at(1, 0, 1), at(1, 1, 1), at(0, 1, 0), kAreaGround);  // the slope
+  AddQuad(g, at(0, 0, 0), at(1, 0, 0), at(1, 1, 0), at(0, 1, 0), kAreaSolid);   // underside
+  AddQuad(g, at(1, 0, 0), at(1, 0, 1), at(1, 1, 1), at(1, 1, 0), kAreaSolid);   // the high end
+  AddTriangle(g, at(0, 0, 0), at(1, 0, 0), at(1, 0, 1), kAreaSolid);
+  AddTriangle(g, at(0, 1, 0), at(1, 1, 0), at(1, 1, 1), kAreaSolid);
+}
+
 }  // namespace
 
 std::optional<float> RayBox(glm::vec3 origin, glm::vec3 dir, glm::vec3 lo, glm::vec3 hi,
@@ -80,10 +152,15 @@ std::optional<float> RayCapsule(glm::vec3 origin, glm::vec3 dir, glm::vec3 base,
   return best;
 }
 
-bool Arena::Add(glm::vec3 min, glm::vec3 max, BoxKind kind, std::string name) {
+bool Arena::Add(glm::vec3 min, glm::vec3 max, BoxKind kind, std::string name, Rise rise) {
   if (!Finite(min) || !Finite(max) || min.x > max.x || min.y > max.y || min.z > max.z) return false;
-  boxes_.push_back({min, max, kind, std::move(name)});
+  boxes_.push_back({min, max, kind, std::move(name), rise});
   return true;
+}
+
+bool Arena::AddRamp(glm::vec3 min, glm::vec3 max, Rise rise, std::string name) {
+  if (rise == Rise::kNone) return false;
+  return Add(min, max, BoxKind::kFloor, std::move(name), rise);
 }
 
 bool Arena::AddFloor(glm::vec3 min, glm::vec3 max, std::string name) {
@@ -105,6 +182,10 @@ void Arena::AddRimWalls(glm::vec3 min, glm::vec3 max, float height, float thickn
 NavGeometry Arena::ToNavGeometry(const std::vector<glm::vec3>& reachableFrom) const {
   NavGeometry g;
   for (const ArenaBox& b : boxes_) {
+    if (b.rise != Rise::kNone) {
+      AddRampGeometry(g, b);
+      continue;
+    }
     const glm::vec3 lo = b.min, hi = b.max;
     const uint8_t top = b.kind == BoxKind::kFloor ? kAreaGround : kAreaSolid;
     AddQuad(g, {lo.x, hi.y, lo.z}, {lo.x, hi.y, hi.z}, {hi.x, hi.y, hi.z}, {hi.x, hi.y, lo.z}, top);
@@ -125,7 +206,8 @@ std::optional<RayHit> Arena::Raycast(glm::vec3 origin, glm::vec3 dir, float maxD
   std::optional<RayHit> best;
   for (size_t i = 0; i < boxes_.size(); ++i) {
     const float limit = best ? best->distance : maxDistance;
-    if (auto t = RayBox(origin, d, boxes_[i].min, boxes_[i].max, limit))
+    const ArenaBox& b = boxes_[i];
+    if (auto t = b.rise != Rise::kNone ? RayRamp(origin, d, b, limit) : RayBox(origin, d, b.min, b.max, limit))
       if (!best || *t < best->distance) best = RayHit{*t, int(i)};
   }
   return best;

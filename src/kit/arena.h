@@ -2,6 +2,7 @@
 // An arena made of axis-aligned boxes: floors to walk on, walls and obstacles that block
 // walking and sight. It turns itself into triangles for the navigation mesh and answers the
 // ray queries that shots and line of sight need.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,11 +18,15 @@ enum class BoxKind {
   kSolid,  // walls and obstacles: nothing stands on them, nothing sees or walks through them
 };
 
+// Which way a ramp's top climbs, from min.y at one end of its box to max.y at the other.
+enum class Rise : uint8_t { kNone, kEast /* +x */, kWest, kNorth /* +z */, kSouth };
+
 struct ArenaBox {
   glm::vec3 min{0.0f};
   glm::vec3 max{0.0f};
   BoxKind kind = BoxKind::kSolid;
   std::string name;
+  Rise rise = Rise::kNone;  // a ramp: the wedge under a sloped top, walkable like a floor
 };
 
 // Entry distance of the ray origin + t * dir (dir of length 1) into the box, in [0, maxDistance];
@@ -43,6 +48,9 @@ class Arena {
   // Boxes with min > max on any axis are rejected (false) and not added.
   bool AddFloor(glm::vec3 min, glm::vec3 max, std::string name = "Floor");
   bool AddSolid(glm::vec3 min, glm::vec3 max, std::string name = "Wall");
+  // A wedge filling the box under a top that climbs towards `rise` (not kNone) from min.y to
+  // max.y: walked on like a floor, blocking shots and sight under its slope.
+  bool AddRamp(glm::vec3 min, glm::vec3 max, Rise rise, std::string name = "Ramp");
   // Four walls of the given height and thickness standing on the rectangle's rim, inside it.
   void AddRimWalls(glm::vec3 min, glm::vec3 max, float height, float thickness);
 
@@ -60,7 +68,7 @@ class Arena {
   bool InsideSolid(glm::vec3 p) const;
 
  private:
-  bool Add(glm::vec3 min, glm::vec3 max, BoxKind kind, std::string name);
+  bool Add(glm::vec3 min, glm::vec3 max, BoxKind kind, std::string name, Rise rise = Rise::kNone);
   std::vector<ArenaBox> boxes_;
 };
 

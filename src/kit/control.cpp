@@ -6,6 +6,7 @@
 #include "kit/kit_world.h"
 #include "kit/pickups.h"
 #include "kit/player.h"
+#include "kit/spawner.h"
 
 namespace kit {
 namespace {
@@ -73,6 +74,32 @@ bool SwitchWeapon(engine::Engine& e, int index) {
   return w && w->StartSwitch(index);
 }
 
+bool SetAmmo(engine::Engine& e, int magazine, int reserve) {
+  WeaponSet* set = FindWeaponSet(e);
+  Weapon* w = set ? set->Current() : nullptr;
+  if (!w) return false;
+  w->ammo = std::max(magazine, 0);
+  w->reserve = std::max(reserve, 0);
+  return true;
+}
+
+bool SetPlayerHitPoints(engine::Engine& e, float hitPoints) {
+  PlayerController* p = FindPlayer(e);
+  if (!p || p->Dead() || !(hitPoints > 0.0f)) return false;
+  p->hitPoints = hitPoints;
+  p->maxHitPoints = std::max(p->maxHitPoints, hitPoints);
+  return true;
+}
+
+int SpawnNow(engine::Engine& e, int n) {
+  std::vector<EnemySpawner*> spawners = FindSpawners(e);
+  std::erase_if(spawners, [](const EnemySpawner* s) { return !s->IsActiveAndEnabled() || !s->enemyTemplate; });
+  int made = 0;
+  for (int i = 0; i < n && !spawners.empty(); ++i)
+    if (spawners[size_t(i) % spawners.size()]->Spawn()) ++made;
+  return made;
+}
+
 std::optional<PlayerState> GetPlayerState(const engine::Engine& e) {
   const PlayerController* p = FindPlayer(e);
   if (!p) return std::nullopt;
@@ -85,6 +112,7 @@ std::optional<PlayerState> GetPlayerState(const engine::Engine& e) {
   s.hitPoints = p->hitPoints;
   s.maxHitPoints = p->maxHitPoints;
   s.dead = p->Dead();
+  s.radius = p->radius;
   s.zoomed = p->zoomed;
   if (const WeaponSet* w = FindWeaponSet(e)) {
     s.weaponIndex = w->CurrentIndex();
@@ -107,7 +135,9 @@ std::vector<EnemyState> ListEnemies(const engine::Engine& e) {
     if (h->Object().IsDestroyed()) continue;
     std::optional<glm::vec3> head;
     if (const HeadZone* z = h->Head()) head = z->Centre();
-    out.push_back({h->Object().name, h->Object().WorldPosition(), head, h->hitPoints, h->maxHitPoints, h->Dead()});
+    const EnemyController* c = h->Object().GetComponent<EnemyController>();
+    out.push_back({h->Object().name, h->Object().WorldPosition(), head, h->hitPoints, h->maxHitPoints, h->Dead(),
+                   c ? c->radius : h->radius});
   }
   return out;
 }

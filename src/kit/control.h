@@ -31,6 +31,14 @@ bool AimAt(engine::Engine& e, glm::vec3 point);
 bool SetZoom(engine::Engine& e, bool on);
 // Starts the switch; false without a weapon set or for an index outside its list.
 bool SwitchWeapon(engine::Engine& e, int index);
+// Sets the rounds of the weapon in hand (each 0 or more); false with nothing in hand.
+bool SetAmmo(engine::Engine& e, int magazine, int reserve);
+// Sets the living player's hit points (more than 0; the maximum rises to them when below);
+// false without a living player.
+bool SetPlayerHitPoints(engine::Engine& e, float hitPoints);
+// Makes n monsters now, through the active scene's spawners in turn, whatever their rules
+// say; each spawn is told as any other is. Returns how many were made.
+int SpawnNow(engine::Engine& e, int n);
 
 struct PlayerState {
   glm::vec3 position{0.0f};
@@ -38,6 +46,7 @@ struct PlayerState {
   float fieldOfView = 0.0f;  // the camera's vertical angle before a zoom
   bool invertLook = false;
   float hitPoints = 0.0f, maxHitPoints = 0.0f;
+  float radius = 0.0f;  // the body
   bool dead = false;
   bool zoomed = false;
   int weaponIndex = -1;
@@ -56,6 +65,7 @@ struct EnemyState {
   std::optional<glm::vec3> head;  // centre of the head zone shown
   float hitPoints = 0.0f, maxHitPoints = 0.0f;
   bool dead = false;
+  float radius = 0.0f;  // the body, as others keep from it
 };
 // Every enemy object of the active scene not yet destroyed, oldest first.
 std::vector<EnemyState> ListEnemies(const engine::Engine& e);

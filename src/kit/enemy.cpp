@@ -28,6 +28,7 @@ float NextPhase() {
 
 constexpr float kSnapDistance = 5.0f;  // how far a new enemy may stand from the mesh
 constexpr float kChest = 1.0f;         // height of the lines of sight for blows
+constexpr float kStuckShare = 0.25f;   // of the ground a walker covers between two looks at its path
 
 float YawOf(glm::vec3 dir) { return glm::degrees(std::atan2(dir.x, dir.z)); }
 
@@ -136,6 +137,7 @@ void EnemyController::Begin() {
   if (mesh && target) Plan(target->Position());
   // Spread the re-plans so enemies spawned together do not plan in the same step.
   nextPlan_ = now + repathInterval * (0.5f + NextPhase());
+  checkedAt_ = Position();
   nextAttack_ = now;
 }
 
@@ -181,6 +183,12 @@ void EnemyController::Follow(glm::vec3 pos, float distance) {
 }
 
 void EnemyController::PhysicsStep() {
+  // A live world it joined steps it, with all the others, before it keeps them apart.
+  if (const NavWorld* w = world.get(); w && w == joined_ && w->IsActiveAndEnabled()) return;
+  Step();
+}
+
+void EnemyController::Step() {
   if (stopped_ || !begun_) return;
   PlayerController* player = target.get();
   NavWorld* w = world.get();
@@ -208,7 +216,13 @@ void EnemyController::PhysicsStep() {
 
   if (t.time >= nextPlan_) {
     const glm::vec3 moved = goal - plannedGoal_;
-    const bool needed = !planned_ || corner_ >= path_.size() ||
+    // Pushed off its path by others, it may walk into a wall towards a corner it can no longer
+    // reach in a straight line: hardly any ground covered since the last look asks for a new path.
+    const glm::vec2 covered(pos.x - checkedAt_.x, pos.z - checkedAt_.z);
+    const float expected = moveSpeed * repathInterval * kStuckShare;
+    const bool stuck = glm::dot(covered, covered) < expected * expected;
+    checkedAt_ = pos;
+    const bool needed = !planned_ || corner_ >= path_.size() || stuck ||
                         glm::dot(moved, moved) > repathDistance * repathDistance;
     if (!needed) {
       nextPlan_ = t.time + repathInterval;

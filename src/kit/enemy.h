@@ -117,10 +117,15 @@ class EnemyController : public engine::Component {
   int Replans() const { return replans_; }
   int Attacks() const { return attacks_; }
 
+  // One physics step of walking and hitting. Its world calls it for the walkers it has; an
+  // enemy without a live world steps itself.
+  void Step();
+
   void FirstFrame() override;
   void PhysicsStep() override;
 
  private:
+  friend class NavWorld;
   void Plan(glm::vec3 goal);
   void Follow(glm::vec3 pos, float distance);
   void Face(glm::vec3 dir);
@@ -136,6 +141,8 @@ class EnemyController : public engine::Component {
   double nextAttack_ = 0;
   int replans_ = 0;
   int attacks_ = 0;
+  NavWorld* joined_ = nullptr;  // the world it joined; compared only, never followed
+  glm::vec3 checkedAt_{0.0f};   // where it stood at the last look at its path
 };
 
 // What a monster is built with.

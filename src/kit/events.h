@@ -4,9 +4,10 @@
 // that changed between frames.
 //
 //   WeaponSet        onShot, onGrenadeThrown, onGrenadeExploded, onMonsterHit,
-//                    onWeaponSwitched, onReloadBegun, onReloadEnded
+//                    onWeaponSwitched, onReloadBegun, onReloadEnded, onOutOfAmmo
 //   PlayerController onHurt, onDeath, onPickup
 //   EnemySpawner     onSpawned, onMonsterKilled (for the monsters it made)
+//   WaveManager      onWaveComing, onWaveStarted
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -95,6 +96,25 @@ struct ReloadEnded {
   int weapon = -1;
   int rounds = 0;         // moved into the magazine
   bool finished = false;  // false: a switch cut it short
+};
+
+// The trigger was pulled on a weapon with nothing in the magazine and nothing in reserve.
+struct OutOfAmmo {
+  int weapon = -1;
+};
+
+// A wave will start in `seconds`: the count before the first, the break before each later one.
+struct WaveComing {
+  int wave = 0;   // its index
+  int waves = 0;  // how many the level has
+  float seconds = 0.0f;
+};
+
+// A wave's spawners have their quotas: its monsters start coming.
+struct WaveStarted {
+  int wave = 0;
+  int waves = 0;
+  int enemies = 0;  // the wave makes this many in all
 };
 
 }  // namespace kit

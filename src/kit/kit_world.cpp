@@ -27,6 +27,7 @@ bool NavWorld::Build(const std::vector<glm::vec3>& reachableFrom, std::string* e
 }
 
 void NavWorld::Join(EnemyController& walker) {
+  walker.joined_ = this;
   for (const auto& w : walkers_)
     if (w.Is(&walker)) return;
   walkers_.emplace_back(&walker);
@@ -34,24 +35,40 @@ void NavWorld::Join(EnemyController& walker) {
 
 void NavWorld::PhysicsStep() {
   replansLeft_ = replansPerStep;
+  std::erase_if(walkers_, [](const engine::Ref<EnemyController>& r) { return !r.alive() || r->Stopped(); });
+  // Every walker steps before any is pushed, so what the frame shows is after the pushes. By
+  // index, and each looked up again: a blow may end the level, never add a walker, but stay safe.
+  for (size_t i = 0; i < walkers_.size(); ++i)
+    if (EnemyController* c = walkers_[i].get(); c && c->IsActiveAndEnabled()) c->Step();
   if (keepApart) KeepApart();
 }
 
 void NavWorld::KeepApart() {
-  std::erase_if(walkers_, [](const engine::Ref<EnemyController>& r) { return !r.alive() || r->Stopped(); });
   const NavMesh* mesh = mesh_.get();
-  if (!mesh || walkers_.size() < 2) return;
+  if (!mesh || walkers_.empty()) return;
 
   bodies_.clear();
+  // The player is a body nobody pushes.
+  const PlayerController* player = FindPlayer(GetEngine());
+  const bool withPlayer = player && player->IsActiveAndEnabled();
+  const glm::vec3 playerAt = withPlayer ? player->Position() : glm::vec3(0.0f);
+  const float playerReach = withPlayer ? std::max(player->radius, 0.0f) + std::max(playerClearance, 0.0f) : 0.0f;
   float widest = 0.0f;
   for (const auto& r : walkers_) {
     EnemyController* c = r.get();
-    if (!c->IsActiveAndEnabled() || !c->Begun()) continue;
+    if (!c || c->Stopped() || !c->IsActiveAndEnabled() || !c->Begun()) continue;
     const float step = std::max(c->moveSpeed, 0.0f) * GetEngine().Time().fixedDeltaTime;
-    bodies_.push_back({c, c->Position(), glm::vec3(0.0f), c->Heading(), step, std::max(c->radius, 0.0f)});
+    const glm::vec3 at = c->Position();
+    const float radius = std::max(c->radius, 0.0f);
+    // One that stands and hits is pushed aside or back, never nearer the player than it
+    // stopped: monsters stand at their reach, and walkers press through the gaps between them.
+    const bool standing = c->Heading() == glm::vec3(0.0f);
+    float keepOff = radius + playerReach;
+    if (standing) keepOff = std::max(keepOff, std::min(std::hypot(at.x - playerAt.x, at.z - playerAt.z), c->attackRange));
+    bodies_.push_back({c, at, glm::vec3(0.0f), c->Heading(), step, radius, keepOff, standing});
     widest = std::max(widest, c->radius);
   }
-  if (bodies_.size() < 2 || !(widest > 0.0f)) return;
+  if (bodies_.empty() || !(widest > 0.0f)) return;
 
   // Bodies sorted into cells one body across, hashed into buckets as many as the bodies (or
   // a few more), so overlapping pairs are found among neighbouring cells only and a step costs
@@ -85,45 +102,75 @@ void NavWorld::KeepApart() {
   std::swap(bodies_, sorted_);
 
   constexpr float kSameFloor = 1.0f;  // bodies farther apart in height stand on different floors
-  for (int i = 0; i < int(bodies_.size()); ++i) {
-    Body& a = bodies_[size_t(i)];
-    int seen[9], nseen = 0;  // buckets already looked in: two cells may share one
-    for (int z = a.cellZ - 1; z <= a.cellZ + 1; ++z)
-      for (int x = a.cellX - 1; x <= a.cellX + 1; ++x) {
-        const int c = bucketOf(x, z);
-        if (std::find(seen, seen + nseen, c) != seen + nseen) continue;
-        seen[nseen++] = c;
-        for (int j = std::max(cellStart_[size_t(c)], i + 1); j < cellStart_[size_t(c) + 1]; ++j) {
-          Body& b = bodies_[size_t(j)];
-          if (std::abs(b.cellX - a.cellX) > 1 || std::abs(b.cellZ - a.cellZ) > 1) continue;  // another cell's
-          const glm::vec3 d = b.position - a.position;
-          const float reach = a.radius + b.radius;
-          const float d2 = d.x * d.x + d.z * d.z;
-          if (d2 >= reach * reach || std::abs(d.y) > kSameFloor) continue;
-          const float dist = std::sqrt(d2);
-          glm::vec3 away;
-          if (dist > 1e-4f) {
-            away = glm::vec3(d.x / dist, 0.0f, d.z / dist);
-          } else {
-            // On the very same spot: part them along a direction of their own.
-            const float angle = float(i * 7 + j * 13) * 2.39996323f;
-            away = glm::vec3(std::cos(angle), 0.0f, std::sin(angle));
-          }
-          const float half = (reach - dist) * 0.5f;
-          a.push -= away * half;
-          b.push += away * half;
-          // Walking into the other: step round it, to the side it is not on.
-          auto sidestep = [&](Body& self, glm::vec3 toOther, int tie) {
-            if (glm::dot(self.heading, toOther) <= 0.0f) return;
-            glm::vec3 side(-self.heading.z, 0.0f, self.heading.x);
-            float s = glm::dot(side, toOther);
-            if (std::abs(s) < 1e-3f) s = (tie & 1) ? 1.0f : -1.0f;
-            self.push -= side * (s > 0.0f ? 1.0f : -1.0f) * self.step;
-          };
-          sidestep(a, away, i);
-          sidestep(b, -away, j);
-        }
+  constexpr float kGap = 0.02f;       // parted bodies stand this far apart, so what is left of a crowd's pushes stays outside
+  // A push can make a new overlap with a third body; a few passes settle a crowd within a step.
+  constexpr int kPasses = 4;
+  for (int pass = 0; pass < kPasses; ++pass) {
+    // Out of the player first: the pushes between bodies that follow leave none inside another.
+    if (withPlayer)
+      for (Body& b : bodies_) {
+        const glm::vec3 d = b.position + b.push - playerAt;
+        const float reach = b.keepOff;
+        const float d2 = d.x * d.x + d.z * d.z;
+        if (d2 >= reach * reach || std::abs(d.y) > kSameFloor) continue;
+        const float dist = std::sqrt(d2);
+        // Right on the player: out along the way it faces, else any fixed way.
+        glm::vec3 away = dist > 1e-4f ? glm::vec3(d.x / dist, 0.0f, d.z / dist) : -b.heading;
+        if (away == glm::vec3(0.0f)) away = glm::vec3(0.0f, 0.0f, 1.0f);
+        b.push += away * (reach - dist);
       }
+    for (int i = 0; i < int(bodies_.size()); ++i) {
+      Body& a = bodies_[size_t(i)];
+      int seen[9], nseen = 0;  // buckets already looked in: two cells may share one
+      for (int z = a.cellZ - 1; z <= a.cellZ + 1; ++z)
+        for (int x = a.cellX - 1; x <= a.cellX + 1; ++x) {
+          const int c = bucketOf(x, z);
+          if (std::find(seen, seen + nseen, c) != seen + nseen) continue;
+          seen[nseen++] = c;
+          for (int j = std::max(cellStart_[size_t(c)], i + 1); j < cellStart_[size_t(c) + 1]; ++j) {
+            Body& b = bodies_[size_t(j)];
+            if (std::abs(b.cellX - a.cellX) > 1 || std::abs(b.cellZ - a.cellZ) > 1) continue;  // another cell's
+            const glm::vec3 d = (b.position + b.push) - (a.position + a.push);
+            const float reach = a.radius + b.radius + kGap;
+            const float d2 = d.x * d.x + d.z * d.z;
+            if (d2 >= reach * reach || std::abs(d.y) > kSameFloor) continue;
+            const float dist = std::sqrt(d2);
+            glm::vec3 away;
+            if (dist > 1e-4f) {
+              away = glm::vec3(d.x / dist, 0.0f, d.z / dist);
+            } else {
+              // On the very same spot: part them along a direction of their own.
+              const float angle = float(i * 7 + j * 13) * 2.39996323f;
+              away = glm::vec3(std::cos(angle), 0.0f, std::sin(angle));
+            }
+            const float half = (reach - dist) * 0.5f;
+            glm::vec3 pushA = -away * half, pushB = away * half;
+            // What would take one that stands nearer the player goes to the other instead.
+            auto inward = [&](const Body& x, glm::vec3 push) {
+              if (!withPlayer || !x.standing) return glm::vec3(0.0f);
+              glm::vec3 out = x.position + x.push - playerAt;
+              out.y = 0.0f;
+              const float len = glm::length(out);
+              const float along = len > 1e-4f ? glm::dot(push, out / len) : 0.0f;
+              return along < 0.0f ? out / len * along : glm::vec3(0.0f);
+            };
+            const glm::vec3 inA = inward(a, pushA), inB = inward(b, pushB);
+            a.push += pushA - inA - inB;
+            b.push += pushB - inB - inA;
+            if (pass > 0) continue;
+            // Walking into the other: step round it, to the side it is not on.
+            auto sidestep = [&](Body& self, glm::vec3 toOther, int tie) {
+              if (glm::dot(self.heading, toOther) <= 0.0f) return;
+              glm::vec3 side(-self.heading.z, 0.0f, self.heading.x);
+              float s = glm::dot(side, toOther);
+              if (std::abs(s) < 1e-3f) s = (tie & 1) ? 1.0f : -1.0f;
+              self.push -= side * (s > 0.0f ? 1.0f : -1.0f) * self.step;
+            };
+            sidestep(a, away, i);
+            sidestep(b, -away, j);
+          }
+        }
+    }
   }
   for (Body& b : bodies_) {
     if (b.push.x * b.push.x + b.push.z * b.push.z < 1e-10f) continue;

@@ -24,10 +24,14 @@ class NavWorld : public engine::Component {
   NavBuildSettings settings;
   // Path re-plans all enemies together may make in one physics step; the rest wait a step.
   int replansPerStep = 24;
-  // Walking enemies keep apart: at every physics step, bodies that overlap are pushed out of
-  // each other along the mesh, and one that walks into another steps round it, so a pack
-  // spreads around whoever it chases instead of queueing behind the first.
+  // Walking enemies keep apart: at every physics step, after they all walked, bodies that
+  // overlap are pushed out of each other along the mesh, and one that walks into another steps
+  // round it, so a pack spreads around whoever it chases instead of queueing behind the first.
+  // None comes nearer the player than its radius and the player's with playerClearance between
+  // them (the camera is in the player), and one that stands and hits is not pushed nearer than
+  // it stopped, at its reach.
   bool keepApart = true;
+  float playerClearance = 0.1f;
 
   // Builds the mesh from the arena. Call it while the scene is built, after the arena is
   // complete; `reachableFrom` are points walkers start from (player start, spawn points).
@@ -39,7 +43,8 @@ class NavWorld : public engine::Component {
   // (switched off) there is no budget to keep.
   bool TakeReplan();
 
-  // An enemy that walks this world; it leaves when it stops or goes.
+  // An enemy that walks this world; it leaves when it stops or goes. While the world is live
+  // it steps its walkers itself, in the order they joined, at its physics step.
   void Join(EnemyController& walker);
 
   void Enabled() override { replansLeft_ = replansPerStep; }
@@ -59,6 +64,8 @@ class NavWorld : public engine::Component {
     glm::vec3 heading;
     float step;  // how far it walks in one physics step
     float radius;
+    float keepOff;  // how near the player's centre it may come
+    bool standing;  // not walking: in reach, hitting
     int cellX = 0, cellZ = 0;  // its cell
     int cell = 0;              // the bucket of that cell
   };

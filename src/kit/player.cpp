@@ -138,6 +138,22 @@ void PlayerController::SmoothLook(glm::vec2 look, float dt) {
   if (turn != glm::vec2(0.0f)) Look(turn);
 }
 
+void PlayerController::ZoomByInput(const engine::Input& in) {
+  const ActionTable& controls = Controls();
+  const bool down = controls.Down(in, Action::Zoom);
+  const bool held = controls.Held(in, Action::Zoom);
+  if (zoomToggles) {
+    if (down) SetZoom(!zoomed);
+  } else if (down) {
+    SetZoom(true);
+  } else if (zoomButtonHeld_ && !held) {
+    // Let go: only the edge counts, so a zoom the touch button or a switch set stays as it is.
+    SetZoom(false);
+  }
+  // A press shorter than a frame counts as held for this frame, and is let go at the next.
+  zoomButtonHeld_ = held || down;
+}
+
 void PlayerController::Frame() {
   const engine::GameTime& t = GetEngine().Time();
   // Under the pause screen or an ad the player stands as still as the world.
@@ -153,9 +169,10 @@ void PlayerController::Frame() {
     if (controls.Held(in, Action::WalkLeft)) move.x -= 1.0f;
     move += in.MoveAxis();
     Walk(move, t.deltaTime);
-    if (controls.Down(in, Action::Zoom)) SetZoom(!zoomed);
+    ZoomByInput(in);
   } else {
     lookLeft_ = glm::vec2(0.0f);
+    zoomButtonHeld_ = false;
   }
   ApplyView();
 }

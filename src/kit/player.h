@@ -47,6 +47,9 @@ class PlayerController : public engine::Component {
   float maxHitPoints = 100.0f;
   bool zoomed = false;
   bool readInput = true;  // the walk and zoom actions (kit/actions.h) and mouse look
+  // The zoom action (the right button, Q, the pad's left trigger): false zooms while it is held,
+  // true turns the zoom on and off by presses.
+  bool zoomToggles = false;
   // Walking asked by the touch controls (x right, y forward, each in [-1, 1]), added to the
   // keys; it stays until they set it back to zero.
   glm::vec2 padMove{0.0f};
@@ -99,7 +102,9 @@ class PlayerController : public engine::Component {
   void SmoothLook(glm::vec2 look, float dt);
   bool dead_ = false;
   float pitch_ = 0.0f;
+  void ZoomByInput(const engine::Input& in);
   glm::vec2 lookLeft_{0.0f};  // look still to be turned, while smoothing
+  bool zoomButtonHeld_ = false;  // the right button, as last seen
   float walked_ = 0.0f;  // since the last step sounded
   size_t nextStep_ = 0;
 };

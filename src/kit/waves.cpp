@@ -45,6 +45,7 @@ bool WaveManager::StartWave(int index) {
     }
   }
   enemiesToSpawn = int32_t(std::min<int64_t>(total, std::numeric_limits<int32_t>::max()));
+  onWaveStarted.Invoke(WaveStarted{index, WaveCount(), enemiesToSpawn});
   // A wave with nothing to kill would wait forever.
   if (enemiesToSpawn == 0) StartRoutine(NextWaveRoutine());
   return true;
@@ -55,6 +56,8 @@ engine::Routine WaveManager::NextWaveRoutine() {
   changing_ = true;
   ChangeGuard guard{engine::Ref<WaveManager>(this), &changing_};
   const engine::Ref<WaveManager> self(this);
+  if (currentWave + 1 < WaveCount()) onWaveComing.Invoke(WaveComing{currentWave + 1, WaveCount(), waveBreak});
+  if (!self) co_return;
   co_await engine::Wait{waveBreak};
   if (!self) co_return;
   guard.armed = false;
@@ -77,7 +80,21 @@ void WaveManager::FirstFrame() {
     SetEnabled(false);
     return;
   }
-  StartWave(0);
+  if (firstWaveDelay > 0.0f) {
+    // Nothing comes before the first wave: the spawners wait for its quotas.
+    for (auto& r : spawners)
+      if (EnemySpawner* sp = r.get()) sp->paused = true;
+    StartRoutine(FirstWaveRoutine());
+  } else
+    StartWave(0);
+}
+
+engine::Routine WaveManager::FirstWaveRoutine() {
+  const engine::Ref<WaveManager> self(this);
+  onWaveComing.Invoke(WaveComing{0, WaveCount(), firstWaveDelay});
+  if (!self) co_return;
+  co_await engine::Wait{firstWaveDelay};
+  if (self && currentWave < 0) StartWave(0);
 }
 
 }  // namespace kit

@@ -145,6 +145,8 @@ bool WeaponSet::StartSwitch(int index) {
     return false;
   }
   if (!switching_ && index == current_) return true;
+  // The new weapon comes up unzoomed, whatever the old one was doing.
+  if (PlayerController* p = player.get()) p->SetZoom(false);
   ++generation_;
   switching_ = true;
   target_ = index;
@@ -193,6 +195,16 @@ bool WeaponSet::NextCarried() {
   for (int k = 1; k <= Count(); ++k) {
     const int i = ((from < 0 ? -1 : from) + k) % Count();
     if (Weapon* w = WeaponAt(i); w && w->carried) return i == from ? false : StartSwitch(i);
+  }
+  return false;
+}
+
+bool WeaponSet::SwitchToLoaded() {
+  const int from = SwitchTarget();
+  for (int k = 1; k <= Count(); ++k) {
+    const int i = ((from < 0 ? -1 : from) + k) % Count();
+    if (i == from) break;
+    if (const Weapon* w = WeaponAt(i); w && w->carried && (w->ammo > 0 || w->reserve > 0)) return StartSwitch(i);
   }
   return false;
 }
@@ -277,6 +289,10 @@ ShotResult WeaponSet::Fire() {
   if (r.outcome == ShotOutcome::kEmpty && now + 1e-9 >= nextClick_) {
     PlaySound(Object(), w->emptyClip, kSoundAtPlayer);
     nextClick_ = now + std::max(w->fireInterval, 0.25f);
+    if (w->reserve <= 0) {
+      onOutOfAmmo.Invoke(OutOfAmmo{current_});
+      return r;
+    }
   }
   if (r.outcome == ShotOutcome::kEmpty) Reload();
   if (r.outcome != ShotOutcome::kFired) return r;

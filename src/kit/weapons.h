@@ -116,6 +116,9 @@ class WeaponSet : public engine::Component {
   engine::Signal<const WeaponSwitched&> onWeaponSwitched;
   engine::Signal<const ReloadBegun&> onReloadBegun;
   engine::Signal<const ReloadEnded&> onReloadEnded;
+  // A pull of the trigger clicked on a weapon with no rounds left at all (as often as the
+  // empty click sounds); whoever listens may switch to a weapon that has some.
+  engine::Signal<const OutOfAmmo&> onOutOfAmmo;
 
   int Count() const { return int(weapons.size()); }
   engine::SceneObject* WeaponObject(int index) const;
@@ -138,11 +141,14 @@ class WeaponSet : public engine::Component {
 
   // Lowers the weapon in hand, changes, raises the new one; the set cannot fire meanwhile.
   // A switch to any listed weapon is allowed, carried or not. False for an index outside the
-  // list. A new switch replaces one under way.
+  // list. A new switch replaces one under way. A switch to another weapon ends the zoom.
   bool StartSwitch(int index);
   // Takes the n-th carried weapon (0 based); false when there is none.
   bool SelectCarried(int n);
   bool NextCarried();
+  // Takes the next carried weapon after the one in hand that has rounds in its magazine or
+  // in reserve; false when no other has any.
+  bool SwitchToLoaded();
 
   ShotResult Fire();
   // Starts a reload; false when there is nothing to do or it cannot happen now.

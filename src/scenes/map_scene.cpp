@@ -1,4 +1,4 @@
-// The level scene "Map": the arena, the player with the weapons of the catalogue, friends,
+// The level scene "Map": the selected scene's arena, the player with the weapons of the catalogue, friends,
 // the monster spawners and their waves, the level manager and the UI.
 #include <string>
 #include <string_view>
@@ -7,12 +7,14 @@
 #include "engine/engine.h"
 #include "game/data/catalogue.h"
 #include "game/data/data_manager.h"
+#include "game/data/saturating.h"
 #include "game/data/sounds.h"
 #include "game/level/controller_panel.h"
 #include "game/level/game_panel_manager.h"
 #include "game/level/kit_hooks.h"
 #include "game/level/level_manager.h"
 #include "game/level/scene_props.h"
+#include "game/level/wave_banner.h"
 #include "game/menu/photo_to_png.h"
 #include "game/progress/level_progress.h"
 #include "game/services/manager_sound.h"
@@ -24,6 +26,7 @@
 #include "kit/spawner.h"
 #include "kit/waves.h"
 #include "kit/weapons.h"
+#include "scenes/map/arena_layout.h"
 #include "scenes/map/map_hud.h"
 #include "scenes/map/map_props.h"
 #include "scenes/map/map_waves.h"
@@ -37,49 +40,6 @@ namespace {
 // Scene data
 // ---------------------------------------------------------------------------------------------
 
-struct Box {
-  glm::vec3 min, max;
-  const char* name;
-};
-
-// A 60 x 60 yard walled in, y up; the player starts in the south, the monsters come from the
-// north.
-constexpr Box kGround{{-30, -0.5f, -30}, {30, 0, 30}, "Ground"};
-constexpr float kRimHeight = 4.0f, kRimThickness = 1.0f;
-constexpr Box kObstacles[] = {
-    {{-12, 0, -1}, {-3, 3, 1}, "BarrierWest"},
-    {{3, 0, -1}, {12, 3, 1}, "BarrierEast"},
-    {{-20, 0, 8}, {-16, 2, 12}, "CrateStackA"},
-    {{16, 0, 10}, {19, 2, 13}, "CrateStackB"},
-    {{-2, 0, 14}, {2, 2.5f, 16}, "Container"},
-    {{-22, 0, -16}, {-18, 1.5f, -12}, "SandbagsWest"},
-};
-// A raised deck reached by the edge climb on its west side.
-constexpr Box kDeck{{18, 0, -12}, {26, 1.2f, -4}, "Deck"};
-constexpr glm::vec3 kDeckTop{22, 1.2f, -8};
-constexpr Box kClimbFoot{{16.0f, -0.5f, -11}, {17.9f, 1.0f, -5}, "ClimbFoot"};  // at the deck's west face
-constexpr glm::vec3 kClimbTo{19.5f, 1.2f, -8};
-constexpr Box kClimbArm{{8, -0.5f, -14}, {14, 1.0f, -8}, "ClimbArm"};  // walking here arms the climb
-
-struct Point {
-  glm::vec3 position;
-  float yaw;
-};
-constexpr Point kPlayerPoints[] = {
-    {{-8, 0, -22}, 10},
-    {{0, 0, -24}, 0},
-    {{8, 0, -22}, -10},
-};
-
-struct SpawnerData {
-  const char* name;
-  glm::vec3 position;
-  float spawnDelay;
-};
-constexpr SpawnerData kSpawners[] = {
-    {"EnemySpawner-0", {-18, 0, 22}, 1.0f},
-    {"EnemySpawner-1", {18, 0, 22}, 1.0f},
-};
 // The waves and the monsters come from the selected level (scenes/map/map_waves.h).
 constexpr float kWaveBreak = 3.0f;
 
@@ -98,52 +58,32 @@ engine::SceneObject& Marker(engine::Scene& s, const std::string& name, glm::vec3
   return o;
 }
 
-// A 0.4 m voxel: fine enough for 1 m monsters between crates, and a third of the build time
-// of the kit's default, which every level start would otherwise wait for.
-kit::NavBuildSettings NavSettings() {
-  kit::NavBuildSettings s;
-  s.cellSize = 0.4f;
-  s.monotoneRegions = true;
-  return s;
-}
-
-void AddArena(kit::Arena& arena) {
-  arena.AddFloor(kGround.min, kGround.max, kGround.name);
-  arena.AddRimWalls(kGround.min, kGround.max, kRimHeight, kRimThickness);
-  for (const Box& b : kObstacles) arena.AddSolid(b.min, b.max, b.name);
-  arena.AddFloor(kDeck.min, kDeck.max, kDeck.name);
-}
-
-std::vector<glm::vec3> ReachablePoints() {
-  std::vector<glm::vec3> reachable;
-  for (const Point& p : kPlayerPoints) reachable.push_back(p.position);
-  for (const SpawnerData& sp : kSpawners) reachable.push_back(sp.position);
-  reachable.push_back(kDeckTop);
-  return reachable;
-}
+// The arena of the selected scene (scenes/map/arena_layout.h).
+const ArenaLayout& SelectedLayout() { return ArenaLayoutOfScene(game::DataManager::Instance().LastSelectScene()); }
 
 }  // namespace
 
 void PrepareMap() {
-  kit::Arena arena;
-  AddArena(arena);
+  const ArenaLayout& layout = SelectedLayout();
   // Same settings as the scene's NavWorld, so the build there finds this one.
-  kit::NavMesh::Prepare(arena.ToNavGeometry(ReachablePoints()), NavSettings());
+  kit::NavMesh::Prepare(MakeArena(layout).ToNavGeometry(ReachablePoints(layout)), ArenaNavSettings());
 }
 
 void BuildMap(engine::Scene& s) {
   AddServiceObjects(s);
 
   // ---- arena and navigation mesh ----
+  const ArenaLayout& layout = SelectedLayout();
   engine::SceneObject& worldObj = s.CreateRoot("World");
   auto& world = worldObj.AddComponent<kit::NavWorld>();
-  world.settings = NavSettings();
-  AddArena(world.arena);
-  world.Build(ReachablePoints());
+  world.settings = ArenaNavSettings();
+  world.arena = MakeArena(layout);
+  world.Build(ReachablePoints(layout));
+  worldObj.AddComponent<ArenaInPlay>().layout = &layout;
 
   // ---- player ----
   engine::SceneObject& playerObj = s.CreateRoot("Player");
-  playerObj.local.position = kPlayerPoints[0].position;
+  playerObj.local.position = layout.starts.front().position;
   kit::PlayerRig rig = kit::BuildPlayerRig(playerObj, &world);
   kit::PlayerController& player = *rig.player;
   kit::WeaponSet& weapons = *rig.weapons;
@@ -174,18 +114,19 @@ void BuildMap(engine::Scene& s) {
   auto& levelObj = s.CreateRoot("LevelManager");
   auto& level = levelObj.AddComponent<game::LevelManager>();
   s.CreateRoot("LevelProgress").AddComponent<game::LevelProgress>();  // achievements and records
-  for (size_t i = 0; i < std::size(kPlayerPoints); ++i)
+  for (size_t i = 0; i < layout.starts.size(); ++i)
     level.PlayerPointList.emplace_back(
-        &Marker(s, "PlayerPoint-" + std::to_string(i), kPlayerPoints[i].position, kPlayerPoints[i].yaw));
+        &Marker(s, "PlayerPoint-" + std::to_string(i), layout.starts[i].position, layout.starts[i].yaw));
   std::vector<engine::Ref<engine::SceneObject>> friends;
   for (int i = 0; i < kFriends; ++i) {
-    engine::SceneObject& f = Marker(s, "FriendBot-" + std::to_string(i), kPlayerPoints[0].position);
+    engine::SceneObject& f = Marker(s, "FriendBot-" + std::to_string(i), layout.starts.front().position);
     f.tag = "Friend";
     friends.emplace_back(&f);
   }
 
   // ---- monsters, spawners, waves ----
-  const MapLevel plan = MapLevelFor(game::DataManager::Instance().LastSelectSceneLastSelectLevel());
+  const int levelIndex = game::DataManager::Instance().LastSelectSceneLastSelectLevel();
+  const MapLevel plan = MapLevelFor(levelIndex);
   engine::SceneObject& monster = kit::MakeEnemyTemplate(
       s, "Monster", plan.monster, [](engine::SceneObject& o, const kit::MonsterModel& m) {
         auto& skin = o.AddComponent<game::ChangeSkin>();
@@ -198,7 +139,8 @@ void BuildMap(engine::Scene& s) {
   auto& waves = wavesObj.AddComponent<kit::WaveManager>();
   waves.waves = plan.waves;
   waves.waveBreak = kWaveBreak;
-  for (const SpawnerData& sd : kSpawners) {
+  waves.firstWaveDelay = game::LevelManager::kCountSeconds;  // the count a level opens with
+  for (const ArenaSpawner& sd : layout.spawners) {
     engine::SceneObject& o = Marker(s, sd.name, sd.position, 180);
     auto& sp = o.AddComponent<kit::EnemySpawner>();
     sp.enemyTemplate = &monster;
@@ -212,21 +154,25 @@ void BuildMap(engine::Scene& s) {
     waves.spawners.emplace_back(&sp);
   }
 
-  // ---- the edge climb onto the deck: armed by walking through the yard's east side ----
-  engine::SceneObject& climbObj = s.CreateRoot("EdgeClimbTrigger");
-  auto& climb = climbObj.AddComponent<EdgeClimbTrigger>();
-  climb.min = kClimbFoot.min;
-  climb.max = kClimbFoot.max;
-  climb.climbTo = kClimbTo;
-  climb.player = &player;
-  climb.SetEnabled(false);
-  engine::SceneObject& armObj = s.CreateRoot("EdgeClimbArm");
-  armObj.local.position = (kClimbArm.min + kClimbArm.max) * 0.5f;
-  armObj.AddComponent<kit::TriggerVolume>().halfExtents = (kClimbArm.max - kClimbArm.min) * 0.5f;
-  armObj.AddComponent<game::EdgeClimbTriggerActivate>().triggerToActivate = engine::Ref<engine::Component>(&climb);
+  // ---- an edge climb onto a ledge (the yard's deck), armed by walking through another box ----
+  if (const std::optional<ArenaClimb>& c = layout.climb) {
+    engine::SceneObject& climbObj = s.CreateRoot("EdgeClimbTrigger");
+    auto& climb = climbObj.AddComponent<EdgeClimbTrigger>();
+    climb.min = c->footMin;
+    climb.max = c->footMax;
+    climb.climbTo = c->to;
+    climb.player = &player;
+    climb.SetEnabled(false);
+    engine::SceneObject& armObj = s.CreateRoot("EdgeClimbArm");
+    armObj.local.position = (c->armMin + c->armMax) * 0.5f;
+    armObj.AddComponent<kit::TriggerVolume>().halfExtents = (c->armMax - c->armMin) * 0.5f;
+    armObj.AddComponent<game::EdgeClimbTriggerActivate>().triggerToActivate = engine::Ref<engine::Component>(&climb);
+  }
 
   // ---- UI ----
   MapHud hud = BuildMapHud(s, player, weapons);
+  hud.banner->level = game::SaturatingAdd(levelIndex, 1);
+  hud.banner->Follow(waves);
   auto& sniper = s.CreateRoot("SniperZoomLink").AddComponent<SniperZoomLink>();
   sniper.player = &player;
   sniper.weapons = &weapons;

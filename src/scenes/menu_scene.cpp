@@ -35,7 +35,7 @@ void BuildMenu(engine::Scene& s) {
   manager.CheckInPanel = &BuildCheckInPanel(canvas);
   manager.ExitPanel = &menu::BuildExitPanel(canvas);
   // Screens no menu button opens; they come last so that the cash bar's names are found first.
-  menu::BuildScenePanel(canvas);
+  manager.ScenePanel = &menu::BuildScenePanel(canvas);
   menu::BuildSharePanel(canvas);
   // The reset key's question goes over whatever shows.
   manager.ResetPanel = &menu::BuildResetPanel(canvas);

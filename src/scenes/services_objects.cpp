@@ -45,9 +45,9 @@ void AddServiceObjects(engine::Scene& s) {
   Rect(box, "ToastEdge", {0, -33}, {500, 4}, kGold);
   toast.Box = &box;
   toast.Icon = &Picture(box, "ToastIcon", {-212, 1}, {60, 60}, "");
-  Label(box, "ToastCaption", {30, 21}, {400, 22}, "ACHIEVEMENT", 15.f, kGold);
-  toast.txtTitle = &Label(box, "ToastTitle", {30, 0}, {400, 26}, "", 24.f);
-  toast.txtText = &Label(box, "ToastText", {30, -20}, {400, 20}, "", 16.f, kSoft);
+  Label(box, "ToastCaption", {30, 22}, {400, 20}, "ACHIEVEMENT", 15.f, kGold);
+  toast.txtTitle = &Label(box, "ToastTitle", {30, 0}, {400, 24}, "", 22.f);
+  toast.txtText = &Label(box, "ToastText", {30, -22}, {400, 18}, "", 15.f, kSoft);
 }
 
 }  // namespace scenes

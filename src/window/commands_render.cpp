@@ -68,8 +68,9 @@ void Layout(CommandContext& c) {
   Json widgets = Json::array();
   for (const platform::WidgetOnScreen& w : screen->LayOut(c.engine, view)) {
     Json j;
-    j["path"] = PathOf(*w.object);
+    j["path"] = w.object ? PathOf(*w.object) : w.path;
     j["kind"] = w.kind;
+    if (w.mark) j["mark"] = true;
     j["rect"] = Json::array({round(w.min.x), round(w.min.y), round(w.max.x - w.min.x), round(w.max.y - w.min.y)});
     if (w.turn != 0.f)
       j["turned"] = Json{{"degrees", round(w.turn)},

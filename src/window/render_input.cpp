@@ -1,6 +1,8 @@
 #include "window/render_input.h"
 
 #include <cctype>
+#include <cstdlib>
+#include <optional>
 
 #include "engine/ui.h"
 #include "window/render_ad_overlay.h"
@@ -148,6 +150,26 @@ bool OnView(engine::Engine& e, glm::vec2 at) {
   return false;
 }
 
+// What an event says of the player's hands: a finger on the screen, or the mouse, the keyboard
+// or a pad (a stick once it is pushed past a quarter, so a resting stick's drift says nothing).
+std::optional<engine::InputKind> KindOf(const SDL_Event& ev) {
+  switch (ev.type) {
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+      if (ev.tfinger.touchId == SDL_MOUSE_TOUCHID) return std::nullopt;
+      return engine::InputKind::Touch;
+    case SDL_KEYDOWN:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEWHEEL:
+    case SDL_CONTROLLERBUTTONDOWN: return engine::InputKind::Desktop;
+    case SDL_CONTROLLERAXISMOTION:
+      if (std::abs(static_cast<int>(ev.caxis.value)) > SDL_JOYSTICK_AXIS_MAX / 4) return engine::InputKind::Desktop;
+      return std::nullopt;
+    default: return std::nullopt;
+  }
+}
+
 // A shown panel that holds the pointer (pause, result, settings...) takes it from the look.
 bool PanelWantsPointer(engine::Engine& e) {
   bool wants = false;
@@ -226,6 +248,7 @@ void WindowInput::Handle(engine::Engine& e, const SDL_Event& ev, const UiView& v
       ((ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_MOUSEBUTTONUP) && ev.button.which == SDL_TOUCH_MOUSEID) ||
       (ev.type == SDL_MOUSEWHEEL && ev.wheel.which == SDL_TOUCH_MOUSEID))
     return;
+  if (const auto kind = KindOf(ev)) in.NoteKind(*kind);
   if (ev.type == SDL_FINGERDOWN || ev.type == SDL_FINGERMOTION || ev.type == SDL_FINGERUP) {
     // And the touches SDL plays from the mouse, where it is told to.
     if (ev.tfinger.touchId != SDL_MOUSE_TOUCHID) Finger(e, ev.tfinger, view, ev.type);

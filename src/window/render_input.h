@@ -67,7 +67,9 @@ class PointerRouter {
 // Fingers on a touch screen work the widgets as the mouse does, several at once, each through
 // its own PointerRouter, whether or not the mouse is taken for look; the mouse events SDL makes
 // from touches are ignored (the finger events already did the work). Game controllers: see
-// PadInput.
+// PadInput. Each event tells the engine what the player's input comes from now (a finger, or
+// the mouse, a key or a pad: engine::InputKind), before it is handled, so the level's touch
+// controls are up for the finger that brought them.
 class WindowInput {
  public:
   static constexpr float kLookDegreesPerPixel = 0.12f;

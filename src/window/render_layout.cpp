@@ -58,6 +58,7 @@ namespace {
 void WalkTree(engine::SceneObject& o, const std::function<void(engine::SceneObject&)>& enter,
               const std::function<void(engine::SceneObject&)>& leave) {
   if (o.IsDestroyed() || !o.ActiveSelf()) return;
+  if (const auto* rect = o.GetComponent<engine::UIRect>(); rect && !rect->shown) return;
   enter(o);
   // By index: a child list may not change during a draw, but stay safe if a hook ever does.
   for (size_t i = 0; i < o.Children().size(); ++i) WalkTree(*o.Children()[i], enter, leave);

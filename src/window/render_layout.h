@@ -47,8 +47,8 @@ struct WidgetBox {
 WidgetBox BoxOf(const engine::SceneObject& o);
 
 // Visits the objects the screen shows, in draw order: the active scene's roots, then the
-// persistent roots, each depth first; inactive and destroyed objects and their subtrees are
-// skipped. leave runs after an object's children.
+// persistent roots, each depth first; inactive and destroyed objects, rectangles not to be
+// shown (UIRect::shown), and their subtrees are skipped. leave runs after an object's children.
 void WalkShown(engine::Engine& e, const std::function<void(engine::SceneObject&)>& enter,
                const std::function<void(engine::SceneObject&)>& leave = {});
 

@@ -58,6 +58,17 @@ void AddNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent
 
 }  // namespace
 
+void PointModelAttributes() {
+  const GLsizei stride = kModelFloatsPerVertex * sizeof(float);
+  const int sizes[] = {3, 3, 3, 1};
+  size_t offset = 0;
+  for (int a = 0; a < 4; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset * sizeof(float)));
+    offset += sizes[a];
+  }
+}
+
 const ModelMark* FindMark(const std::vector<ModelMark>& marks, std::string_view name) {
   for (const ModelMark& m : marks)
     if (m.name == name) return &m;
@@ -130,6 +141,11 @@ int ModelShelf::LoadFolder(const std::string& folder, std::string* note) {
     m.min = data.min;
     m.max = data.max;
     m.marks = std::move(data.marks);
+    if (data.name.rfind("weapon_", 0) == 0)
+      for (uint32_t i : indices) {
+        const float* v = &unique[static_cast<size_t>(i) * kModelFloatsPerVertex];
+        m.triangles.emplace_back(v[0], v[1], v[2]);
+      }
     glGenVertexArrays(1, &m.vao);
     glGenBuffers(1, &m.vbo);
     glGenBuffers(1, &m.ibo);
@@ -139,14 +155,7 @@ int ModelShelf::LoadFolder(const std::string& folder, std::string* note) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
                  GL_STATIC_DRAW);
-    const GLsizei stride = kModelFloatsPerVertex * sizeof(float);
-    const int sizes[] = {3, 3, 3, 1};
-    size_t offset = 0;
-    for (int a = 0; a < 4; ++a) {
-      glEnableVertexAttribArray(a);
-      glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset * sizeof(float)));
-      offset += sizes[a];
-    }
+    PointModelAttributes();
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);

@@ -49,12 +49,18 @@ struct ModelData {
 // material's base colour, and the named nodes without a mesh as marks. False with *error naming the file and the importer's complaint.
 bool ReadModel(const std::string& path, ModelData& out, std::string* error);
 
+// Points attributes 0-3 of the bound vertex array at the bound buffer of model vertices.
+void PointModelAttributes();
+
 struct ModelMesh {
   uint64_t digest = 0;  // of the file's bytes: pictures drawn from it are kept under it
   unsigned vao = 0, vbo = 0, ibo = 0;
   int vertexCount = 0;  // indices: three a triangle
   glm::vec3 min{0.f}, max{0.f};
   std::vector<ModelMark> marks;
+  // A gun's ("weapon_*") triangles on the CPU too, three corners each, so the layout can tell
+  // where the weapon in hand lands; empty for other models.
+  std::vector<glm::vec3> triangles;
 };
 
 // The models on the GPU. Needs a current GL 3.3 context for Load and while it lives.

@@ -49,6 +49,16 @@ void QueueClick(engine::Engine& e, engine::SceneObject& o, glm::vec2 at) {
     e.GetInput().QueuePointer(o, {t, at, {}});
 }
 
+// A usable button of that name, shown or not.
+engine::SceneObject* UsableButton(engine::Engine& e, const std::string& name) {
+  engine::SceneObject* found = nullptr;
+  e.WalkAll([&](engine::SceneObject& o) {
+    if (found || o.name != name || o.IsDestroyed() || !o.ActiveInHierarchy()) return;
+    if (auto* b = o.GetComponent<engine::Button>(); b && b->IsEnabled() && b->interactable) found = &o;
+  });
+  return found;
+}
+
 // A button of that name on screen, usable: the level list's pages, the level's pause.
 engine::SceneObject* ShownButton(engine::Engine& e, const std::string& name) {
   for (const Candidate& c : Candidates(e))
@@ -185,7 +195,8 @@ std::optional<engine::PadButton> PadButtonFor(SDL_GameControllerButton b) {
 void PadInput::PlayButton(engine::Engine& e, SDL_GameControllerButton b, bool down) {
   if (b == SDL_CONTROLLER_BUTTON_START) {
     // The touch layer's pause: the pause screen at once. Start is the pad's own, no binding.
-    if (engine::SceneObject* pause = down ? ShownButton(e, "OnPauseClick") : nullptr)
+    // The button is kept off the screen (the HUD's own shows), but it still works.
+    if (engine::SceneObject* pause = down ? UsableButton(e, "OnPauseClick") : nullptr)
       QueueClick(e, *pause, BoxOf(*pause).center);
     return;
   }

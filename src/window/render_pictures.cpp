@@ -95,46 +95,29 @@ WorldFrame Blank() {
   return f;
 }
 
-// A yard of props for a scene's picture; the name picks the layout and the light.
-WorldFrame SceneFrame(const std::string& name) {
-  WorldFrame f = Blank();
-  f.fovDegrees = 40.f;
-  uint32_t h = ModelKey(name);
-  auto next = [&h] {
-    h = h * 1664525u + 1013904223u;
-    return static_cast<float>(h >> 8) / static_cast<float>(1u << 24);
-  };
-  f.sky = glm::mix(glm::vec3(0.36f, 0.48f, 0.62f), glm::vec3(0.62f, 0.5f, 0.42f), next());
-  f.skyAlpha = 1.f;
-  f.fogDensity = 0.03f;
-  auto place = [&](const char* model, glm::vec3 at, glm::vec3 size, float yaw) {
-    WorldBox b;
-    b.model = ModelKey(model);
-    b.transform = glm::scale(glm::rotate(glm::translate(glm::mat4(1.f), at), glm::radians(yaw), {0, 1, 0}), size);
-    f.boxes.push_back(b);
-    if (size.y > 0.9f) f.blocks.push_back({at - glm::vec3(size.x, 0, size.z) / 2.f, at + glm::vec3(size.x / 2, size.y, size.z / 2)});
-  };
-  WorldBox ground;
-  ground.transform = glm::scale(glm::translate(glm::mat4(1.f), {0, -0.25f, 8}), {40, 0.5f, 40});
-  ground.colour = glm::vec4(0.4f, 0.42f, 0.32f, 1.f);
-  ground.surface = Surface::Ground;
-  f.boxes.push_back(ground);
-  f.shadowArea = {-20, -12, 20, 28};
-  WorldBox wall;
-  wall.transform = glm::scale(glm::translate(glm::mat4(1.f), {0, 2, 0}), {40, 4, 1});
-  wall.colour = glm::vec4(0.56f, 0.4f, 0.32f, 1.f);
-  wall.surface = Surface::Brick;
-  f.boxes.push_back(wall);
-  place("prop_container", {-3.5f + next() * 2, 0, 9}, {2.5f, 2.5f, 6}, 80 + next() * 20);
-  for (int i = 0; i < 3; ++i) place("prop_crate", {1.5f + i * 1.05f, 0, 6 + next()}, glm::vec3(1), next() * 20);
-  place("prop_crate", {2.f, 1, 6.5f}, glm::vec3(1), 10);
-  place("prop_barrel", {-1.f + next(), 0, 5}, {0.8f, 1.1f, 0.8f}, 0);
-  place("prop_barrel", {4.5f, 0, 8 + next()}, {0.8f, 1.1f, 0.8f}, 0);
-  place("prop_sandbags", {-0.5f, 0, 11}, {3, 1, 1}, 0);
-  // From the north, where the sun falls on the faces seen.
-  f.camera = glm::rotate(glm::rotate(glm::translate(glm::mat4(1.f), {0.5f, 3.2f, 17.5f}), glm::radians(180.f), {0, 1, 0}),
-                         glm::radians(20.f), {1, 0, 0});
-  return f;
+// What a scene's view is drawn from, for its kept picture's name: every box and lamp, the
+// light, and the files of the models it shows.
+uint64_t FrameDigest(const WorldFrame& f, const ModelShelf& models, uint64_t h) {
+  auto put = [&h](const void* p, size_t n) { h = Digest(std::string_view(static_cast<const char*>(p), n), h); };
+  put(&f.camera, sizeof f.camera);
+  put(&f.sky, sizeof f.sky);
+  put(&f.daylight, sizeof f.daylight);
+  put(&f.fogDensity, sizeof f.fogDensity);
+  put(&f.fovDegrees, sizeof f.fovDegrees);
+  for (const WorldBox& b : f.boxes) {
+    put(&b.transform, sizeof b.transform);
+    put(&b.colour, sizeof b.colour);
+    put(&b.model, sizeof b.model);
+    put(&b.surface, sizeof b.surface);
+    if (const ModelMesh* mesh = b.model ? models.Find(b.model) : nullptr) put(&mesh->digest, sizeof mesh->digest);
+  }
+  for (const WorldLamp& l : f.lamps) {
+    put(&l.at, sizeof l.at);
+    put(&l.colour, sizeof l.colour);
+    put(&l.radius, sizeof l.radius);
+  }
+  for (const WorldSpot& sp : f.spots) put(&sp.transform, sizeof sp.transform);
+  return h;
 }
 
 }  // namespace
@@ -245,7 +228,7 @@ bool PictureShelf::Add(const std::string& name, const WorldPainter& painter, con
 }
 
 void PictureShelf::Prepare(const WorldPainter& plain, const WorldPainter& full, const ModelShelf& models,
-                           std::vector<std::string> scenes, std::string cacheFolder) {
+                           std::vector<ScenePicture> scenes, std::string cacheFolder) {
   cache_ = std::move(cacheFolder);
   plain_ = &plain;
   full_ = &full;
@@ -256,12 +239,12 @@ void PictureShelf::Prepare(const WorldPainter& plain, const WorldPainter& full, 
 const PictureTexture* PictureShelf::Find(const std::string& picture) const {
   if (auto it = pictures_.find(picture); it != pictures_.end()) return it->second.texture ? &it->second : nullptr;
   if (!plain_) return nullptr;
-  if (std::find(scenes_.begin(), scenes_.end(), picture) != scenes_.end()) {
-    // Drawn from the props: kept under their files' digests.
-    uint64_t digest = Digest(picture, Digest(std::to_string(full_->LookDigest()), Digest(kPictureLook)));
-    for (const char* prop : {"prop_barrel", "prop_container", "prop_crate", "prop_sandbags"})
-      if (const ModelMesh* mesh = models_->Find(ModelKey(prop))) digest = Digest(std::to_string(mesh->digest), digest);
-    Add(picture, *full_, SceneFrame(picture), 320, 200, digest);
+  const auto scene = std::find_if(scenes_.begin(), scenes_.end(), [&picture](const ScenePicture& s) { return s.name == picture; });
+  if (scene != scenes_.end()) {
+    // Kept under what it is drawn from.
+    const uint64_t digest =
+        FrameDigest(scene->frame, *models_, Digest(picture, Digest(std::to_string(full_->LookDigest()), Digest(kPictureLook))));
+    Add(picture, *full_, scene->frame, 320, 200, digest);
   } else if (IsWeapon(picture) || picture.rfind("item_", 0) == 0 || picture.rfind("monster_", 0) == 0) {
     const ModelMesh* mesh = models_->Find(ModelKey(picture));
     if (!mesh) return nullptr;

@@ -2,8 +2,9 @@
 // The menu's pictures, drawn by the world painter from the game's models the first time a
 // screen shows them (the first drawing of the world costs the software renderer a tenth of a
 // second, which start-up need not pay): a picture named after a weapon, item or monster part
-// model ("weapon_m1911", "item_bomb", "monster_head0") shows that model, and a scene's picture ("scene_harbour") a
-// little yard of the arena's props. Kept as textures for the widget painter.
+// model ("weapon_m1911", "item_bomb", "monster_head0") shows that model, and a scene's picture
+// ("scene_depot") its arena as the view from a corner of it (the frame is given). Kept as
+// textures for the widget painter.
 #include <string>
 #include <vector>
 #include <unordered_map>
@@ -18,6 +19,12 @@ struct PictureTexture {
   int width = 0, height = 0;
 };
 
+// A picture of a scene: its name and the view it is drawn from.
+struct ScenePicture {
+  std::string name;
+  WorldFrame frame;
+};
+
 class PictureShelf {
  public:
   PictureShelf() = default;
@@ -25,12 +32,12 @@ class PictureShelf {
   PictureShelf(const PictureShelf&) = delete;
   PictureShelf& operator=(const PictureShelf&) = delete;
 
-  // What the pictures are drawn with (models by `plain`, the scenes' yards by `full`) and which
-  // scene pictures there are; all must outlive the shelf. With a cache folder, a picture once
+  // What the pictures are drawn with (models by `plain`, the scenes' views by `full`) and which
+  // scene pictures there are; the painters and models must outlive the shelf. With a cache folder, a picture once
   // drawn is kept there as a PNG under a digest of what it was drawn from, and read back
   // instead of drawn again (a missing, damaged or outdated file is drawn and written anew).
   void Prepare(const WorldPainter& plain, const WorldPainter& full, const ModelShelf& models,
-               std::vector<std::string> scenes, std::string cacheFolder = {});
+               std::vector<ScenePicture> scenes, std::string cacheFolder = {});
   // The picture of that name, drawn now if it was not yet (needs the current GL 3.3 context,
   // outside a frame's drawing); null for a name no model or scene stands for. A picture that
   // cannot be drawn is noted in Notes() and stays missing; so is a kept file that is refused
@@ -51,7 +58,7 @@ class PictureShelf {
   const WorldPainter* plain_ = nullptr;
   const WorldPainter* full_ = nullptr;
   const ModelShelf* models_ = nullptr;
-  std::vector<std::string> scenes_;
+  std::vector<ScenePicture> scenes_;
   std::string cache_;
   mutable std::unordered_map<std::string, PictureTexture> pictures_;  // a null texture: could not be drawn
   mutable std::string notes_;

@@ -484,9 +484,10 @@ ImFont* UiPainter::FontFor(float pixels) const {
   return fonts_.empty() ? nullptr : fonts_.back().second;
 }
 
-std::vector<WidgetOnScreen> UiPainter::LayOut(engine::Engine& e, const UiView& view) const {
-  std::vector<WidgetOnScreen> out;
-  if (fonts_.empty()) return out;
+std::vector<WidgetOnScreen> UiPainter::LayOut(engine::Engine& e, const UiView& view,
+                                              std::vector<WidgetOnScreen> under) const {
+  std::vector<WidgetOnScreen> out = std::move(under);
+  if (fonts_.empty()) return {};
   // Pixel bounds the clipping parents leave, the screen's own area first.
   struct Area {
     glm::vec2 min, max;
@@ -537,6 +538,7 @@ std::vector<WidgetOnScreen> UiPainter::LayOut(engine::Engine& e, const UiView& v
     else
       return;  // a layout box: draws nothing
     w.object = &o;
+    w.mark = rect->mark;
     w.min = cut.min;
     w.max = cut.max;
     if (box.angle != 0.f && !box.round) {  // a circle turned is the same circle

@@ -18,8 +18,10 @@ class PictureShelf;
 // One widget as the screen shows it: where it lands in pixels (its axis-aligned bounds, cut
 // to its clipping parents and the screen) and, for text, whether the text as drawn fits.
 struct WidgetOnScreen {
-  const engine::SceneObject* object = nullptr;
-  std::string kind;  // button, slider, bar, switch, image, label or fill
+  const engine::SceneObject* object = nullptr;  // null for what the 3D view shows (see path)
+  std::string path;  // the name of one the 3D view shows (the weapon in hand), which has no object
+  std::string kind;  // button, slider, bar, switch, image, label or fill; model for the 3D view's
+  bool mark = false;  // a mark play places (UIRect::mark)
   glm::vec2 min{0.f}, max{0.f};
   // A turned widget (a wheel's segment): its own box before the turn, centre and size in
   // pixels, and the turn in degrees, counter-clockwise on screen.
@@ -56,8 +58,10 @@ class UiPainter {
   // The widgets that draw something, in draw order, as the view shows them, with text measured
   // as Paint draws it. What lies under a shown full-screen layer (a panel that holds the
   // pointer, or a backdrop at least half opaque: the cover under the settings, a panel under its
-  // pop-up) is hidden by it and left out. Empty before LoadFonts.
-  std::vector<WidgetOnScreen> LayOut(engine::Engine& e, const UiView& view) const;
+  // pop-up) is hidden by it and left out, and so is `under`: what the 3D view shows under the
+  // widgets, which comes first. Empty before LoadFonts.
+  std::vector<WidgetOnScreen> LayOut(engine::Engine& e, const UiView& view,
+                                     std::vector<WidgetOnScreen> under = {}) const;
 
  private:
   std::vector<std::pair<float, ImFont*>> fonts_;

@@ -72,6 +72,7 @@ struct GameScreen::Impl {
   std::function<std::string()> cornerSource;
   std::optional<uint64_t> lastDrawn;  // the last drawn frame's widgets, when it had no 3D view
   bool vsync = false;
+  DrawCounts counts;  // of the last drawn frame
 
   // A fresh frame that keeps its lists' memory.
   void ResetWorldFrame() {
@@ -373,6 +374,23 @@ uint64_t DrawDataDigest(const ImDrawData& d) {
   return h;
 }
 
+// What the UI renderer does with the lists: a draw per command, the texture bound when it changes.
+DrawCounts UiDrawCounts(const ImDrawData& d) {
+  DrawCounts c;
+  ImTextureID bound{};
+  bool any = false;
+  for (int l = 0; l < d.CmdListsCount; ++l)
+    for (const ImDrawCmd& cmd : d.CmdLists[l]->CmdBuffer) {
+      if (cmd.UserCallback || cmd.ElemCount == 0) continue;
+      ++c.drawCalls;
+      c.triangles += cmd.ElemCount / 3;
+      if (!any || cmd.TextureId != bound) ++c.textureSwitches;
+      bound = cmd.TextureId;
+      any = true;
+    }
+  return c;
+}
+
 }  // namespace
 
 void GameScreen::Invalidate() {
@@ -412,10 +430,17 @@ bool GameScreen::Paint(engine::Engine& e, const PointerLook& pointer, bool onlyI
   m.lastDrawn = digest;
 
   m.target.BeginFrame(view);
-  if (world) m.world->Paint(m.worldFrame, view, size.y);
+  m.counts = DrawCounts{};
+  if (world) {
+    m.world->Paint(m.worldFrame, view, size.y);
+    m.counts += m.world->Counts();
+  }
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  m.counts += UiDrawCounts(*ImGui::GetDrawData());
   return true;
 }
+
+DrawCounts GameScreen::LastDrawCounts() const { return impl_ ? impl_->counts : DrawCounts{}; }
 
 bool GameScreen::DrawCamera(engine::Engine& e, const engine::SceneObject& camera, int w, int h,
                             const std::optional<glm::vec4>& clear, std::vector<uint8_t>& rgba, std::string* error) {
@@ -455,7 +480,17 @@ void GameScreen::Present() {
 }
 
 std::vector<WidgetOnScreen> GameScreen::LayOut(engine::Engine& e, const UiView& view) const {
-  return impl_->painter.LayOut(e, view);
+  const Impl& m = *impl_;
+  // The weapon in hand is no widget, but it covers the view as one does.
+  std::vector<WidgetOnScreen> under;
+  WorldFrame frame;
+  WidgetOnScreen held;
+  if (m.world && m.worldSource && m.worldSource(e, frame) && HeldBounds(frame, m.models.get(), view, held.min, held.max)) {
+    held.path = "WeaponInHand";
+    held.kind = "model";
+    under.push_back(held);
+  }
+  return m.painter.LayOut(e, view, std::move(under));
 }
 
 bool GameScreen::ReadFrame(Frame& out, std::string* error) {

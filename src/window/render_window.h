@@ -13,6 +13,7 @@
 
 #include "engine/engine.h"
 #include "window/render_layout.h"
+#include "window/render_pictures.h"
 #include "window/render_ui.h"
 #include "window/render_world.h"
 
@@ -31,7 +32,7 @@ struct ScreenOptions {
   // The folder of the game's models (none: the world is drawn in boxes and pictures as
   // fills), and the scene pictures to draw from them at start.
   std::string modelFolder;
-  std::vector<std::string> scenePictures;
+  std::vector<ScenePicture> scenePictures;
   std::string pictureCache;  // where drawn pictures are kept between runs (none: not kept)
   bool vsync = true;  // a window's swaps wait for the display, where it lets them
 };
@@ -117,6 +118,8 @@ class GameScreen {
   // replaces the sky colour. The screen's own frame is left as it was.
   bool DrawCamera(engine::Engine& e, const engine::SceneObject& camera, int w, int h,
                   const std::optional<glm::vec4>& clear, std::vector<uint8_t>& rgba, std::string* error);
+  // What the last drawn frame cost: the 3D view's and the widgets' draws together.
+  DrawCounts LastDrawCounts() const;
   // Waits until the drawing asked for so far is done (for timing frames).
   void Finish();
   // Shows the last drawn frame in the window (nothing to show off screen).

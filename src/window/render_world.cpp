@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -17,25 +19,47 @@
 namespace platform {
 namespace {
 
-const char* kVertex = R"(#version 330 core
+// Compiled after a version line and the defines: INSTANCED reads each copy's placement, tint
+// and flash from its own attributes (the batched path), else from uniforms per draw.
+const char* kVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 aColour;
 layout(location = 3) in float aGlow;
+#ifdef INSTANCED
+layout(location = 4) in mat4 iTransform;
+layout(location = 8) in mat3 iNormal;
+layout(location = 11) in vec4 iTint;
+layout(location = 12) in float iFlash;
+uniform mat4 uViewProj;
+uniform mat4 uToWorld;
+flat out vec4 vTint;
+flat out float vFlash;
+#else
 uniform mat4 uMvp;
 uniform mat4 uModel;
 uniform mat3 uNormal;
+#endif
 out vec3 vNormal;
 out vec3 vWorld;
 out vec3 vColour;
 out float vGlow;
 out float vDepth;
 void main() {
+#ifdef INSTANCED
+  vec4 placed = iTransform * vec4(aPos, 1.0);
+  vWorld = (uToWorld * placed).xyz;
+  vNormal = iNormal * aNormal;
+  vTint = iTint;
+  vFlash = iFlash;
+  gl_Position = uViewProj * placed;
+#else
   vWorld = (uModel * vec4(aPos, 1.0)).xyz;
   vNormal = uNormal * aNormal;
+  gl_Position = uMvp * vec4(aPos, 1.0);
+#endif
   vColour = aColour;
   vGlow = aGlow;
-  gl_Position = uMvp * vec4(aPos, 1.0);
   vDepth = gl_Position.w;
 }
 )";
@@ -47,8 +71,15 @@ in vec3 vWorld;
 in vec3 vColour;
 in float vGlow;
 in float vDepth;
+#ifdef INSTANCED
+flat in vec4 vTint;
+flat in float vFlash;
+#define uColour vTint
+#define uFlash vFlash
+#else
 uniform vec4 uColour;
 uniform float uFlash;
+#endif
 uniform vec4 uGrain;  // fine grain scale and amount, patch scale and amount
 uniform vec4 uGrid;
 uniform vec2 uTone;   // how much cells differ, how dark the joints are
@@ -61,6 +92,12 @@ uniform float uPointRadius;
 uniform int uShadowOn;
 uniform vec4 uShadowArea;
 uniform sampler2D uShadow;
+#ifdef LAMPS
+uniform vec3 uDaylight;
+uniform int uLampCount;
+uniform vec4 uLampAt[8];  // position and radius
+uniform vec3 uLampColour[8];
+#endif
 out vec4 outColour;
 
 // Arithmetic only: sines are dear on a software renderer.
@@ -108,6 +145,14 @@ void main() {
   // Faces near the ground get darker towards it, as corners do.
   float ao = n.y > 0.7 ? 1.0 : mix(0.62, 1.0, smoothstep(0.0, 1.1, vWorld.y));
   vec3 lit = c * (ao * (0.3 + 0.14 * sky) + 0.62 * sun * vec3(1.0, 0.96, 0.88));
+#ifdef LAMPS
+  lit *= uDaylight;
+  for (int i = 0; i < uLampCount; ++i) {
+    vec3 to = uLampAt[i].xyz - vWorld;
+    float fall = max(1.0 - length(to) / uLampAt[i].w, 0.0);
+    lit += c * uLampColour[i] * fall * fall * (0.3 + 0.7 * max(dot(n, normalize(to)), 0.0));
+  }
+#endif
   if (uPointRadius > 0.0) {
     vec3 to = uPointAt - vWorld;
     float fall = max(1.0 - length(to) / uPointRadius, 0.0);
@@ -131,9 +176,28 @@ void main() {
 }
 )";
 
-const char* kSpotFragment = R"(#version 330 core
+// The batched spots: each copy's whole transform and colour come with it.
+const char* kSpotBatchVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in mat4 iMvp;
+layout(location = 5) in vec4 iColour;
+out vec2 vAt;
+flat out vec4 vColour;
+void main() {
+  vAt = aPos * 2.0;
+  vColour = iColour;
+  gl_Position = iMvp * vec4(aPos, 0.0, 1.0);
+}
+)";
+
+const char* kSpotFragment = R"(
 in vec2 vAt;
+#ifdef INSTANCED
+flat in vec4 vColour;
+#define uColour vColour
+#else
 uniform vec4 uColour;
+#endif
 out vec4 outColour;
 void main() {
   float d = dot(vAt, vAt);
@@ -218,47 +282,104 @@ unsigned Link(const char* vertex, const char* fragment, std::string* error) {
   return program;
 }
 
+// Floats of one box's copy in the instance buffer: transform (16), normal matrix (9), tint (4), flash.
+constexpr int kBoxCopyFloats = 30;
+// Of one spot's: its whole transform (16) and colour (4).
+constexpr int kSpotCopyFloats = 20;
+
+// Whether a box of these local bounds, placed by mvp, lies wholly outside the view: all eight
+// corners beyond one of the clip planes.
+bool OutOfView(const glm::mat4& mvp, glm::vec3 lo, glm::vec3 hi) {
+  const glm::vec4 origin = mvp * glm::vec4(lo, 1.f);
+  const glm::vec4 ex = mvp[0] * (hi.x - lo.x), ey = mvp[1] * (hi.y - lo.y), ez = mvp[2] * (hi.z - lo.z);
+  int outside[6] = {0, 0, 0, 0, 0, 0};
+  for (int i = 0; i < 8; ++i) {
+    const glm::vec4 c = origin + (i & 1 ? ex : glm::vec4(0.f)) + (i & 2 ? ey : glm::vec4(0.f)) + (i & 4 ? ez : glm::vec4(0.f));
+    outside[0] += c.x < -c.w;
+    outside[1] += c.x > c.w;
+    outside[2] += c.y < -c.w;
+    outside[3] += c.y > c.w;
+    outside[4] += c.z < -c.w;
+    outside[5] += c.z > c.w;
+  }
+  for (int n : outside)
+    if (n == 8) return true;
+  return false;
+}
+
+void PutFloats(std::vector<float>& out, const float* p, int n) { out.insert(out.end(), p, p + n); }
+
 }  // namespace
+
+RenderPath RenderPathFromEnvironment() {
+  const char* v = std::getenv("RAVELMOOR_RENDER_PATH");
+  return v && std::strcmp(v, "legacy") == 0 ? RenderPath::Legacy : RenderPath::Batched;
+}
 
 WorldPainter::~WorldPainter() {
   if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
-  if (program_) glDeleteProgram(program_);
+  if (base_.id) glDeleteProgram(base_.id);
+  if (lamps_.id) glDeleteProgram(lamps_.id);
   if (spotVbo_) glDeleteBuffers(1, &spotVbo_);
   if (spotVao_) glDeleteVertexArrays(1, &spotVao_);
   if (spotProgram_) glDeleteProgram(spotProgram_);
+  if (spotBatchProgram_) glDeleteProgram(spotBatchProgram_);
+  if (spotBatchVao_) glDeleteVertexArrays(1, &spotBatchVao_);
+  for (const auto& [key, vao] : instancedArrays_) glDeleteVertexArrays(1, &vao);
+  if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
+}
+
+bool WorldPainter::Compile(Program& p, bool lamps, std::string* error) const {
+  const std::string version =
+      std::string("#version 330 core\n") + (path_ == RenderPath::Batched ? "#define INSTANCED\n" : "");
+  const std::string fragment =
+      version + (shading_ == Shading::Plain ? "#define PLAIN\n" : "") + (lamps ? "#define LAMPS\n" : "") + kFragment;
+  const std::string vertex = version + kVertex;
+  p.id = Link(vertex.c_str(), fragment.c_str(), error);
+  if (!p.id) return false;
+  const unsigned id = p.id;
+  auto at = [id](const char* name) { return glGetUniformLocation(id, name); };
+  p.uMvp = at("uMvp");
+  p.uModel = at("uModel");
+  p.uNormal = at("uNormal");
+  p.uColour = at("uColour");
+  p.uFlash = at("uFlash");
+  p.uGrain = at("uGrain");
+  p.uGrid = at("uGrid");
+  p.uTone = at("uTone");
+  p.uSky = at("uSky");
+  p.uFog = at("uFog");
+  p.uLight = at("uLight");
+  p.uPointAt = at("uPointAt");
+  p.uPointColour = at("uPointColour");
+  p.uPointRadius = at("uPointRadius");
+  p.uShadowOn = at("uShadowOn");
+  p.uShadowArea = at("uShadowArea");
+  p.uShadow = at("uShadow");
+  p.uDaylight = at("uDaylight");
+  p.uLampCount = at("uLampCount");
+  p.uLampAt = at("uLampAt");
+  p.uLampColour = at("uLampColour");
+  p.uViewProj = at("uViewProj");
+  p.uToWorld = at("uToWorld");
+  return true;
 }
 
 bool WorldPainter::Init(std::string* error, Shading shading) {
-  const std::string fragment = std::string("#version 330 core\n") + (shading == Shading::Plain ? "#define PLAIN\n" : "") +
-                               kFragment;
-  program_ = Link(kVertex, fragment.c_str(), error);
-  lookDigest_ = Digest(fragment, Digest(kVertex));
-  if (!program_) return false;
-  spotProgram_ = Link(kSpotVertex, kSpotFragment, error);
+  shading_ = shading;
+  const bool batched = path_ == RenderPath::Batched;
+  lookDigest_ = Digest(kFragment, Digest(shading == Shading::Plain ? "plain" : "full",
+                                         Digest(batched ? "batched" : "legacy", Digest(kVertex))));
+  if (!Compile(base_, false, error)) return false;
+  const std::string spotFragment = std::string("#version 330 core\n") + kSpotFragment;
+  spotProgram_ = Link(kSpotVertex, spotFragment.c_str(), error);
   if (!spotProgram_) {
-    glDeleteProgram(program_);
-    program_ = 0;
+    glDeleteProgram(base_.id);
+    base_.id = 0;
     return false;
   }
-  uMvp_ = glGetUniformLocation(program_, "uMvp");
-  uModel_ = glGetUniformLocation(program_, "uModel");
-  uNormal_ = glGetUniformLocation(program_, "uNormal");
-  uColour_ = glGetUniformLocation(program_, "uColour");
-  uFlash_ = glGetUniformLocation(program_, "uFlash");
-  uGrain_ = glGetUniformLocation(program_, "uGrain");
-  uGrid_ = glGetUniformLocation(program_, "uGrid");
-  uTone_ = glGetUniformLocation(program_, "uTone");
-  uSky_ = glGetUniformLocation(program_, "uSky");
-  uFog_ = glGetUniformLocation(program_, "uFog");
-  uLight_ = glGetUniformLocation(program_, "uLight");
-  uPointAt_ = glGetUniformLocation(program_, "uPointAt");
-  uPointColour_ = glGetUniformLocation(program_, "uPointColour");
-  uPointRadius_ = glGetUniformLocation(program_, "uPointRadius");
-  uShadowOn_ = glGetUniformLocation(program_, "uShadowOn");
-  uShadowArea_ = glGetUniformLocation(program_, "uShadowArea");
-  uShadow_ = glGetUniformLocation(program_, "uShadow");
   uSpotMvp_ = glGetUniformLocation(spotProgram_, "uMvp");
   uSpotColour_ = glGetUniformLocation(spotProgram_, "uColour");
 
@@ -282,13 +403,55 @@ bool WorldPainter::Init(std::string* error, Shading shading) {
   glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  if (batched) {
+    const std::string batchFragment = std::string("#version 330 core\n#define INSTANCED\n") + kSpotFragment;
+    spotBatchProgram_ = Link(kSpotBatchVertex, batchFragment.c_str(), error);
+    if (!spotBatchProgram_) return false;
+    glGenBuffers(1, &instanceVbo_);
+    glGenVertexArrays(1, &spotBatchVao_);
+    glBindVertexArray(spotBatchVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, spotVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    for (unsigned a = 1; a <= 5; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribDivisor(a, 1);
+    }
+  }
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   return true;
 }
 
+unsigned WorldPainter::InstancedArray(unsigned vbo, unsigned ibo, bool indexed) const {
+  const uint64_t key = (static_cast<uint64_t>(vbo) << 32) | ibo;
+  for (const auto& [k, vao] : instancedArrays_)
+    if (k == key) return vao;
+  unsigned vao = 0;
+  glGenVertexArrays(1, &vao);
+  glBindVertexArray(vao);
+  if (indexed) {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    PointModelAttributes();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+  } else {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+  }
+  // The copies' attributes; where they start is set at each draw.
+  for (unsigned a = 4; a <= 12; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  instancedArrays_.emplace_back(key, vao);
+  return vao;
+}
+
 void WorldPainter::Paint(const WorldFrame& frame, const UiView& view, int frameHeight) const {
-  if (!program_) return;
+  if (!base_.id) return;
   // The reference area, in GL's bottom-up rows.
   const glm::vec2 a = view.AreaMin(), b = view.AreaMax();
   const int x = static_cast<int>(std::lround(a.x)), w = static_cast<int>(std::lround(b.x)) - x;
@@ -310,22 +473,96 @@ void WorldPainter::DrawBoxes(const std::vector<WorldBox>& list, const glm::mat4&
     const glm::mat4 model = toWorld * box.transform;
     const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
     const glm::mat4 mvp = viewProj * box.transform;
-    glUniformMatrix4fv(uMvp_, 1, GL_FALSE, glm::value_ptr(mvp));
-    glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix3fv(uNormal_, 1, GL_FALSE, glm::value_ptr(normal));
-    glUniform4fv(uColour_, 1, glm::value_ptr(box.colour));
-    glUniform1f(uFlash_, box.flash);
+    glUniformMatrix4fv(at_->uMvp, 1, GL_FALSE, glm::value_ptr(mvp));
+    glUniformMatrix4fv(at_->uModel, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(at_->uNormal, 1, GL_FALSE, glm::value_ptr(normal));
+    glUniform4fv(at_->uColour, 1, glm::value_ptr(box.colour));
+    glUniform1f(at_->uFlash, box.flash);
     if (box.surface != surface) {
       surface = box.surface;
       const SurfaceLook& look = kLooks[static_cast<int>(*surface)];
-      glUniform4fv(uGrain_, 1, glm::value_ptr(look.grain));
-      glUniform4fv(uGrid_, 1, glm::value_ptr(look.grid));
-      glUniform2fv(uTone_, 1, glm::value_ptr(look.tone));
+      glUniform4fv(at_->uGrain, 1, glm::value_ptr(look.grain));
+      glUniform4fv(at_->uGrid, 1, glm::value_ptr(look.grid));
+      glUniform2fv(at_->uTone, 1, glm::value_ptr(look.tone));
     }
     if (mesh)
       glDrawElements(GL_TRIANGLES, mesh->vertexCount, GL_UNSIGNED_INT, nullptr);
     else
       glDrawArrays(GL_TRIANGLES, 0, 36);
+    ++counts_.drawCalls;
+    counts_.triangles += (mesh ? mesh->vertexCount : 36) / 3;
+  }
+}
+
+void WorldPainter::DrawBoxesBatched(const std::vector<WorldBox>& list, const glm::mat4& viewProj,
+                                    const glm::mat4& toWorld) const {
+  for (Batch& b : batches_) b.copies.clear();
+  order_.clear();
+  for (const WorldBox& box : list) {
+    const ModelMesh* mesh = box.model && models_ ? models_->Find(box.model) : nullptr;
+    const glm::mat4 mvp = viewProj * box.transform;
+    if (mesh ? OutOfView(mvp, mesh->min, mesh->max) : OutOfView(mvp, glm::vec3(-0.5f), glm::vec3(0.5f))) continue;
+    const unsigned vbo = mesh ? mesh->vbo : 0, ibo = mesh ? mesh->ibo : 0;
+    size_t at = 0;
+    while (at < batches_.size() && !(batches_[at].vbo == vbo && batches_[at].ibo == ibo && batches_[at].surface == box.surface))
+      ++at;
+    if (at == batches_.size()) {
+      batches_.emplace_back();
+      batches_.back().vbo = vbo;
+      batches_.back().ibo = ibo;
+      batches_.back().surface = box.surface;
+    }
+    Batch& b = batches_[at];
+    b.indices = mesh ? mesh->vertexCount : 36;
+    if (b.copies.empty()) order_.push_back(at);
+    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(toWorld * box.transform)));
+    PutFloats(b.copies, glm::value_ptr(box.transform), 16);
+    PutFloats(b.copies, glm::value_ptr(normal), 9);
+    PutFloats(b.copies, glm::value_ptr(box.colour), 4);
+    b.copies.push_back(box.flash);
+  }
+  if (order_.empty()) return;
+  // Models first, in the order they came, the plain boxes (ground, walls, houses) last: what
+  // stands in front of the big surfaces covers them before they are shaded.
+  std::stable_partition(order_.begin(), order_.end(), [this](size_t i) { return batches_[i].vbo != 0; });
+  uploads_.clear();
+  for (size_t i : order_) {
+    batches_[i].first = uploads_.size();
+    uploads_.insert(uploads_.end(), batches_[i].copies.begin(), batches_[i].copies.end());
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uploads_.size() * sizeof(float)), uploads_.data(), GL_STREAM_DRAW);
+  glUniformMatrix4fv(at_->uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniformMatrix4fv(at_->uToWorld, 1, GL_FALSE, glm::value_ptr(toWorld));
+  std::optional<Surface> surface;
+  const GLsizei stride = kBoxCopyFloats * sizeof(float);
+  for (size_t i : order_) {
+    const Batch& b = batches_[i];
+    const bool indexed = b.vbo != 0;
+    glBindVertexArray(InstancedArray(b.vbo, b.ibo, indexed));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    auto place = [&](unsigned location, int size, size_t offset) {
+      glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>((b.first + offset) * sizeof(float)));
+    };
+    for (unsigned c = 0; c < 4; ++c) place(4 + c, 4, 4 * c);
+    for (unsigned c = 0; c < 3; ++c) place(8 + c, 3, 16 + 3 * c);
+    place(11, 4, 25);
+    place(12, 1, 29);
+    if (b.surface != surface) {
+      surface = b.surface;
+      const SurfaceLook& look = kLooks[static_cast<int>(*surface)];
+      glUniform4fv(at_->uGrain, 1, glm::value_ptr(look.grain));
+      glUniform4fv(at_->uGrid, 1, glm::value_ptr(look.grid));
+      glUniform2fv(at_->uTone, 1, glm::value_ptr(look.tone));
+    }
+    const auto copies = static_cast<GLsizei>(b.copies.size() / kBoxCopyFloats);
+    if (indexed)
+      glDrawElementsInstanced(GL_TRIANGLES, b.indices, GL_UNSIGNED_INT, nullptr, copies);
+    else
+      glDrawArraysInstanced(GL_TRIANGLES, 0, 36, copies);
+    ++counts_.drawCalls;
+    counts_.triangles += static_cast<long long>(b.indices / 3) * copies;
   }
 }
 
@@ -344,14 +581,66 @@ void WorldPainter::DrawSpots(const std::vector<WorldSpot>& list, const glm::mat4
     glUniformMatrix4fv(uSpotMvp_, 1, GL_FALSE, glm::value_ptr(viewProj * s.transform));
     glUniform4fv(uSpotColour_, 1, glm::value_ptr(s.colour));
     glDrawArrays(GL_TRIANGLES, 0, 6);
+    ++counts_.drawCalls;
+    counts_.triangles += 2;
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
-  glUseProgram(program_);
+  glUseProgram(at_->id);
+}
+
+void WorldPainter::DrawSpotsBatched(const std::vector<WorldSpot>& list, const glm::mat4& viewProj) const {
+  // Runs of glows and of shades, in the order they came (a shade over a glow is not a glow over a shade).
+  uploads_.clear();
+  std::vector<std::pair<bool, int>>& runs = spotRuns_;
+  runs.clear();
+  for (const WorldSpot& s : list) {
+    const glm::mat4 mvp = viewProj * s.transform;
+    if (OutOfView(mvp, glm::vec3(-0.5f, -0.5f, 0.f), glm::vec3(0.5f, 0.5f, 0.f))) continue;
+    if (runs.empty() || runs.back().first != s.glow) runs.emplace_back(s.glow, 0);
+    ++runs.back().second;
+    PutFloats(uploads_, glm::value_ptr(mvp), 16);
+    PutFloats(uploads_, glm::value_ptr(s.colour), 4);
+  }
+  if (runs.empty()) return;
+  glUseProgram(spotBatchProgram_);
+  glBindVertexArray(spotBatchVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uploads_.size() * sizeof(float)), uploads_.data(), GL_STREAM_DRAW);
+  glEnable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  const GLsizei stride = kSpotCopyFloats * sizeof(float);
+  size_t first = 0;
+  for (const auto& [glow, count] : runs) {
+    if (glow)
+      glBlendFunc(GL_ONE, GL_ONE);
+    else
+      glBlendFuncSeparate(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    for (unsigned c = 0; c < 5; ++c)
+      glVertexAttribPointer(1 + c, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>((first + 4 * c) * sizeof(float)));
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, count);
+    ++counts_.drawCalls;
+    counts_.triangles += 2LL * count;
+    first += static_cast<size_t>(count) * kSpotCopyFloats;
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glUseProgram(at_->id);
 }
 
 void WorldPainter::PaintArea(const WorldFrame& frame, int x, int y, int w, int h) const {
-  if (!program_ || w <= 0 || h <= 0) return;
+  counts_ = DrawCounts{};
+  if (!base_.id || w <= 0 || h <= 0) return;
+  // The arena's lamps and dimmed daylight need the program that has them.
+  at_ = &base_;
+  if (shading_ == Shading::Full && (!frame.lamps.empty() || frame.daylight != glm::vec3(1.f))) {
+    if (!lampsTried_) {
+      lampsTried_ = true;
+      std::string error;
+      Compile(lamps_, true, &error);
+    }
+    if (lamps_.id) at_ = &lamps_;
+  }
   glViewport(x, y, w, h);
   glEnable(GL_SCISSOR_TEST);
   glScissor(x, y, w, h);
@@ -362,23 +651,47 @@ void WorldPainter::PaintArea(const WorldFrame& frame, int x, int y, int w, int h
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);  // the view flip below turns windings around
 
-  glUseProgram(program_);
+  glUseProgram(at_->id);
   glVertexAttrib3f(2, 1.f, 1.f, 1.f);
   glVertexAttrib1f(3, 0.f);
-  glUniform3fv(uSky_, 1, glm::value_ptr(frame.sky));
-  glUniform1f(uFog_, frame.fogDensity);
+  glUniform3fv(at_->uSky, 1, glm::value_ptr(frame.sky));
+  glUniform1f(at_->uFog, frame.fogDensity);
   const glm::vec3 light = glm::normalize(kSun);
-  glUniform3fv(uLight_, 1, glm::value_ptr(light));
-  glUniform3fv(uPointAt_, 1, glm::value_ptr(frame.lightAt));
-  glUniform3fv(uPointColour_, 1, glm::value_ptr(frame.lightColour));
-  glUniform1f(uPointRadius_, frame.lightRadius);
+  glUniform3fv(at_->uLight, 1, glm::value_ptr(light));
+  glUniform3fv(at_->uPointAt, 1, glm::value_ptr(frame.lightAt));
+  glUniform3fv(at_->uPointColour, 1, glm::value_ptr(frame.lightColour));
+  glUniform1f(at_->uPointRadius, frame.lightRadius);
+  glUniform3fv(at_->uDaylight, 1, glm::value_ptr(frame.daylight));
+  {
+    // The nearest lamps to the eye, as many as the shader takes.
+    const glm::vec3 eye{frame.camera[3]};
+    std::vector<const WorldLamp*> near;
+    for (const WorldLamp& l : frame.lamps)
+      if (l.radius > 0) near.push_back(&l);
+    std::sort(near.begin(), near.end(), [&eye](const WorldLamp* a, const WorldLamp* b) {
+      return glm::length(a->at - eye) - a->radius < glm::length(b->at - eye) - b->radius;
+    });
+    const int count = std::min(static_cast<int>(near.size()), kMostLamps);
+    glm::vec4 at[kMostLamps];
+    glm::vec3 colour[kMostLamps];
+    for (int i = 0; i < count; ++i) {
+      at[i] = glm::vec4(near[static_cast<size_t>(i)]->at, near[static_cast<size_t>(i)]->radius);
+      colour[i] = near[static_cast<size_t>(i)]->colour;
+    }
+    glUniform1i(at_->uLampCount, count);
+    if (count > 0) {
+      glUniform4fv(at_->uLampAt, count, glm::value_ptr(at[0]));
+      glUniform3fv(at_->uLampColour, count, glm::value_ptr(colour[0]));
+    }
+  }
   const bool shadows = PrepareShadows(frame);
-  glUniform1i(uShadowOn_, shadows ? 1 : 0);
+  glUniform1i(at_->uShadowOn, shadows ? 1 : 0);
   if (shadows) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glUniform1i(uShadow_, 0);
-    glUniform4fv(uShadowArea_, 1, glm::value_ptr(frame.shadowArea));
+    ++counts_.textureSwitches;
+    glUniform1i(at_->uShadow, 0);
+    glUniform4fv(at_->uShadowArea, 1, glm::value_ptr(frame.shadowArea));
   }
 
   // Camera space has z forward; GL looks down -z.
@@ -386,15 +699,22 @@ void WorldPainter::PaintArea(const WorldFrame& frame, int x, int y, int w, int h
   const float aspect = static_cast<float>(w) / static_cast<float>(h);
   const glm::mat4 proj = glm::perspective(glm::radians(frame.fovDegrees), aspect, frame.nearPlane, frame.farPlane);
   const glm::mat4 viewProj = proj * flip * glm::inverse(frame.camera);
-  DrawBoxes(frame.boxes, viewProj, glm::mat4(1.f));
-  DrawSpots(frame.spots, viewProj);
+  const bool batched = path_ == RenderPath::Batched;
+  auto boxes = [&](const std::vector<WorldBox>& list, const glm::mat4& vp, const glm::mat4& toWorld) {
+    batched ? DrawBoxesBatched(list, vp, toWorld) : DrawBoxes(list, vp, toWorld);
+  };
+  auto spots = [&](const std::vector<WorldSpot>& list, const glm::mat4& vp) {
+    batched ? DrawSpotsBatched(list, vp) : DrawSpots(list, vp);
+  };
+  boxes(frame.boxes, viewProj, glm::mat4(1.f));
+  spots(frame.spots, viewProj);
   if (!frame.held.empty() || !frame.heldSpots.empty()) {
     glClear(GL_DEPTH_BUFFER_BIT);
     // The hand is lit from where it stands in the world.
-    const glm::mat4 near = glm::perspective(glm::radians(60.f), aspect, 0.01f, 10.f);
-    glUniform1i(uShadowOn_, 0);
-    DrawBoxes(frame.held, near * flip, frame.camera);
-    DrawSpots(frame.heldSpots, near * flip);
+    const glm::mat4 near = HeldProjection(aspect);  // the flip is in it
+    glUniform1i(at_->uShadowOn, 0);
+    boxes(frame.held, near, frame.camera);
+    spots(frame.heldSpots, near);
   }
 
   glBindVertexArray(0);
@@ -437,10 +757,13 @@ bool WorldPainter::PrepareShadows(const WorldFrame& frame) const {
                         area.y + (area.w - area.y) * (static_cast<float>(y) + 0.5f) / kSize};
       float sun = 1.f;
       for (const WorldBlock& b : frame.blocks) {
-        if (b.max.y <= 0.05f || rectDistance(p, b) < 0) continue;
+        // A block standing on the ground does not shade its own top; one above it does.
+        const bool standing = b.min.y <= 0.05f;
+        if (b.max.y <= 0.05f || (standing && rectDistance(p, b) < 0)) continue;
         const glm::vec2 reach = away * b.max.y;
+        const float from = standing ? 0.f : b.min.y / b.max.y;  // where its underside's shadow starts
         float d = 1e9f;
-        for (float t : {0.f, 0.25f, 0.5f, 0.75f, 1.f}) d = std::min(d, rectDistance(p - reach * t, b));
+        for (float k : {0.f, 0.25f, 0.5f, 0.75f, 1.f}) d = std::min(d, rectDistance(p - reach * (from + (1.f - from) * k), b));
         sun *= glm::smoothstep(-0.15f, 0.6f, d);
       }
       lit[static_cast<size_t>(y * kSize + x)] = static_cast<uint8_t>(std::lround(sun * 255.f));
@@ -448,6 +771,95 @@ bool WorldPainter::PrepareShadows(const WorldFrame& frame) const {
   UploadTexture(&shadowTexture_, kSize, kSize, TexelKind::Grey, lit.data());
   shadowKey_ = key;
   return true;
+}
+
+glm::mat4 HeldProjection(float aspect) {
+  // Camera space has z forward; GL looks down -z.
+  return glm::perspective(glm::radians(60.f), aspect, 0.01f, 10.f) * glm::scale(glm::mat4(1.f), glm::vec3(1, 1, -1));
+}
+
+namespace {
+// The convex hull of points, counter-clockwise (y up or down alike: it only keeps one turn).
+std::vector<glm::vec2> Hull(std::vector<glm::vec2> p) {
+  std::sort(p.begin(), p.end(), [](glm::vec2 a, glm::vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  auto cross = [](glm::vec2 o, glm::vec2 a, glm::vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+  std::vector<glm::vec2> h(2 * p.size());
+  size_t k = 0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    while (k >= 2 && cross(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+    h[k++] = p[i];
+  }
+  for (size_t i = p.size() - 1, t = k + 1; i-- > 0;) {
+    while (k >= t && cross(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+    h[k++] = p[i];
+  }
+  h.resize(k > 1 ? k - 1 : k);
+  return h;
+}
+
+// A convex polygon cut to the rectangle lo..hi.
+std::vector<glm::vec2> CutTo(std::vector<glm::vec2> poly, glm::vec2 lo, glm::vec2 hi) {
+  for (int edge = 0; edge < 4 && !poly.empty(); ++edge) {
+    const int axis = edge / 2;
+    const bool low = edge % 2 == 0;
+    const float at = low ? lo[axis] : hi[axis];
+    auto inside = [&](glm::vec2 q) { return low ? q[axis] >= at : q[axis] <= at; };
+    std::vector<glm::vec2> out;
+    for (size_t i = 0; i < poly.size(); ++i) {
+      const glm::vec2 a = poly[i], b = poly[(i + 1) % poly.size()];
+      if (inside(a)) out.push_back(a);
+      if (inside(a) != inside(b)) out.push_back(a + (b - a) * ((at - a[axis]) / (b[axis] - a[axis])));
+    }
+    poly = std::move(out);
+  }
+  return poly;
+}
+}  // namespace
+
+bool HeldBounds(const WorldFrame& frame, const ModelShelf* models, const UiView& view, glm::vec2& min, glm::vec2& max) {
+  const glm::vec2 a = view.AreaMin(), b = view.AreaMax();
+  const glm::mat4 proj = HeldProjection((b.x - a.x) / std::max(b.y - a.y, 1.f));
+  min = glm::vec2(1e30f);
+  max = glm::vec2(-1e30f);
+  bool any = false;
+  auto toPixels = [&](const glm::mat4& m, glm::vec3 p, glm::vec2& out) {
+    const glm::vec4 clip = m * glm::vec4(p, 1.f);
+    if (clip.w < 1e-4f) return false;  // at or behind the eye, where a held model never is
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    out = {a.x + (ndc.x + 1.f) / 2.f * (b.x - a.x), a.y + (1.f - ndc.y) / 2.f * (b.y - a.y)};
+    return true;
+  };
+  // Each shape's picture cut to the area the view is drawn in: what of it the player sees.
+  auto add = [&](std::vector<glm::vec2> shape) {
+    for (glm::vec2 q : CutTo(Hull(std::move(shape)), a, b)) {
+      min = glm::min(min, q);
+      max = glm::max(max, q);
+      any = true;
+    }
+  };
+  for (const WorldBox& box : frame.held) {
+    const glm::mat4 m = proj * box.transform;
+    const ModelMesh* mesh = models && box.model ? models->Find(box.model) : nullptr;
+    if (mesh && !mesh->triangles.empty()) {
+      for (size_t t = 0; t + 2 < mesh->triangles.size(); t += 3) {
+        std::vector<glm::vec2> tri(3);
+        if (toPixels(m, mesh->triangles[t], tri[0]) && toPixels(m, mesh->triangles[t + 1], tri[1]) &&
+            toPixels(m, mesh->triangles[t + 2], tri[2]))
+          add(std::move(tri));
+      }
+      continue;
+    }
+    // Without its triangles: the box round it (the unit cube without a model).
+    const glm::vec3 lo = mesh ? mesh->min : glm::vec3(-0.5f), hi = mesh ? mesh->max : glm::vec3(0.5f);
+    std::vector<glm::vec2> corners;
+    for (int corner = 0; corner < 8; ++corner) {
+      glm::vec2 q;
+      if (toPixels(m, {corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z}, q))
+        corners.push_back(q);
+    }
+    if (corners.size() >= 3) add(std::move(corners));
+  }
+  return any && max.x - min.x > 0.5f && max.y - min.y > 0.5f;
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 // whoever knows the scene fills a WorldFrame each frame.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -34,10 +35,19 @@ struct WorldSpot {
   bool glow = true;  // adds light (flashes, sparks, fire); else darkens (shade under feet)
 };
 
-// A block whose shadow falls on the ground (an axis-aligned box).
+// A block whose shadow falls on the ground (an axis-aligned box; one that does not stand on
+// the ground, a roof, shades the ground from its underside up).
 struct WorldBlock {
   glm::vec3 min{0.f}, max{0.f};
 };
+
+// A lamp of the arena: lights what lies within its radius.
+struct WorldLamp {
+  glm::vec3 at{0.f}, colour{0.f};
+  float radius = 0;
+};
+// Lamps a frame is lit by: the nearest to the camera when there are more.
+inline constexpr int kMostLamps = 8;
 
 struct WorldFrame {
 
@@ -49,6 +59,8 @@ struct WorldFrame {
   glm::vec3 sky{0.33f, 0.42f, 0.52f};
   float skyAlpha = 1.f;  // what the background keeps in the alpha channel (captures cut out on it)
   float fogDensity = 0.012f;
+  glm::vec3 daylight{1.f};  // how much of the sun and the sky lights the scene (dim indoors, at night)
+  std::vector<WorldLamp> lamps;
   // A passing light (a muzzle flash, a blast) in world space; no light while radius is 0.
   glm::vec3 lightAt{0.f}, lightColour{0.f};
   float lightRadius = 0;
@@ -63,6 +75,26 @@ struct WorldFrame {
   std::vector<WorldBox> held;
   std::vector<WorldSpot> heldSpots;
 };
+
+// What drawing a frame cost, counted by the painters (the frame-rate overlay and the
+// benchmarks read it): draw calls, triangles drawn, and changes of the bound texture.
+struct DrawCounts {
+  int drawCalls = 0;
+  long long triangles = 0;
+  int textureSwitches = 0;
+  DrawCounts& operator+=(const DrawCounts& o) {
+    drawCalls += o.drawCalls;
+    triangles += o.triangles;
+    textureSwitches += o.textureSwitches;
+    return *this;
+  }
+};
+
+// How the world is drawn. Batched: what the camera cannot see is left out, and every model's
+// copies go in one draw. Legacy: one draw per box and spot, everything drawn, as before
+// batching (kept to measure the two side by side; RAVELMOOR_RENDER_PATH=legacy picks it).
+enum class RenderPath { Batched, Legacy };
+RenderPath RenderPathFromEnvironment();
 
 class WorldPainter {
  public:
@@ -84,23 +116,69 @@ class WorldPainter {
   void Paint(const WorldFrame& frame, const UiView& view, int frameHeight) const;
   // Fills the given area of the bound frame buffer (GL rows, bottom up).
   void PaintArea(const WorldFrame& frame, int x, int y, int w, int h) const;
+  // Set before Init (Init reads the environment's choice).
+  void SetPath(RenderPath path) { path_ = path; }
+  RenderPath Path() const { return path_; }
+  // What the last PaintArea cost.
+  const DrawCounts& Counts() const { return counts_; }
 
  private:
   void DrawBoxes(const std::vector<WorldBox>& list, const glm::mat4& viewProj, const glm::mat4& toWorld) const;
   void DrawSpots(const std::vector<WorldSpot>& list, const glm::mat4& viewProj) const;
+  void DrawBoxesBatched(const std::vector<WorldBox>& list, const glm::mat4& viewProj, const glm::mat4& toWorld) const;
+  void DrawSpotsBatched(const std::vector<WorldSpot>& list, const glm::mat4& viewProj) const;
+  // The vertex array that draws copies of a mesh (its vertex and index buffers; 0, 0: the
+  // cube) with their placements from the instance buffer, made at first use.
+  unsigned InstancedArray(unsigned vbo, unsigned ibo, bool indexed) const;
   // The ground's sunlight (1 lit, 0 in shade) as a texture, made again when the blocks change.
   bool PrepareShadows(const WorldFrame& frame) const;
 
   const ModelShelf* models_ = nullptr;
   uint64_t lookDigest_ = 0;
-  unsigned program_ = 0, vao_ = 0, vbo_ = 0;
+  RenderPath path_ = RenderPathFromEnvironment();
+  mutable DrawCounts counts_;
+  Shading shading_ = Shading::Full;
+  unsigned vao_ = 0, vbo_ = 0;
   unsigned spotProgram_ = 0, spotVao_ = 0, spotVbo_ = 0;
-  int uMvp_ = -1, uModel_ = -1, uNormal_ = -1, uColour_ = -1, uFlash_ = -1, uGrain_ = -1, uGrid_ = -1, uTone_ = -1, uSky_ = -1,
-      uFog_ = -1, uLight_ = -1, uPointAt_ = -1, uPointColour_ = -1, uPointRadius_ = -1, uShadowOn_ = -1,
-      uShadowArea_ = -1, uShadow_ = -1;
+  // The world's shader, compiled with or without the arena's lamps and daylight: frames
+  // without them draw with the program they always had, to the same pixels.
+  struct Program {
+    unsigned id = 0;
+    int uMvp = -1, uModel = -1, uNormal = -1, uColour = -1, uFlash = -1, uGrain = -1, uGrid = -1, uTone = -1, uSky = -1,
+        uFog = -1, uLight = -1, uPointAt = -1, uPointColour = -1, uPointRadius = -1, uShadowOn = -1, uShadowArea = -1,
+        uShadow = -1, uDaylight = -1, uLampCount = -1, uLampAt = -1, uLampColour = -1, uViewProj = -1, uToWorld = -1;
+  };
+  bool Compile(Program& p, bool lamps, std::string* error) const;
+  Program base_;
+  mutable Program lamps_;  // compiled when a frame first needs it
+  mutable bool lampsTried_ = false;
+  mutable const Program* at_ = &base_;  // the one drawing now
   mutable unsigned shadowTexture_ = 0;
   mutable uint64_t shadowKey_ = 0;
   int uSpotMvp_ = -1, uSpotColour_ = -1;
+  // The batched path's own: placements read per copy, and the lists a frame is sorted into.
+  struct Batch {
+    unsigned vbo = 0, ibo = 0;  // the mesh's; 0, 0: the cube
+    int indices = 0;
+    Surface surface = Surface::Plain;
+    std::vector<float> copies;  // kept between frames for their memory
+    size_t first = 0;           // where its copies start in the instance buffer, in floats
+  };
+  unsigned spotBatchProgram_ = 0, spotBatchVao_ = 0;
+  int uSpotBatchViewProj_ = -1;
+  mutable unsigned instanceVbo_ = 0;
+  mutable std::vector<std::pair<uint64_t, unsigned>> instancedArrays_;  // (vbo << 32 | ibo, vao)
+  mutable std::vector<Batch> batches_;
+  mutable std::vector<size_t> order_;
+  mutable std::vector<float> uploads_;
+  mutable std::vector<std::pair<bool, int>> spotRuns_;  // (glow, copies)
 };
+
+// The projection the weapon in hand is drawn with, from camera space, in an area of that aspect.
+glm::mat4 HeldProjection(float aspect);
+// Where the weapon in hand (the frame's held models, by the bounds of their meshes) lands on a
+// screen of that view: pixel bounds within the view's reference area, where the 3D view is
+// drawn. False when nothing is held or it lies outside the area.
+bool HeldBounds(const WorldFrame& frame, const ModelShelf* models, const UiView& view, glm::vec2& min, glm::vec2& max);
 
 }  // namespace platform

@@ -46,7 +46,6 @@
 #include "window/render_input.h"
 #include "window/render_window.h"
 #include "window/sdl_audio_backend.h"
-#include "scenes/menu/menu_data.h"
 
 namespace app {
 namespace {
@@ -288,7 +287,7 @@ platform::ScreenOptions GameScreenOptions(bool offscreen) {
     std::cerr << "ravelmoor: " << why << "; the world is drawn without models\n";
   else
     o.modelFolder = (assets / "models").string();
-  for (const auto& choice : scenes::menu::kSceneChoices) o.scenePictures.emplace_back(choice.picture);
+  o.scenePictures = ArenaPictures();
   // The user's cache folder: the first start draws the pictures, later ones read them back.
   if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache)
     o.pictureCache = std::string(cache) + "/ravelmoor/pictures";

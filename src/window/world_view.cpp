@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,7 @@
 #include "kit/player.h"
 #include "kit/spawner.h"
 #include "kit/weapons.h"
+#include "scenes/map/arena_layout.h"
 #include "window/render_models.h"
 #include "window/render_window.h"
 
@@ -28,6 +30,7 @@ using platform::WorldBox;
 using platform::WorldSpot;
 
 constexpr float kPi = 3.14159265f;
+constexpr float kDropTurn = 0.6f;  // radians a second: a drop turns slowly
 
 uint32_t NameHash(std::string_view s) {
   uint32_t h = 2166136261u;
@@ -91,19 +94,104 @@ std::string_view PictureOf(std::string_view weaponName) {
   return c.weapons.empty() ? std::string_view() : c.weapons.front().model;
 }
 
+// A ramp's wedge, drawn as a slab as thick as the ramp is high, sloped with its top: the part
+// above the ground under it is the wedge.
+WorldBox Ramp(const kit::ArenaBox& b, glm::vec3 colour, Surface surface) {
+  const bool alongX = b.rise == kit::Rise::kEast || b.rise == kit::Rise::kWest;
+  const float sign = b.rise == kit::Rise::kEast || b.rise == kit::Rise::kNorth ? 1.f : -1.f;
+  const glm::vec3 size = b.max - b.min;
+  const float rise = size.y;
+  const glm::vec3 centre{(b.min.x + b.max.x) / 2, b.min.y, (b.min.z + b.max.z) / 2};
+  glm::mat4 m(1.f);
+  const glm::vec3 along = alongX ? glm::vec3(size.x * sign, rise, 0) : glm::vec3(0, rise, size.z * sign);
+  const glm::vec3 across = alongX ? glm::vec3(0, 0, size.z) : glm::vec3(size.x, 0, 0);
+  m[alongX ? 0 : 2] = glm::vec4(along, 0);
+  m[alongX ? 2 : 0] = glm::vec4(across, 0);
+  m[1] = glm::vec4(0, rise, 0, 0);
+  m[3] = glm::vec4(centre, 1);
+  WorldBox w;
+  w.transform = m;
+  w.colour = glm::vec4(colour, 1.f);
+  w.surface = surface;
+  return w;
+}
+
+// Lit and dark windows over a house's faces that look into the arena.
+void AddWindows(const kit::ArenaBox& b, const glm::vec4& inside, platform::WorldFrame& f) {
+  const glm::vec3 size = b.max - b.min;
+  for (int face = 0; face < 4; ++face) {
+    const bool alongX = face < 2;  // a face whose plane is z = const
+    const float plane = face == 0 ? b.min.z : face == 1 ? b.max.z : face == 2 ? b.min.x : b.max.x;
+    const bool out = face == 0 || face == 2;
+    const float beyond = plane + (out ? -0.8f : 0.8f);
+    if (alongX ? (beyond < inside.y || beyond > inside.w) : (beyond < inside.x || beyond > inside.z)) continue;
+    const float width = alongX ? size.x : size.z;
+    const int columns = std::max(1, static_cast<int>(width / 3.2f));
+    for (int row = 0; 1.6f + 3.f * static_cast<float>(row) + 1.4f < size.y - 0.8f; ++row)
+      for (int col = 0; col < columns; ++col) {
+        const uint32_t h = NameHash(b.name) ^ static_cast<uint32_t>(face * 7919 + row * 104729 + col * 1299709);
+        const float t = (static_cast<float>(col) + 0.5f) / static_cast<float>(columns);
+        const float y = b.min.y + 1.6f + 3.f * static_cast<float>(row);
+        const float offset = out ? -0.03f : 0.03f;
+        glm::vec3 at = alongX ? glm::vec3(b.min.x + width * t, y, plane + offset) : glm::vec3(plane + offset, y, b.min.z + width * t);
+        glm::mat4 m = glm::translate(glm::mat4(1.f), at);
+        if (!alongX) m = glm::rotate(m, glm::radians(90.f), {0, 1, 0});
+        const bool lit = h % 5 < 3;
+        f.boxes.push_back(Model("prop_window", glm::scale(m, {1.3f, 1.6f, 0.12f}), 0,
+                                lit ? glm::vec4(1.f) : glm::vec4(0.16f, 0.17f, 0.2f, 1.f)));
+      }
+  }
+}
+
 // Big surfaces go last: what stands in front of them is drawn first, so the renderer skips
-// shading the ground and walls it already covers.
-void AddArena(const kit::Arena& arena, platform::WorldFrame& f) {
+// shading the ground and walls it already covers. A box is drawn after its name: crates,
+// containers, sandbags, shelving, houses, the ground in the arena's own look.
+void AddArena(const kit::Arena& arena, const scenes::ArenaLook* look, platform::WorldFrame& f) {
   std::vector<WorldBox> large;
+  glm::vec4 ground{1e9f, 1e9f, -1e9f, -1e9f};
+  for (const kit::ArenaBox& b : arena.Boxes())
+    if (Contains(b.name, "Ground"))
+      ground = {std::min(ground.x, b.min.x), std::min(ground.y, b.min.z), std::max(ground.z, b.max.x), std::max(ground.w, b.max.z)};
+  const glm::vec4 inside = ground + glm::vec4(1.5f, 1.5f, -1.5f, -1.5f);  // within the rim walls
+  const scenes::GroundLook groundLook = look ? look->ground : scenes::GroundLook::kGrass;
   for (const kit::ArenaBox& b : arena.Boxes()) {
     const glm::vec3 size = b.max - b.min;
     const glm::vec3 base{(b.min.x + b.max.x) / 2, b.min.y, (b.min.z + b.max.z) / 2};
-    if (b.name != "Ground" && size.y > 0.3f) f.blocks.push_back({b.min, b.max});
-    if (b.name == "Ground") {
-      f.shadowArea = {b.min.x, b.min.z, b.max.x, b.max.z};
-      large.push_back(Block(b.min, b.max, {0.34f, 0.45f, 0.27f}, Surface::Ground));
+    const bool isGround = Contains(b.name, "Ground");
+    if (!isGround && b.rise == kit::Rise::kNone && size.y > 0.3f && !Contains(b.name, "Canal")) f.blocks.push_back({b.min, b.max});
+    if (isGround) {
+      f.shadowArea = ground;
+      if (groundLook == scenes::GroundLook::kConcrete)
+        large.push_back(Block(b.min, b.max, {0.44f, 0.43f, 0.41f}, Surface::Concrete));
+      else if (groundLook == scenes::GroundLook::kPaving)
+        large.push_back(Block(b.min, b.max, {0.36f, 0.35f, 0.37f}, Surface::Brick));
+      else
+        large.push_back(Block(b.min, b.max, {0.34f, 0.45f, 0.27f}, Surface::Ground));
+    } else if (b.rise != kit::Rise::kNone) {
+      f.boxes.push_back(Contains(b.name, "Bridge") ? Ramp(b, {0.5f, 0.47f, 0.43f}, Surface::Concrete)
+                                                   : Ramp(b, {0.42f, 0.43f, 0.46f}, Surface::Planks));
+    } else if (Contains(b.name, "Roof")) {
+      large.insert(large.begin(), Block(b.min, b.max, {0.24f, 0.25f, 0.27f}, Surface::Concrete));
+    } else if (Contains(b.name, "Canal")) {
+      large.push_back(Block(b.min, b.max, {0.04f, 0.08f, 0.12f}, Surface::Plain));
+    } else if (Contains(b.name, "House")) {
+      static constexpr glm::vec3 kHouse[] = {{0.5f, 0.36f, 0.3f}, {0.56f, 0.51f, 0.43f}, {0.44f, 0.42f, 0.47f}, {0.47f, 0.4f, 0.33f}};
+      large.insert(large.begin(), Block(b.min, b.max, kHouse[NameHash(b.name) % 4], Surface::Brick));
+      AddWindows(b, inside, f);
     } else if (Contains(b.name, "Wall")) {
       large.insert(large.begin(), Block(b.min, b.max, {0.62f, 0.44f, 0.36f}, Surface::Brick));
+    } else if (Contains(b.name, "Shelf")) {
+      // Racks of about two and a half metres along the row.
+      const bool alongX = size.x >= size.z;
+      const float length = alongX ? size.x : size.z;
+      const int bays = std::max(1, static_cast<int>(std::lround(length / 2.5f)));
+      const float bay = length / static_cast<float>(bays);
+      for (int i = 0; i < bays; ++i) {
+        const float t = (static_cast<float>(i) + 0.5f) * bay;
+        glm::mat4 m = glm::translate(glm::mat4(1.f), alongX ? glm::vec3(b.min.x + t, b.min.y, base.z) : glm::vec3(base.x, b.min.y, b.min.z + t));
+        if (!alongX) m = glm::rotate(m, glm::radians(90.f), {0, 1, 0});
+        f.boxes.push_back(Model("prop_shelf", glm::scale(m, {bay * 0.99f, size.y, alongX ? size.z : size.x})));
+      }
     } else if (Contains(b.name, "Crate")) {
       // Crates of about two metres stacked to fill the block, each turned a little its own way.
       auto count = [](float metres) { return std::max(1, static_cast<int>(std::lround(metres / 2.f))); };
@@ -127,13 +215,51 @@ void AddArena(const kit::Arena& arena, platform::WorldFrame& f) {
                                                          {0.7f, 1.f, 0.7f})));
     } else if (Contains(b.name, "Sandbag")) {
       f.boxes.push_back(Model("prop_sandbags", glm::scale(glm::translate(glm::mat4(1.f), base), size)));
+    } else if (Contains(b.name, "LampPost")) {
+      f.boxes.push_back(Model("prop_street_lamp", glm::scale(glm::translate(glm::mat4(1.f), base), {1.f, size.y + 0.6f, 1.f})));
+    } else if (Contains(b.name, "BridgeRail")) {
+      f.boxes.push_back(Block(b.min, b.max, {0.16f, 0.17f, 0.19f}, Surface::Plain));
+    } else if (Contains(b.name, "Rail")) {
+      f.boxes.push_back(Block(b.min, b.max, {0.85f, 0.66f, 0.12f}, Surface::Plain));
+    } else if (Contains(b.name, "Post")) {
+      f.boxes.push_back(Block(b.min, b.max, {0.4f, 0.41f, 0.44f}, Surface::Plain));
+    } else if (Contains(b.name, "Walkway")) {
+      f.boxes.push_back(Block(b.min, b.max, {0.42f, 0.43f, 0.46f}, Surface::Planks));
+    } else if (Contains(b.name, "Bridge")) {
+      f.boxes.push_back(Block(b.min, b.max, {0.5f, 0.47f, 0.43f}, Surface::Concrete));
     } else if (b.kind == kit::BoxKind::kFloor) {
       f.boxes.push_back(Block(b.min, b.max, {0.55f, 0.42f, 0.28f}, Surface::Planks));
     } else {
       f.boxes.push_back(Block(b.min, b.max, {0.64f, 0.62f, 0.58f}, Surface::Concrete));
     }
   }
+  if (look) {
+    f.sky = look->sky;
+    f.fogDensity = look->fog;
+    f.daylight = look->daylight;
+    const float roof = std::accumulate(arena.Boxes().begin(), arena.Boxes().end(), 0.f, [](float top, const kit::ArenaBox& b) {
+      return Contains(b.name, "Roof") ? std::max(top, b.min.y) : top;
+    });
+    for (const scenes::ArenaLamp& l : look->lamps) {
+      f.lamps.push_back({l.at, l.colour, l.radius});
+      if (l.hanging) {
+        f.boxes.push_back(Model("prop_hanging_lamp", glm::translate(glm::mat4(1.f), l.at - glm::vec3(0, 0.35f, 0))));
+        if (roof > l.at.y)
+          f.boxes.push_back(Block(l.at + glm::vec3(-0.015f, 0.6f, -0.015f), {l.at.x + 0.015f, roof, l.at.z + 0.015f},
+                                  {0.1f, 0.1f, 0.1f}, Surface::Plain));
+      }
+      f.spots.push_back(Billboard(l.at - glm::vec3(0, l.hanging ? 0.3f : 0.f, 0), 1.6f, f.camera, {1.f, 0.8f, 0.5f, 0.35f}));
+    }
+  }
   f.boxes.insert(f.boxes.end(), large.begin(), large.end());
+}
+
+// A camera at `from` looking at `at` (x right, y up, z the view).
+glm::mat4 LookingAt(glm::vec3 from, glm::vec3 at) {
+  const glm::vec3 forward = glm::normalize(at - from);
+  const glm::vec3 right = glm::normalize(glm::cross(glm::vec3(0, 1, 0), forward));
+  const glm::vec3 up = glm::cross(forward, right);
+  return glm::mat4(glm::vec4(right, 0), glm::vec4(up, 0), glm::vec4(forward, 0), glm::vec4(from, 1));
 }
 
 // Where the weapon in hand hangs, in camera space, before recoil and reload.
@@ -141,6 +267,20 @@ constexpr glm::vec3 kHandAt{0.17f, -0.17f, 0.45f};
 constexpr float kHandScale = 0.8f;
 
 }  // namespace
+
+std::vector<platform::ScenePicture> ArenaPictures() {
+  std::vector<platform::ScenePicture> pictures;
+  for (const game::ArenaData& a : game::Catalogue::Current().arenas) {
+    const scenes::ArenaLayout& layout = scenes::ArenaLayoutNamed(a.layout);
+    platform::ScenePicture p{a.picture, {}};
+    p.frame.fovDegrees = 48.f;
+    p.frame.nearPlane = 0.1f;
+    p.frame.camera = LookingAt(layout.look.pictureFrom, layout.look.pictureAt);
+    AddArena(scenes::MakeArena(layout), &layout.look, p.frame);
+    pictures.push_back(std::move(p));
+  }
+  return pictures;
+}
 
 // Each gun's span along its barrel, from its model's "rear" and "muzzle" marks: where the
 // flash goes and how a gun is centred and sized on show.
@@ -252,14 +392,24 @@ bool WorldView::DescribeFrom(engine::Engine& e, const engine::SceneObject& cam, 
   seen_ = std::move(kept);
   if (const kit::NavWorld* world = kit::FindNavWorld(e)) {
     seen = true;
-    AddArena(world->arena, f);
+    const scenes::ArenaInPlay* shown = world->Object().GetComponent<scenes::ArenaInPlay>();
+    AddArena(world->arena, shown && shown->layout ? &shown->layout->look : nullptr, f);
   }
 
-  // Ammunition on the ground, turning so it catches the eye.
+  // Ammunition on the ground: a bright box turning slowly over a warm glow on the grass, so it
+  // is seen from across the yard and told apart from the props.
   for (const kit::AmmoPickup* p : kit::FindPickups(e)) {
-    const glm::mat4 at = glm::rotate(glm::translate(glm::mat4(1.f), p->Object().WorldPosition() + glm::vec3(0, 0.17f, 0)),
-                                     static_cast<float>(now_) * 1.5f, {0, 1, 0});
-    f.boxes.push_back(Model("item_ammo", glm::scale(at, glm::vec3(1.3f))));
+    const glm::vec3 ground = p->Object().WorldPosition();
+    const float t = static_cast<float>(now_);
+    const glm::mat4 at = glm::rotate(glm::translate(glm::mat4(1.f), ground + glm::vec3(0, 0.3f + 0.05f * std::sin(t * 2.f), 0)),
+                                     t * kDropTurn, {0, 1, 0});
+    f.boxes.push_back(Model("item_ammo", glm::scale(at, glm::vec3(1.6f))));
+    WorldSpot glow;
+    glow.transform = glm::scale(glm::rotate(glm::translate(glm::mat4(1.f), ground + glm::vec3(0, 0.02f, 0)),
+                                            -kPi / 2, {1, 0, 0}),
+                                glm::vec3(1.3f));
+    glow.colour = {1.f, 0.72f, 0.2f, 0.55f + 0.15f * std::sin(t * 3.f)};
+    f.spots.push_back(glow);
   }
 
   if (mainCamera && weapons) {

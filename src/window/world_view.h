@@ -13,6 +13,7 @@
 #include "engine/engine.h"
 #include "engine/signal.h"
 #include "kit/events.h"
+#include "window/render_pictures.h"
 #include "window/render_world.h"
 
 namespace platform {
@@ -28,6 +29,9 @@ class WeaponSet;
 }
 
 namespace app {
+
+// The scene chooser's pictures: each arena of the catalogue seen from its picture's corner.
+std::vector<platform::ScenePicture> ArenaPictures();
 
 class WorldView {
  public:

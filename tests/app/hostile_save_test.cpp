@@ -95,7 +95,7 @@ prefs
 
 const std::string kLevelWalk = R"(frames 1
 level
-seconds 4
+seconds 7
 kit kill 3
 seconds 8
 kit kill 4

@@ -145,6 +145,52 @@ TEST_P(EnemyPackTest, SpreadsAroundThePlayerNeverTwoOnOneSpot) {
 INSTANTIATE_TEST_SUITE_P(Separation, EnemyPackTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? std::string("KeptApart") : std::string("Unseparated"); });
 
+// A crowd of twenty from every side, round a player who stands still: at rest none is inside
+// the player (where the camera is), none crosses another, and those that hit stand at their
+// reach. With the player moved into the ring, the ones it walked into give way.
+TEST_F(EnemyTest, ACrowdSettlesOutsideThePlayerWithNoTwoBodiesCrossing) {
+  StartArena();
+  QuietSpawners();
+  k.player->hitPoints = k.player->maxHitPoints = 1e6f;
+  k.spawnerA->limit = 100;
+  Tick();
+  std::vector<kit::EnemyController*> crowd;
+  for (int i = 0; i < 20; ++i) {
+    const float a = 0.7f * float(i);
+    const float r = 3.0f + 0.4f * float(i % 5);
+    crowd.push_back(&SpawnAt(kPlayerStart + glm::vec3(r * std::cos(a), 0, r * std::sin(a))));
+  }
+  auto check = [&](const char* when) {
+    const glm::vec3 me = k.player->Position();
+    int hitting = 0;
+    for (size_t i = 0; i < crowd.size(); ++i) {
+      const float d = Flat(crowd[i]->Position(), me);
+      EXPECT_GE(d, crowd[i]->radius + k.player->radius) << when << ": monster " << i << " is in the player";
+      if (crowd[i]->Heading() == glm::vec3(0.0f) && d <= crowd[i]->attackRange) {
+        ++hitting;
+        EXPECT_GT(d, crowd[i]->attackRange - 0.1f) << when << ": monster " << i << " was pushed in past its reach";
+      }
+      for (size_t j = i + 1; j < crowd.size(); ++j)
+        EXPECT_GE(Flat(crowd[i]->Position(), crowd[j]->Position()), crowd[i]->radius + crowd[j]->radius - 1e-3f)
+            << when << ": monsters " << i << " and " << j << " cross";
+    }
+    // A ring at reach would hold about twelve; the rest wait behind it, outside.
+    EXPECT_GE(hitting, 5) << when;
+  };
+  Seconds(15.0);
+  check("settled");
+  const glm::vec3 before = crowd[0]->Position();
+  Seconds(1.0);
+  EXPECT_LT(Flat(crowd[0]->Position(), before), 0.05f) << "the crowd is at rest";
+  // The player steps towards the ring: whoever it walks into gives way.
+  const glm::vec3 to = crowd[0]->Position();
+  k.player->SetPosition(k.player->Position() + (to - k.player->Position()) * 0.5f);
+  Seconds(0.1);
+  const glm::vec3 me = k.player->Position();
+  for (size_t i = 0; i < crowd.size(); ++i)
+    EXPECT_GE(Flat(crowd[i]->Position(), me), crowd[i]->radius + k.player->radius) << "monster " << i;
+}
+
 TEST_F(EnemyTest, AStoppedOrDeadEnemyStandsStill) {
   StartArena();
   QuietSpawners();

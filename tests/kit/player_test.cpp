@@ -95,6 +95,53 @@ TEST_F(KitTest, ZoomFollowsTheKeyAndTheCall) {
   EXPECT_FALSE(kit::GetPlayerState(e)->zoomed);
 }
 
+// The right button zooms while held, or by presses when the zoom toggles; Q toggles either
+// way; only the button's edges count, so a zoom set by a call stays until the button moves.
+TEST_F(KitTest, TheRightButtonZoomsWhileHeldOrTogglesByPresses) {
+  StartArena();
+  QuietSpawners();
+  Tick();
+  engine::Input& in = e.GetInput();
+  auto press = [&](bool held) {
+    in.SetMouseHeld(engine::MouseButton::Right, held);
+    Tick();
+  };
+  // Held.
+  press(true);
+  EXPECT_TRUE(k.player->zoomed);
+  Tick(10);
+  EXPECT_TRUE(k.player->zoomed);
+  press(false);
+  EXPECT_FALSE(k.player->zoomed);
+  k.player->SetZoom(true);  // the touch button or the driver
+  Tick(5);
+  EXPECT_TRUE(k.player->zoomed) << "nothing moved the button";
+  press(true);
+  press(false);
+  EXPECT_FALSE(k.player->zoomed);
+  // A press and let-go within one frame zooms for that frame only.
+  in.SetMouseHeld(engine::MouseButton::Right, true);
+  in.SetMouseHeld(engine::MouseButton::Right, false);
+  Tick();
+  EXPECT_TRUE(k.player->zoomed);
+  Tick();
+  EXPECT_FALSE(k.player->zoomed);
+
+  // Toggled.
+  k.player->zoomToggles = true;
+  press(true);
+  press(false);
+  EXPECT_TRUE(k.player->zoomed);
+  Tick(5);
+  EXPECT_TRUE(k.player->zoomed);
+  press(true);
+  press(false);
+  EXPECT_FALSE(k.player->zoomed);
+  in.PressKey(engine::Key::Q);
+  Tick();
+  EXPECT_TRUE(k.player->zoomed);
+}
+
 TEST_F(KitTest, DeathRaisesTheSignalOnceAndEndsControl) {
   StartArena();
   QuietSpawners();

@@ -1,6 +1,7 @@
 // The wave manager: three waves in turn, the break between them, and the end.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "kit_scene.h"
@@ -39,6 +40,41 @@ TEST_F(KitTest, WavesRunInTurnAfterABreakAndStopAfterTheLast) {
   EXPECT_EQ(k.waves->currentWave, 2);
   Seconds(3.0);
   EXPECT_EQ(LiveCount(*k.spawnerA) + LiveCount(*k.spawnerB), 0);
+}
+
+// With a count before the first wave nothing spawns until it ends; each wave is told as it
+// comes (the count, each break) and as it starts, with how many it makes.
+TEST_F(KitTest, TheFirstWaveWaitsForTheCountAndEveryWaveIsTold) {
+  StartArena();
+  for (kit::EnemySpawner* sp : {k.spawnerA, k.spawnerB}) sp->spawnDelay = 0.2f;
+  k.waves->firstWaveDelay = 3.0f;
+  std::vector<std::string> told;
+  engine::Connections c;
+  c += k.waves->onWaveComing.Connect([&](const kit::WaveComing& w) {
+    told.push_back("coming " + std::to_string(w.wave) + "/" + std::to_string(w.waves) + " in " +
+                   std::to_string(int(w.seconds)) + " at " + std::to_string(int(e.Time().time * 10 + 0.5)));
+  });
+  c += k.waves->onWaveStarted.Connect([&](const kit::WaveStarted& w) {
+    told.push_back("started " + std::to_string(w.wave) + " of " + std::to_string(w.enemies) + " at " +
+                   std::to_string(int(e.Time().time * 10 + 0.5)));
+  });
+  Tick();
+  EXPECT_FALSE(k.waves->Started());
+  Seconds(2.9);
+  EXPECT_EQ(LiveCount(*k.spawnerA) + LiveCount(*k.spawnerB), 0) << "nothing moves during the count";
+  Seconds(0.2);
+  EXPECT_TRUE(k.waves->Started());
+  Seconds(1.0);
+  EXPECT_EQ(LiveCount(*k.spawnerA) + LiveCount(*k.spawnerB), 3);
+  kit::KillOldest(e, 3);
+  for (int w = 1; w < 3; ++w) {
+    Seconds(3.5);
+    kit::KillOldest(e, 100);
+  }
+  Seconds(3.5);
+  EXPECT_TRUE(k.waves->Finished());
+  EXPECT_EQ(told, (std::vector<std::string>{"coming 0/3 in 3 at 0", "started 0 of 3 at 30", "coming 1/3 in 3 at 41",
+                                            "started 1 of 3 at 71", "coming 2/3 in 3 at 76", "started 2 of 1 at 106"}));
 }
 
 TEST_F(KitTest, AKillDuringTheBreakDoesNotSkipAWave) {

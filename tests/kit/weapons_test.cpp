@@ -187,6 +187,53 @@ TEST_F(WeaponTest, ReloadKeyTopsUpFromTheReserveAndAnEmptyGunWithoutReserveStays
   EXPECT_FALSE(k.weapons->Reload());
 }
 
+// A weapon run dry clicks and says so, as often as it clicks; the set can take the next
+// carried weapon that has rounds, skipping the empty ones, and there is none to take when all
+// are dry.
+TEST_F(WeaponTest, ARunDryWeaponSaysSoAndTheNextLoadedOneCanBeTaken) {
+  StartArmed();
+  std::vector<int> dry;
+  engine::Connection c = k.weapons->onOutOfAmmo.Connect([&](const kit::OutOfAmmo& o) { dry.push_back(o.weapon); });
+  Pistol().ammo = 0;
+  Pistol().reserve = 5;
+  EXPECT_EQ(k.weapons->Fire().outcome, ShotOutcome::kEmpty);
+  EXPECT_TRUE(dry.empty()) << "rounds in reserve: a reload, not a run dry";
+  ASSERT_TRUE(RunUntil([&] { return !k.weapons->Reloading(); }, 200));
+
+  Pistol().ammo = Pistol().reserve = 0;
+  k.weapons->WeaponAt(1)->ammo = k.weapons->WeaponAt(1)->reserve = 0;  // the rifle is dry too
+  Seconds(0.3);
+  EXPECT_EQ(k.weapons->Fire().outcome, ShotOutcome::kEmpty);
+  EXPECT_EQ(k.weapons->Fire().outcome, ShotOutcome::kEmpty);  // the same pull: no second click
+  EXPECT_EQ(dry, std::vector<int>{0});
+  Seconds(0.3);
+  k.weapons->Fire();
+  EXPECT_EQ(dry, (std::vector<int>{0, 0}));
+
+  ASSERT_TRUE(k.weapons->SwitchToLoaded());
+  EXPECT_EQ(k.weapons->SwitchTarget(), 2);
+  ASSERT_TRUE(RunUntil([&] { return !k.weapons->Switching(); }, 60));
+  for (int i = 0; i < k.weapons->Count(); ++i)
+    if (i != 2) k.weapons->WeaponAt(i)->ammo = k.weapons->WeaponAt(i)->reserve = 0;
+  EXPECT_FALSE(k.weapons->SwitchToLoaded());
+  // A weapon not carried is never taken.
+  k.weapons->WeaponAt(0)->reserve = 10;
+  k.weapons->WeaponAt(0)->carried = false;
+  EXPECT_FALSE(k.weapons->SwitchToLoaded());
+}
+
+// A switch to another weapon ends the zoom at once; a "switch" to the weapon in hand does not.
+TEST_F(WeaponTest, AWeaponChangeEndsTheZoom) {
+  StartArmed();
+  k.player->SetZoom(true);
+  ASSERT_TRUE(k.weapons->StartSwitch(0));
+  EXPECT_TRUE(k.player->zoomed);
+  ASSERT_TRUE(k.weapons->StartSwitch(2));
+  EXPECT_FALSE(k.player->zoomed);
+  ASSERT_TRUE(RunUntil([&] { return !k.weapons->Switching(); }, 60));
+  EXPECT_FALSE(k.player->zoomed);
+}
+
 TEST_F(WeaponTest, HeldTriggerRepeatsOnlyForAutomaticWeapons) {
   StartArmed();
   k.weapons->triggerHeld = true;

@@ -24,21 +24,28 @@ struct Size {
 };
 constexpr Size kSizes[] = {{1280, 720}, {1920, 1080}, {1024, 768}, {2560, 1080}, {800, 480}};
 
-// The level's HUD is being laid out anew; until then its screens are reported, not failed.
-// The HUD redesign removes this list.
-const std::vector<std::string> kKnownHudProblems = {"13-level", "14-win", "15-pause", "16-lose"};
-
-bool KnownHudScreen(const std::string& screen) {
-  for (const auto& s : kKnownHudProblems)
-    if (s == screen) return true;
-  return false;
-}
-
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// The level's pause buttons the screen shows: the HUD's, and the touch layer's own.
+int PauseButtons(const nlohmann::json& answer) {
+  int n = 0;
+  for (const auto& w : answer["layout"]["widgets"]) {
+    const std::string path = w["path"];
+    for (const std::string end : {"/OnClickPause", "/OnPauseClick"})
+      n += path.size() > end.size() && path.compare(path.size() - end.size(), end.size(), end) == 0;
+  }
+  return n;
+}
+
+bool Shows(const nlohmann::json& answer, const std::string& start) {
+  for (const auto& w : answer["layout"]["widgets"])
+    if (w["path"].get<std::string>().rfind(start, 0) == 0) return true;
+  return false;
 }
 
 // The tour with a `layout` at each size where scripts/tour-shots puts a shot; the screens'
@@ -66,7 +73,7 @@ TEST(Layout, EveryTourScreenAtFiveSizesHasNoOverlapsAndNoTextOutOfItsBox) {
   std::vector<std::string> screens;
   const std::string tour = TourWithLayouts(dir.Path(), screens);
   ASSERT_FALSE(tour.empty()) << "scripts/tour-shots failed";
-  ASSERT_EQ(screens.size(), 18u);
+  ASSERT_EQ(screens.size(), 19u);
   const auto r = testsupport::RunDriver(tour, dir.Path(), {"--render", "offscreen", "--seed", "7"});
   ASSERT_EQ(r.status, 0) << r.stderrText;
   const auto layouts = r.All("layout");
@@ -77,12 +84,51 @@ TEST(Layout, EveryTourScreenAtFiveSizesHasNoOverlapsAndNoTextOutOfItsBox) {
     const std::string where = screen + " at " + std::to_string(answer["layout"]["width"].get<int>()) + "x" +
                               std::to_string(answer["layout"]["height"].get<int>());
     EXPECT_FALSE(answer["layout"]["widgets"].empty()) << where;
-    for (const std::string& problem : LayoutProblems(answer)) {
-      if (KnownHudScreen(screen))
-        std::cout << "known, the HUD's: " << where << ": " << problem << "\n";
-      else
-        ADD_FAILURE() << where << ": " << problem;
-    }
+    for (const std::string& problem : LayoutProblems(answer)) ADD_FAILURE() << where << ": " << problem;
+    // One pause button while the level plays, none on its result screens.
+    const std::map<std::string, int> pauses = {{"13-level", 1}, {"14-win", 0}, {"16-lose", 0}};
+    if (auto p = pauses.find(screen); p != pauses.end())
+      EXPECT_EQ(PauseButtons(answer), p->second) << where;
+  }
+}
+
+// The level with each weapon in hand, by touch (the layer up, with its tips, which the day's
+// first level shows) and then by the keyboard, at the five sizes: nothing overlaps, the weapon
+// in hand included, and the radar is at most 200 pixels across at 1280x720.
+TEST(Layout, TheLevelWithEveryWeaponByTouchAndByKeyboardAtFiveSizes) {
+  TempDir dir;
+  const int weapons = 6;
+  std::string script = "frames 1\nseconds 1.5\n";
+  auto layouts = [&] {
+    for (const Size& s : kSizes) script += "layout " + std::to_string(s.w) + " " + std::to_string(s.h) + "\n";
+  };
+  for (int i = 0; i < weapons; ++i) {
+    script += "kit weapon " + std::to_string(i) + "\nseconds 1\nfinger click OnReloadClick\nframes 1\n";
+    layouts();
+    script += "key F12\n";
+    layouts();
+  }
+  const auto r = testsupport::RunDriver(script, dir.Path(), {"--render", "offscreen", "--scene", "Map", "--seed", "7"});
+  ASSERT_EQ(r.status, 0) << r.stderrText;
+  const auto answers = r.All("layout");
+  ASSERT_EQ(answers.size(), static_cast<size_t>(weapons) * 2 * std::size(kSizes));
+  for (size_t i = 0; i < answers.size(); ++i) {
+    const auto& answer = *answers[i];
+    const bool touch = (i / std::size(kSizes)) % 2 == 0;
+    const std::string where = "weapon " + std::to_string(i / (2 * std::size(kSizes))) + (touch ? " by touch" : " by keys") +
+                              " at " + std::to_string(answer["layout"]["width"].get<int>()) + "x" +
+                              std::to_string(answer["layout"]["height"].get<int>());
+    for (const std::string& problem : LayoutProblems(answer)) ADD_FAILURE() << where << ": " << problem;
+    EXPECT_TRUE(Shows(answer, "WeaponInHand")) << where;
+    EXPECT_EQ(Shows(answer, "TouchCanvas/"), touch) << where;
+    EXPECT_EQ(Shows(answer, "TouchCanvas/ControllerPanel/TipCount-"), touch) << where;
+    EXPECT_EQ(PauseButtons(answer), 1) << where;
+    if (answer["layout"]["width"] != 1280) continue;
+    for (const auto& w : answer["layout"]["widgets"])
+      if (w["path"] == "GamePanelManager/MiniMapPanel") {
+        EXPECT_LE(w["rect"][2].get<double>(), 200) << where;
+        EXPECT_LE(w["rect"][3].get<double>(), 200) << where;
+      }
   }
 }
 
@@ -187,7 +233,8 @@ TEST(Layout, OverlaysHideTheScreenBehindThem) {
 }
 
 // The checker itself, on a made-up answer: a label in its card and a button on its panel are
-// held; two cards that cross, and a text that runs out, are reported.
+// held; two cards that cross, and a text that runs out, are reported; two radar dots on each
+// other are not, a dot under a tip is.
 TEST(Layout, TheCheckerTellsHeldWidgetsFromOverlapsAndTextThatRunsOut) {
   const auto answer = nlohmann::json::parse(R"({"layout": {"widgets": [
     {"path": "Canvas/Panel", "kind": "fill", "rect": [0, 0, 1280, 720]},
@@ -198,12 +245,21 @@ TEST(Layout, TheCheckerTellsHeldWidgetsFromOverlapsAndTextThatRunsOut) {
     {"path": "Canvas/Panel/CardC", "kind": "fill", "rect": [490, 100, 200, 200]},
     {"path": "Canvas/Bar", "kind": "fill", "rect": [0, 0, 1280, 80]},
     {"path": "Canvas/Bar/Cash", "kind": "label", "rect": [10, 10, 60, 40], "text": "12345678",
-     "fits": false, "textScale": 1.0}]}})");
+     "fits": false, "textScale": 1.0},
+    {"path": "Canvas/Map/Dot-0", "kind": "fill", "rect": [1000, 500, 10, 10], "mark": true},
+    {"path": "Canvas/Map/Dot-1", "kind": "fill", "rect": [1004, 504, 10, 10], "mark": true},
+    {"path": "Canvas/Tip", "kind": "label", "rect": [1008, 490, 40, 30], "text": "Hi", "fits": true,
+     "textScale": 1.0}]}})");
   const auto problems = LayoutProblems(answer);
-  ASSERT_EQ(problems.size(), 2u);
+  ASSERT_EQ(problems.size(), 4u);
   EXPECT_NE(problems[0].find("Canvas/Bar/Cash"), std::string::npos) << problems[0];
   EXPECT_NE(problems[1].find("Canvas/Panel/CardA ["), std::string::npos) << problems[1];
   EXPECT_NE(problems[1].find("Canvas/Panel/CardB ["), std::string::npos) << problems[1];
+  for (const char* dot : {"Dot-0", "Dot-1"}) {
+    const bool reported = problems[2].find(dot) != std::string::npos || problems[3].find(dot) != std::string::npos;
+    EXPECT_TRUE(reported) << dot << " under the tip";
+  }
+  for (size_t i = 2; i < 4; ++i) EXPECT_NE(problems[i].find("Canvas/Tip"), std::string::npos) << problems[i];
 }
 
 }  // namespace

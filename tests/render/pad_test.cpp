@@ -168,11 +168,13 @@ TEST_F(PadTest, TheTriggersAndButtonsDoTheirActionsWithoutAKey) {
   EXPECT_FALSE(controls.Held(in, kit::Action::Fire));
   EXPECT_LT(kit::GetPlayerState(s.E())->ammo, ammo);
 
+  // The left trigger is the right button: it zooms while it is pulled.
   pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 1.f);
   s.Frames(2);
+  EXPECT_TRUE(kit::GetPlayerState(s.E())->zoomed);
   pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0.f);
   s.Frame();
-  EXPECT_TRUE(kit::GetPlayerState(s.E())->zoomed);
+  EXPECT_FALSE(kit::GetPlayerState(s.E())->zoomed);
 
   struct Case {
     SDL_GameControllerButton button;

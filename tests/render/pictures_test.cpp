@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "scenes/menu/menu_data.h"
+#include "window/world_view.h"
 #include "game/data/catalogue.h"
 #include "support/driver_run.h"
 #include "platform/png_writer.h"
@@ -71,9 +71,9 @@ Read Pixels(const platform::PictureTexture& t) {
 TEST_F(Pictures, EveryWeaponItemAndSceneGetsADrawnPicture) {
   ASSERT_NO_FATAL_FAILURE(LoadModels());
   std::vector<std::string> scenes;
-  for (const auto& c : scenes::menu::kSceneChoices) scenes.emplace_back(c.picture);
+  for (const auto& a : game::Catalogue::Game().arenas) scenes.emplace_back(a.picture);
   platform::PictureShelf pictures;
-  pictures.Prepare(plain, painter, models, scenes);
+  pictures.Prepare(plain, painter, models, app::ArenaPictures());
 
   std::vector<std::string> models_shown = {"item_bomb", "item_medkit", "item_supply_pack"};
   for (const auto& w : game::Catalogue::Game().weapons) models_shown.emplace_back(w.model);

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "app/driver.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "kit/control.h"
@@ -170,6 +171,44 @@ TEST(TouchPlay, WalkWithOneFingerLookWithASecondAndFireWithAThird) {
   const auto r = testsupport::RunGame({"--headless", "--replay", recording, "--check"}, dir.Path() + "/err.txt");
   ASSERT_EQ(r.status, 0) << r.stderrText << (r.answers.empty() ? "" : r.answers[0].dump());
   EXPECT_EQ(r.answers[0]["replay"], "equal");
+}
+
+// In a window the touch layer is away until a finger touches the screen, and goes again at the
+// mouse, a key or a pad's button; a touch the mouse makes of itself says nothing.
+TEST(TouchPlay, TheTouchLayerComesWithAFingerAndGoesWithTheMouseOrAKey) {
+  testsupport::TempDir dir;
+  testsupport::WindowSession s(dir.Path() + "/data", "", 3, "Map");
+  s.Frames(30);
+  engine::SceneObject* fire = app::TryResolve(s.E(), "OnFireClick");
+  ASSERT_TRUE(fire);
+  auto shown = [&] { return engine::ShownOnScreen(*fire); };
+  EXPECT_FALSE(shown()) << "played from the desk";
+  SDL_Event fromMouse = FingerEvent(SDL_FINGERDOWN, 5, {640, 200}, SDL_MOUSE_TOUCHID);
+  s.Send(fromMouse);
+  EXPECT_FALSE(shown());
+  s.Send(FingerEvent(SDL_FINGERDOWN, 1, {640, 200}));
+  EXPECT_TRUE(shown()) << "at the touch, before a frame";
+  s.Send(FingerEvent(SDL_FINGERUP, 1, {640, 200}));
+  s.Frame();
+
+  SDL_Event moved{};
+  moved.type = SDL_MOUSEMOTION;
+  moved.motion.x = 300;
+  moved.motion.y = 300;
+  s.Send(moved);
+  EXPECT_FALSE(shown()) << "the mouse";
+  s.Send(FingerEvent(SDL_FINGERDOWN, 2, {640, 200}));
+  s.Send(FingerEvent(SDL_FINGERUP, 2, {640, 200}));
+  EXPECT_TRUE(shown());
+  s.Key(SDL_SCANCODE_F12);
+  EXPECT_FALSE(shown()) << "a key";
+  SDL_Event pad{};
+  pad.type = SDL_CONTROLLERBUTTONDOWN;
+  pad.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+  s.Send(FingerEvent(SDL_FINGERDOWN, 3, {640, 200}));
+  s.Send(FingerEvent(SDL_FINGERUP, 3, {640, 200}));
+  s.Send(pad);
+  EXPECT_FALSE(shown()) << "a pad's button";
 }
 
 }  // namespace

@@ -67,6 +67,7 @@ struct Shown {
 struct Layout {
   std::vector<Fill> coverButtons;
   std::vector<Text> winFigures;
+  std::vector<Text> bannerTexts;  // the level's opening: its number and the count
   std::vector<Shown> armouryPictures, storePictures;
 };
 
@@ -98,6 +99,10 @@ Layout ReadLayout() {
     CollectPictures(p.Engine().ActiveScene()->Find("StorePanel"), "Icon", out.storePictures);
     p.Engine().StartScene("Map");
     p.Frames(1);
+    for (const char* name : {"BannerLevel", "BannerCount"})
+      if (engine::SceneObject* o = p.Engine().ActiveScene()->Find(name))
+        if (const auto* label = o->GetComponent<engine::TextLabel>(); label && o->ActiveInHierarchy())
+          out.bannerTexts.push_back({name, PixelsOf(*o), label->color});
     engine::SceneObject* win = p.Engine().ActiveScene()->Find("MissionWinPanel");
     if (win)
       for (const char* name : {"txtLevel", "txtKilled", "txtHeadShots", "txtGetCoin"})
@@ -177,7 +182,8 @@ TEST_F(TourPictures, EveryScreenIsShotAt1280By720) {
   const std::vector<std::string> screens = {
       "01-cover-checkin", "02-cover", "03-settings", "04-hub",         "05-store",   "06-store-confirm",
       "07-free-cash-ad",  "08-armoury", "09-spin",   "10-spin-reward", "11-level-list", "12-loading",
-      "13-level",         "14-win",   "15-pause",    "16-lose",        "17-exit",  "20-achievements"};
+      "13-count",         "13-level", "14-win",      "15-pause",       "16-lose",       "17-exit",
+      "22-achievements"};
   EXPECT_EQ(run_->pictures.size(), screens.size());
   for (const auto& name : screens) {
     const Picture& p = Shot(name);
@@ -227,24 +233,35 @@ TEST_F(TourPictures, TheLoadingBarHasNoKnob) {
     EXPECT_FALSE(Near(loading.At(x, y), Bytes(glm::vec3(0.96f, 0.97f, 1.f)), 40)) << "knob-white at " << x << "," << y;
 }
 
+// Text in its colour inside its label's box: strokes, not an empty box or a block of colour.
+void ExpectInked(const Picture& shot, const Text& t) {
+  SCOPED_TRACE(t.name);
+  const glm::ivec3 ink = Bytes(glm::vec3(t.colour));
+  int inked = 0, all = 0;
+  for (int y = static_cast<int>(t.rect.min.y); y < static_cast<int>(t.rect.max.y); ++y)
+    for (int x = static_cast<int>(t.rect.min.x); x < static_cast<int>(t.rect.max.x); ++x) {
+      ++all;
+      inked += Near(shot.At(x, y), ink, 16);
+    }
+  EXPECT_GE(inked, 15);
+  EXPECT_LT(inked, all / 3);
+}
+
 TEST_F(TourPictures, TheWinScreenShowsItsFiguresInTheirLabels) {
   const Layout layout = ReadLayout();
   ASSERT_EQ(layout.winFigures.size(), 4u);
   const Picture& win = Shot("14-win");
   ASSERT_EQ(win.w, 1280);
-  for (const Text& t : layout.winFigures) {
-    SCOPED_TRACE(t.name);
-    const glm::ivec3 ink = Bytes(glm::vec3(t.colour));
-    int inked = 0, all = 0;
-    for (int y = static_cast<int>(t.rect.min.y); y < static_cast<int>(t.rect.max.y); ++y)
-      for (int x = static_cast<int>(t.rect.min.x); x < static_cast<int>(t.rect.max.x); ++x) {
-        ++all;
-        inked += Near(win.At(x, y), ink, 16);
-      }
-    // Strokes of text, not an empty label, and not a block of that colour.
-    EXPECT_GE(inked, 15);
-    EXPECT_LT(inked, all / 3);
-  }
+  for (const Text& t : layout.winFigures) ExpectInked(win, t);
+}
+
+// The level opens with its number and the count drawn over the view.
+TEST_F(TourPictures, TheLevelOpensWithItsNumberAndTheCountOverTheView) {
+  const Layout layout = ReadLayout();
+  ASSERT_EQ(layout.bannerTexts.size(), 2u);
+  const Picture& count = Shot("13-count");
+  ASSERT_EQ(count.w, 1280);
+  for (const Text& t : layout.bannerTexts) ExpectInked(count, t);
 }
 
 TEST_F(TourPictures, TheLevelInPlayShowsTheWorldBehindTheHud) {

@@ -95,6 +95,7 @@ std::vector<std::string> LayoutProblems(const nlohmann::json& answer) {
   std::vector<std::string> out;
   const auto& widgets = answer.at("layout").at("widgets");
   std::vector<Box> boxes;
+  auto mark = [&](size_t i) { return widgets[i].value("mark", false); };
   for (const auto& w : widgets) {
     boxes.push_back(BoxOf(w));
     if (w.contains("fits") && !w["fits"].get<bool>())
@@ -103,7 +104,8 @@ std::vector<std::string> LayoutProblems(const nlohmann::json& answer) {
   for (size_t i = 0; i < boxes.size(); ++i)
     for (size_t j = i + 1; j < boxes.size(); ++j) {
       const Box &a = boxes[i], &b = boxes[j];
-      if (Ancestor(a.path, b.path) || Ancestor(b.path, a.path) || !Cross(a, b) || Contains(a, b) || Contains(b, a))
+      if (Ancestor(a.path, b.path) || Ancestor(b.path, a.path) || (mark(i) && mark(j)) || !Cross(a, b) ||
+          Contains(a, b) || Contains(b, a))
         continue;
       out.push_back("overlap: " + a.Text(widgets[i]["rect"]) + " and " + b.Text(widgets[j]["rect"]));
     }

@@ -1,23 +1,35 @@
 #include "game/data/achievement_table.h"
 
+#include <cctype>
 #include <string>
+
+#include "game/data/catalogue.h"
 
 namespace game {
 namespace {
 
-// The arenas' names as the scene chooser shows them, for the titles.
-constexpr const char* kArenaNames[kAchievementArenas] = {"Old Town", "Harbour", "Foundry"};
-constexpr const char* kArenaPictures[kAchievementArenas] = {"scene_old_town", "scene_harbour", "scene_foundry"};
 constexpr int kArenaGoals[] = {10, 25, 50, 100};
+
+// "THE DEPOT" as "The Depot".
+std::string TitleCase(const std::string& name) {
+  std::string out = name;
+  bool start = true;
+  for (char& ch : out) {
+    const auto c = static_cast<unsigned char>(ch);
+    ch = static_cast<char>(start ? std::toupper(c) : std::tolower(c));
+    start = std::isspace(c) != 0;
+  }
+  return out;
+}
 
 }  // namespace
 
 std::string ArenaName(int scene) {
-  if (scene >= 0 && scene < kAchievementArenas) return kArenaNames[scene];
+  if (const ArenaData* a = Catalogue::Current().FindArena(scene)) return TitleCase(a->name);
   return "Arena " + std::to_string(static_cast<int64_t>(scene) + 1);
 }
 
-std::vector<AchievementData> AchievementTable(int weapons) {
+std::vector<AchievementData> AchievementTable(int weapons, const std::vector<ArenaData>& arenas) {
   std::vector<AchievementData> t = {
       {"FirstKill", "First Blood", "Kill your first monster.", 1, "monster_head0", Tally::Kills},
       {"Kills100", "Exterminator", "Kill 100 monsters.", 100, "monster_head1", Tally::Kills},
@@ -33,12 +45,14 @@ std::vector<AchievementData> AchievementTable(int weapons) {
        Tally::WeaponsWonWith},
       {"EveryWeaponOwned", "Collector", "Own every weapon.", weapons, "weapon_minigun", Tally::WeaponsOwned},
   };
-  for (int a = 0; a < kAchievementArenas; ++a)
+  for (const ArenaData& arena : arenas) {
+    const int a = arena.sceneIndex;
+    const std::string name = TitleCase(arena.name);
     for (int goal : kArenaGoals)
-      t.push_back({"Arena" + std::to_string(a) + "Level" + std::to_string(goal),
-                   std::string(kArenaNames[a]) + " " + std::to_string(goal),
-                   "Win level " + std::to_string(goal) + " in " + kArenaNames[a] + ".", goal, kArenaPictures[a],
-                   Tally::ArenaLevel, a});
+      t.push_back({"Arena" + std::to_string(a) + "Level" + std::to_string(goal), name + " " + std::to_string(goal),
+                   "Win level " + std::to_string(goal) + " in " + name + ".", goal, arena.picture, Tally::ArenaLevel,
+                   a});
+  }
   const std::vector<AchievementData> rest = {
       {"BossBeaten", "Giant Slayer", "Beat a boss.", 1, "monster_body2", Tally::Bosses},
       {"Spins10", "Lucky Hand", "Spin the lucky wheel 10 times.", 10, "reward", Tally::Spins},

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "game/data/arena_data.h"
+
 namespace game {
 
 // What an achievement's progress is read from. Counts the game keeps for them live in the save
@@ -34,15 +36,14 @@ struct AchievementData {
   int arena = 0;      // for ArenaLevel: the scene index
 };
 
-// The scene indices of the arenas whose levels have achievements.
-inline constexpr int kAchievementArenas = 3;
-// An arena's name as the scene chooser shows it ("Old Town"); "Arena N" for another index.
+// An arena's name as a title ("The Depot", from the catalogue's "THE DEPOT"); "Arena N" for a
+// scene index of no arena.
 std::string ArenaName(int scene);
 // The monster kind a boss is ("boss", in any case), once there are bosses.
 inline constexpr const char* kBossKind = "boss";
 
 // The game's achievements, in the order the panel shows them; `weapons` is how many weapons the
-// catalogue has (the goal of those about every weapon).
-std::vector<AchievementData> AchievementTable(int weapons);
+// catalogue has (the goal of those about every weapon), and each arena has its level goals.
+std::vector<AchievementData> AchievementTable(int weapons, const std::vector<ArenaData>& arenas);
 
 }  // namespace game

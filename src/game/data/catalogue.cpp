@@ -87,7 +87,12 @@ Catalogue Build() {
   walker.speedPerLevel = 0.06f;  // at the top level still slower than the player's 4
   walker.damagePerLevel = 0.5f;
   c.monsters = {walker};
-  c.achievements = AchievementTable(static_cast<int>(c.weapons.size()));
+  c.arenas = {
+      {0, "THE YARD", "scene_yard", "yard"},
+      {1, "THE DEPOT", "scene_depot", "depot"},
+      {2, "NIGHT DISTRICT", "scene_district", "district"},
+  };
+  c.achievements = AchievementTable(static_cast<int>(c.weapons.size()), c.arenas);
   return c;
 }
 
@@ -141,6 +146,16 @@ WeaponStatTops StatTops(const std::vector<WeaponData>& weapons) {
            std::max(top.reloadTime, s.reloadTime)};
   }
   return top;
+}
+
+const ArenaData* Catalogue::FindArena(int sceneIndex) const {
+  return FindBy(arenas, [sceneIndex](const ArenaData& a) { return a.sceneIndex == sceneIndex; });
+}
+
+const ArenaData& Catalogue::ArenaOf(int sceneIndex) const {
+  static const ArenaData kNone{0, "THE YARD", "scene_yard", "yard"};
+  if (const ArenaData* a = FindArena(sceneIndex)) return *a;
+  return arenas.empty() ? kNone : arenas.front();
 }
 
 const Catalogue& Catalogue::Game() {

@@ -1,6 +1,6 @@
 #pragma once
-// The game's data in one place: its weapons, the store's goods, its monster kinds, its
-// achievements. Every layer
+// The game's data in one place: its weapons, the store's goods, its monster kinds, its arenas,
+// its achievements. Every layer
 // above reads it from here ("Map" builds its weapon set and monsters from it, the armoury its
 // items, the store its goods, the 3D view the weapon's model), so a new weapon is one entry
 // here plus its model. The sound clips have their own list, game/data/sound_clips.def.
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/data/achievement_table.h"
+#include "game/data/arena_data.h"
 #include "game/economy/reward.h"
 #include "kit/enemy.h"
 #include "kit/weapons.h"
@@ -72,17 +73,28 @@ struct MonsterKind {
 
 inline constexpr const char* kWalker = "Walker";  // the monster every level sends today
 
+// An arena: where a scene's levels are played. Its scene index keys its own progress (the
+// selected level, furthest level, stars and locks of "SelectScene-{scene}-..."), so the yard,
+// scene 0, keeps what older saves hold.
+
+// An arena opens once this many levels of the one before it in the list are won.
+inline constexpr int kLevelsToOpenNextArena = 10;
+
 struct Catalogue {
   std::vector<WeaponData> weapons;  // in the order of the weapon set in "Map" and of the armoury
   int firstWeapon = 0;              // the weapon set's first weapon when nothing is selected
   std::vector<StoreGoods> store;    // in the store's order
   std::vector<MonsterKind> monsters;
+  std::vector<ArenaData> arenas;  // in the chooser's order, the first open from the start
   std::vector<AchievementData> achievements;  // in the order the achievements panel shows them
 
   // Null when there is none of that name.
   const WeaponData* FindWeapon(std::string_view name) const;
   const WeaponData* FindWeaponByModel(std::string_view model) const;
   const MonsterKind* FindMonster(std::string_view name) const;
+  const ArenaData* FindArena(int sceneIndex) const;
+  // The arena a scene index plays in: its own, else the first (a scene of no arena plays the yard).
+  const ArenaData& ArenaOf(int sceneIndex) const;
   const AchievementData* FindAchievement(std::string_view id) const;
 
   // The game's own catalogue.

@@ -1,5 +1,6 @@
 #include "game/level/game_panel_manager.h"
 
+#include "engine/ui.h"
 #include "game/level/controller_panel.h"
 #include "game/level/mini_map.h"
 #include "game/level/mission_state_panel.h"
@@ -47,6 +48,9 @@ void GamePanelManager::OnResultRequested() {
   resultRequested_ = true;
   if (auto* p = SetPanel.get()) p->Object().SetActive(false);
   if (auto* p = PausePanel.get()) p->Object().SetActive(false);
+  // Off the screen only: a click that reaches it still meets the lock above.
+  if (engine::SceneObject* b = PauseButton.get())
+    if (auto* rect = b->GetComponent<engine::UIRect>()) rect->shown = false;
 }
 
 void GamePanelManager::OnSetClick() {

@@ -27,6 +27,8 @@ class GamePanelManager : public engine::Component {
   engine::Ref<game::MissionStatePanel> MissionStatePanel;
   engine::Ref<game::MissionWinPanel> MissionWinPanel;
   engine::Ref<game::PausePanel> PausePanel;
+  // The pause button on the screen (the touch layer's own stays off it): away once the level is over.
+  engine::Ref<engine::SceneObject> PauseButton;
   engine::Ref<game::SetPanel> SetPanel;  // over the pause screen
 
 
@@ -36,8 +38,8 @@ class GamePanelManager : public engine::Component {
   void OnSetClick();
   void OnSetBackClick();
 
-  // A won or lost screen was asked for: the level is over, so the pause screen goes and
-  // neither pause button does anything any more.
+  // A won or lost screen was asked for: the level is over, so the pause screen and the pause
+  // button go, and neither pause button does anything any more.
   void OnResultRequested();
   bool ResultRequested() const { return resultRequested_; }
 

@@ -68,6 +68,9 @@ void AttachSpawnerHooks(kit::EnemySpawner& spawner) {
   spawner.onMonsterKilled.Add(OnEnemyDied);
 }
 
-void AttachWeaponSetHook(kit::WeaponSet& set) { set.onStart = OnWeaponSetStart; }
+void AttachWeaponSetHook(kit::WeaponSet& set) {
+  set.onStart = OnWeaponSetStart;
+  SwitchWhenEmpty(set);
+}
 
 }  // namespace game

@@ -27,7 +27,8 @@ void OnWeaponSetStart(kit::WeaponSet& set);
 int ChooseStartWeapon(const std::vector<std::string>& names, const std::vector<bool>& carried,
                       int firstWeapon, const std::string& selection);
 
-// Attach the listeners above to a spawner's signals, and the start hook to a weapon set.
+// Attach the listeners above to a spawner's signals, and the start hook (and the switch of a
+// weapon run dry, SwitchWhenEmpty) to a weapon set.
 void AttachSpawnerHooks(kit::EnemySpawner& spawner);
 void AttachWeaponSetHook(kit::WeaponSet& set);
 

@@ -55,12 +55,20 @@ void LevelManager::Created() {
   lookSettings_ = ListenToSettings([self] {
     if (LevelManager* m = self.get())
       if (engine::SceneObject* player = m->playerObj_.get())
-        if (auto* p = player->GetComponent<kit::PlayerController>()) ApplySavedLook(*p);
+        if (auto* p = player->GetComponent<kit::PlayerController>()) ApplySavedControls(*p);
   });
   InitLevel();
+  if (kit::WaveManager* wm = waveManager_.get()) {
+    if (wm->Started()) startedAt_ = GetEngine().Time().time;
+    firstWave_ = wm->onWaveStarted.Connect([this](const kit::WaveStarted& w) {
+      if (w.wave == 0 && startedAt_ < 0) startedAt_ = GetEngine().Time().time;
+    });
+  }
 }
 
 void LevelManager::FirstFrame() { UpdateDeadNumUI(); }
+
+double LevelManager::LevelTime() const { return startedAt_ < 0 ? 0.0 : GetEngine().Time().time - startedAt_; }
 
 void LevelManager::SetPlayerPosition() {
   engine::Engine& e = GetEngine();

@@ -28,6 +28,9 @@ class LevelManager : public engine::Component {
   std::vector<engine::Ref<engine::SceneObject>> PlayerPointList;
   int32_t TotalEnemyNum = 0;  // enemies the level holds, from the wave data
   int32_t lianShaJianGe = 8;  // seconds: a kill sooner than this after the last extends the streak
+  // Seconds of the count a level opens with, before its first wave moves (the scene gives it
+  // to the wave manager).
+  static constexpr float kCountSeconds = 3.0f;
 
   // Scene references the manager reads but never hands out.
   void SetWaveManager(kit::WaveManager* wm);
@@ -51,6 +54,8 @@ class LevelManager : public engine::Component {
   // The level is won: sent once, when it completes, after the progress and stars are stored
   // and before the win screen is asked for.
   engine::Signal<> onWon;
+  // The level's own clock: game seconds since its first wave started; 0 during the count.
+  double LevelTime() const;
 
   void Created() override;
   void FirstFrame() override;
@@ -71,6 +76,8 @@ class LevelManager : public engine::Component {
   bool GameOvering_ = false;
   int starsEarned_ = 0;
   std::function<void()> winCallback_;  // made at first use, then reused
+  engine::Connection firstWave_;  // starts the level's clock
+  double startedAt_ = -1;         // game time of the first wave; -1 before it
   engine::Connection lookSettings_;    // the look settings, applied again when they change
 };
 

@@ -8,14 +8,16 @@
 
 namespace game {
 namespace {
-constexpr float kFrameMargin = 20.0f;   // UI units between the outer ring and the frame's edge
 constexpr float kSameSpot = 0.00001f;  // horizontal distances up to this have no direction
+constexpr float kRadToDeg = 57.29577951f;
 }  // namespace
 
 void MiniMapPanel::FirstFrame() {
   MinDistance = 0;
-  if (const engine::UIRect* frame = MiniMapFrame)
-    MaxDistance = std::min(frame->Width(), frame->Height()) * 0.5f - kFrameMargin;
+  if (const engine::UIRect* frame = MiniMapFrame; frame && ScaleVal > 0) {
+    const float rim = std::min(frame->Width(), frame->Height()) * 0.5f - rimMarkSize.y * 0.5f - 1.0f;
+    MaxDistance = std::max(rim, 0.0f) / ScaleVal;
+  }
   if (engine::SceneObject* cam = GetEngine().FindWithTag("MainCamera")) ViewCamera = cam->Parent();
 }
 
@@ -39,6 +41,10 @@ void MiniMapPanel::RegisterEnemy(engine::SceneObject& monster) {
     return;
   }
   copy.name = "MiniMapItem-" + std::to_string(made_++);
+  if (const auto* r = copy.GetComponent<engine::UIRect>()) {
+    dotSize_ = r->sizeDelta;
+    dotRound_ = r->round;
+  }
   item->monsterObj = &monster;
   item->healthSc = monster.GetComponent<kit::EnemyHealth>();
   copy.SetActive(true);
@@ -79,10 +85,28 @@ void MiniMapPanel::PlaceMarkers() {
     const float len = std::sqrt(dx * dx + dz * dz);
     const float inv = len > kSameSpot ? 1.0f / len : 0.0f;
     const float d = std::max(lo, std::min(len, hi)) * scale * inv;
-    item->Object().local.position = glm::vec3(dx * d, dz * d, 0.0f);
+    engine::SceneObject& mark = item->Object();
+    mark.local.position = glm::vec3(dx * d, dz * d, 0.0f);
+    ShowOnRim(*item, len > hi, dx, dz);
     placed = true;
   }
   if (placed) frameRect->Object().local.euler = glm::vec3(0.0f, 0.0f, rig->local.euler.y);
+}
+
+void MiniMapPanel::ShowOnRim(MiniMapItem& item, bool onRim, float dx, float dz) {
+  engine::SceneObject& mark = item.Object();
+  auto* rect = mark.GetComponent<engine::UIRect>();
+  if (onRim) {
+    // Its length along the way out: the frame's up (0, 1) turned to (dx, dz).
+    mark.local.euler.z = std::atan2(-dx, dz) * kRadToDeg;
+  } else if (item.onRim) {
+    mark.local.euler.z = 0.0f;
+  }
+  if (rect && onRim != item.onRim) {
+    rect->sizeDelta = onRim ? rimMarkSize : dotSize_;
+    rect->round = !onRim && dotRound_;
+  }
+  item.onRim = onRim;
 }
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "game/level/level_manager.h"
 #include "game/level/result_panels.h"
 #include "game/services/manager_ads.h"
+#include "kit/events.h"
 #include "kit/player.h"
 #include "kit/weapons.h"
 
@@ -61,7 +62,27 @@ void MissionStatePanel::Follow(kit::PlayerController& p, kit::WeaponSet& w) {
     UpdateNPCHP(hit.hitPoints, hit.maxHitPoints);
     ShowHitMark();
   });
-  playListening_ += p.onHurt.Connect([this](const kit::PlayerHurt&) { FlashEdge(); });
+  playListening_ += p.onHurt.Connect([this](const kit::PlayerHurt& hurt) {
+    const kit::PlayerController* me = player.get();
+    if (HeavyHit(hurt, me ? me->maxHitPoints : 0.0f)) FlashEdge();
+  });
+  playListening_ += p.onPickup.Connect([this](const kit::PickupTaken& taken) { ShowPickup(taken); });
+}
+
+bool MissionStatePanel::HeavyHit(const kit::PlayerHurt& hurt, float maxHitPoints) {
+  if (!hurt.from || !(maxHitPoints > 0.0f)) return true;
+  return hurt.amount >= kHeavyHitShare * maxHitPoints || hurt.hitPoints <= kLowHealthShare * maxHitPoints;
+}
+
+void MissionStatePanel::ShowPickup(const kit::PickupTaken& taken) {
+  engine::TextLabel* label = PickupNotice.get();
+  if (!label) return;
+  std::string text = "+" + std::to_string(taken.amount);
+  if (!taken.weapon.empty()) text += " " + taken.weapon;
+  text += taken.what == "ammo" ? (taken.amount == 1 ? " round" : " rounds") : " " + taken.what;
+  label->text = std::move(text);
+  label->Object().SetActive(true);
+  pickupUntil_ = GetEngine().Time().time + kPickupSeconds;
 }
 
 void MissionStatePanel::FirstFrame() {
@@ -131,11 +152,20 @@ void MissionStatePanel::UpdateVitals() {
       bar->sizeDelta.x = hpBarWidth_ * share;
       bar->Object().local.position.x = hpBarLeft_ + bar->sizeDelta.x / 2;
     }
-    const GamePanelManager* root = GamePanelManager::Instance.get();
-    Show(Crosshair, !p->zoomed && !p->Dead() && !(root && root->ResultRequested()));
   }
-  if (const kit::WeaponSet* set = weaponSet.get()) {
-    const kit::Weapon* w = set->Current();
+  const GamePanelManager* root = GamePanelManager::Instance.get();
+  const kit::PlayerController* p = player.get();
+  const kit::WeaponSet* set = weaponSet.get();
+  const kit::Weapon* inHand = set ? set->Current() : nullptr;
+  const bool playing = p && !p->Dead() && !(root && root->ResultRequested());
+  if (p) Show(Crosshair, playing && !(p->zoomed && set && set->CurrentUsesZoom()));
+  const bool dry = playing && inHand && inHand->ammo <= 0 && inHand->reserve <= 0;
+  Show(NoAmmo, dry);
+  // Low: a quarter of the magazine or less (and never a full one).
+  const bool low = inHand && inHand->ammo * 4 <= inHand->magazineSize && inHand->ammo < inHand->magazineSize;
+  Show(ReloadHint, playing && !dry && low && inHand->reserve > 0 && !set->Reloading() && !set->Switching());
+  if (set) {
+    const kit::Weapon* w = inHand;
     if (w && (!shown_.ammoSet || shown_.ammo != w->ammo || shown_.reserve != w->reserve)) {
       SetText(AmmoText, NumberText().Add(w->ammo).Add(" / ").Add(w->reserve).View());
       shown_.ammo = w->ammo;
@@ -161,6 +191,8 @@ void MissionStatePanel::UpdateVitals() {
   const double now = t.time;
   if (now >= hitMarkUntil_) Show(HitMark, false);
   if (now >= edgeFlashUntil_) Show(EdgeFlash, false);
+  if (now >= pickupUntil_)
+    if (engine::TextLabel* label = PickupNotice.get(); label && label->Object().ActiveSelf()) label->Object().SetActive(false);
 }
 
 void MissionStatePanel::Frame() { UpdateVitals(); }

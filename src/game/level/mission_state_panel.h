@@ -10,6 +10,8 @@
 namespace kit {
 class PlayerController;
 class WeaponSet;
+struct PickupTaken;
+struct PlayerHurt;
 }  // namespace kit
 
 namespace game {
@@ -22,8 +24,9 @@ class MissionStatePanel : public engine::Panel {
   engine::Ref<kit::PlayerController> player;
   engine::Ref<kit::WeaponSet> weaponSet;
   // Shows the vitals of this player and weapon set and hears what happens to them, for as
-  // long as the panel lives: a hit on a monster shows its health and the hit mark, a blow on
-  // the player flashes the edge, the player's death leads to the lost screen.
+  // long as the panel lives: a hit on a monster shows its health and the hit mark, a heavy blow
+  // on the player flashes the edge (the hit arcs show every blow's side), what the player takes
+  // from the ground shows for a moment, the player's death leads to the lost screen.
   void Follow(kit::PlayerController& p, kit::WeaponSet& w);
   engine::TextLabel* HpText = nullptr;       // health, rounded up
   engine::TextLabel* AmmoText = nullptr;     // "magazine / reserve" of the weapon in hand
@@ -32,12 +35,24 @@ class MissionStatePanel : public engine::Panel {
   // The health bar's fill: its width is the health share of the width it has at the start,
   // shrinking towards its left end.
   engine::UIRect* HpBar = nullptr;
-  // Marks over the view, outside this panel: the crosshair while not zoomed, a hit mark after a
-  // hit on a monster, the edge flash after a hit on the player; the pause or an ad puts both
-  // marks away.
+  // Marks over the view, outside this panel: the crosshair unless a scope is up, a hit mark
+  // after a hit on a monster, the edge flash after a heavy hit on the player; the pause or an
+  // ad puts both marks away.
   engine::Ref<engine::SceneObject> Crosshair;
   engine::Ref<engine::SceneObject> HitMark;
   engine::Ref<engine::SceneObject> EdgeFlash;
+  // Words by the crosshair: "NO AMMO" while the weapon in hand has no round left at all,
+  // "RELOAD" while its magazine is low and rounds wait in reserve (not while it reloads).
+  engine::Ref<engine::SceneObject> NoAmmo;
+  engine::Ref<engine::SceneObject> ReloadHint;
+  // What the player just took from the ground ("+24 M1911 rounds"), for kPickupSeconds.
+  engine::Ref<engine::TextLabel> PickupNotice;
+  static constexpr double kPickupSeconds = 2.0;
+  // A blow is heavy, and flashes the edge, when it takes this share of the maximum health or
+  // more, when it leaves this little, or when it came from nowhere the arcs could point to.
+  static constexpr float kHeavyHitShare = 0.12f;
+  static constexpr float kLowHealthShare = 0.25f;
+  static bool HeavyHit(const kit::PlayerHurt& hurt, float maxHitPoints);
 
   engine::TextLabel* CoinsText = nullptr;      // the player's whole cash balance
   engine::TextLabel* HeadShotsText = nullptr;  // headshots this level
@@ -51,6 +66,7 @@ class MissionStatePanel : public engine::Panel {
   void SuccessEvent();
   void ShowHitMark();
   void FlashEdge();
+  void ShowPickup(const kit::PickupTaken& taken);
   // Writes the vitals and the marks from the player and the weapon set.
   void UpdateVitals();
 
@@ -63,6 +79,7 @@ class MissionStatePanel : public engine::Panel {
   engine::Connections playListening_;  // the player's and the weapon set's events
   std::function<void()> loseCallback_;  // one for every call
   double hitMarkUntil_ = -1, edgeFlashUntil_ = -1;  // game times the marks go
+  double pickupUntil_ = -1;
   float hpBarWidth_ = 0, hpBarLeft_ = 0;              // the full bar
   // The numbers the vitals texts show now: a frame whose numbers are the same formats nothing.
   struct Shown {

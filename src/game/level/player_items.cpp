@@ -35,15 +35,23 @@ float LookSmoothingFor(float smoothSpeed) {
 void ApplySavedPlayer(kit::PlayerController& player) {
   player.maxHitPoints = static_cast<float>(StartMaxHp());
   player.hitPoints = player.maxHitPoints;
-  ApplySavedLook(player);
+  ApplySavedControls(player);
 }
 
-void ApplySavedLook(kit::PlayerController& player) {
+void ApplySavedControls(kit::PlayerController& player) {
   const DataManager& data = DataManager::Instance();
   player.lookScale = LookScaleFor(data.Sensitivity());
   player.lookSmoothing = LookSmoothingFor(data.SmoothSpeed());
+  player.zoomToggles = data.ZoomToggles();
   player.invertLook = data.Get(save::kInvertY);
   player.fieldOfView = VerticalFieldOfView(data.Get(save::kFieldOfView));
+}
+
+void SwitchWhenEmpty(kit::WeaponSet& set) {
+  // Lives as long as the set, whose own signal holds it.
+  set.onOutOfAmmo.Add([&set](const kit::OutOfAmmo&) {
+    if (DataManager::Instance().SwitchWhenEmpty()) set.SwitchToLoaded();
+  });
 }
 
 void TieGrenadesToSave(kit::WeaponSet& set) {

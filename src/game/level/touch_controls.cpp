@@ -75,4 +75,28 @@ void TouchLookArea::OnDrag(const engine::PointerEvent& e) {
   GetEngine().GetInput().AddLook(e.delta * degreesPerUnit);
 }
 
+// ---- the layer ----
+
+bool TouchLayerShown::ShowsFor(DataManager::TouchControlsMode mode, engine::InputKind last) {
+  using Mode = DataManager::TouchControlsMode;
+  switch (mode) {
+    case Mode::On: return true;
+    case Mode::Off: return false;
+    case Mode::Auto: break;
+  }
+  return last == engine::InputKind::Touch;
+}
+
+void TouchLayerShown::Created() {
+  Apply();
+  kindChanges_ = GetEngine().GetInput().onKindChanged.Connect([this](engine::InputKind) { Apply(); });
+}
+
+void TouchLayerShown::Apply() {
+  auto* rect = Object().GetComponent<engine::UIRect>();
+  if (!rect) return;
+  // Read at every frame too, so a change on the settings panel shows at once.
+  rect->shown = ShowsFor(DataManager::Instance().TouchControls(), GetEngine().GetInput().LastKind());
+}
+
 }  // namespace game

@@ -1,10 +1,12 @@
 #pragma once
 // The touch layer's walking and looking: the move pad, the area round it where the pad follows
-// the finger, and the look area.
+// the finger, and the look area; and whether the layer shows at all.
 #include <glm/vec2.hpp>
 
 #include "engine/engine.h"
 #include "engine/input.h"
+#include "engine/signal.h"
+#include "game/data/data_manager.h"
 
 namespace kit {
 class PlayerController;
@@ -65,6 +67,22 @@ class TouchLookArea : public engine::Component, public engine::PointerHandler {
 
   void OnDrag(const engine::PointerEvent& e) override;
   bool StandsForView() const override { return true; }
+};
+
+// On the touch layer's root: shows the layer by the "Touch controls" setting, always, never,
+// or (Auto, the default) while the last input came from a touch screen, so a player with a
+// mouse, a keyboard or a pad sees the view. A hidden layer still works for whoever reaches its
+// controls (the driver's clicks); the screen neither draws it nor lets the pointer at it.
+class TouchLayerShown : public engine::Component {
+ public:
+  // Whether the layer shows for that setting and that last input.
+  static bool ShowsFor(DataManager::TouchControlsMode mode, engine::InputKind last);
+  void Created() override;
+  void Frame() override { Apply(); }
+
+ private:
+  void Apply();
+  engine::Connection kindChanges_;  // a change shows or hides the layer at once
 };
 
 }  // namespace game

@@ -1,9 +1,11 @@
 #include "game/menu/level_panel.h"
 
 #include "engine/engine.h"
+#include "game/data/catalogue.h"
 #include "game/data/data_manager.h"
 #include "game/menu/grid_layout.h"
 #include "game/menu/menu_panel_manager.h"
+#include "game/menu/scene_panel.h"
 
 namespace game {
 
@@ -11,11 +13,27 @@ void LevelPanel::Created() {
   // Open on the page that holds the newest unlocked level; paging then lasts the scene's life.
   const int split = SplitLevel < 1 ? 1 : SplitLevel;
   CurrPage = DataManager::Instance().LastSelectScenePlayMaxLevel() / split;
+  pagedScene_ = DataManager::Instance().LastSelectScene();
 }
 
 void LevelPanel::Enabled() {
   MarkPanelShown(MultyPanelEnum::Level);
+  // Another arena chosen: its list opens on the page of its own newest level.
+  DataManager& data = DataManager::Instance();
+  if (data.LastSelectScene() != pagedScene_) {
+    pagedScene_ = data.LastSelectScene();
+    CurrPage = data.LastSelectScenePlayMaxLevel() / (SplitLevel < 1 ? 1 : SplitLevel);
+  }
+  if (txtArena) txtArena->text = "ARENA: " + Catalogue::Current().ArenaOf(pagedScene_).name;
   InitLevelItem();
+}
+
+void LevelPanel::OnArenaClick() {
+  PlayClick();
+  auto* m = MenuPanelManager::Instance.get();
+  if (!m || !m->ScenePanel.get()) return;
+  ShowPanel(m->ScenePanel.get());
+  HidePanel(this);
 }
 
 void LevelPanel::InitLevelItem() {

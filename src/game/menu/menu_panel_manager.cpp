@@ -14,6 +14,7 @@
 #include "game/menu/loading_panel.h"
 #include "game/menu/main_panel.h"
 #include "game/menu/reset_panel.h"
+#include "game/menu/scene_panel.h"
 #include "game/menu/set_panel.h"
 #include "game/menu/weapon_panel.h"
 #include "game/services/manager_analytics.h"
@@ -85,6 +86,7 @@ void MenuPanelManager::CloseAllPanel() {
   HidePanel(ExitPanel.get());
   HidePanel(TopPanel.get());
   HidePanel(ResetPanel.get());
+  HidePanel(ScenePanel.get());
   HidePanel(AchievementsPanel.get());
   HidePanel(RecordsPanel.get());
 }

@@ -18,6 +18,7 @@ class LoadingPanel;
 class MainPanel;
 class RecordsPanel;
 class ResetPanel;
+class ScenePanel;
 class SetPanel;
 class SpinPanel;
 class StorePanel;
@@ -47,6 +48,7 @@ class MenuPanelManager : public engine::Component {
   engine::Ref<game::MainPanel> MainPanel;
   engine::Ref<game::RecordsPanel> RecordsPanel;
   engine::Ref<game::ResetPanel> ResetPanel;  // the reset key's confirmation
+  engine::Ref<game::ScenePanel> ScenePanel;  // the arena chooser, opened from the level list
   engine::Ref<game::SetPanel> SetPanel;
   engine::Ref<game::SpinPanel> SpinPanel;
   engine::Ref<game::StorePanel> StorePanel;

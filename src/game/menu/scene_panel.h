@@ -1,5 +1,6 @@
 #pragma once
-// The scene chooser: one button per scene; leads on to the level list, the hub or settings.
+// The scene chooser: one button per scene (an arena of the catalogue) with its picture, its
+// stars so far and its lock; opened from the level list, it leads back to it, the hub or settings.
 #include <vector>
 
 #include "engine/ref.h"
@@ -11,8 +12,13 @@ class SceneItem : public engine::Component {
  public:
   int SceneIndex = -1;             // set per button in the scene
   engine::Image* Select = nullptr;  // the highlight
+  engine::Image* Lock = nullptr;    // shown while the scene is locked
+  engine::TextLabel* txtStars = nullptr;  // the scene's stars so far
 
+  bool Locked = false;
   void UpdateSelect(bool selected);
+  // Reads the scene's lock and stars afresh.
+  void UpdateProgress();
 };
 
 class ScenePanel : public engine::Panel {
@@ -32,7 +38,14 @@ class ScenePanel : public engine::Panel {
   void OnRankClick(SceneItem& /*item*/) {}
   void UpdateSceneSelect();
 
+  // A scene opens once kLevelsToOpenNextArena levels of the arena before it in the catalogue
+  // are won; the first, and a scene no arena stands for, are always open.
+  static bool IsSceneLocked(int sceneIndex);
+  // The stars won in the scene's levels so far.
+  static int SceneStars(int sceneIndex);
+
   void Created() override;
+  void Enabled() override;
   void FirstFrame() override;
 };
 

@@ -76,7 +76,10 @@ void LevelProgress::Won() {
   run.level = data.LastSelectSceneLastSelectLevel();
   run.kills = level ? level->DeadEnemyNum : 0;
   run.headshots = level ? level->currHeadNum : 0;
-  run.seconds = static_cast<float>(lastKillAt_ - startedAt_);
+  // On the level's own clock, which stands still during the count a level opens with.
+  const double sinceLastKill = GetEngine().Time().time - lastKillAt_;
+  run.seconds = level ? static_cast<float>(std::max(level->LevelTime() - sinceLastKill, 0.0))
+                      : static_cast<float>(lastKillAt_ - startedAt_);
   news_ = RecordWin(run, GetEngine().Clock().NowLocalTicks());
   if (!hurt_) AddToTally(Tally::FlawlessWins);
   if (!weaponAtLastKill_.empty()) {

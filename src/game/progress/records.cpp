@@ -1,5 +1,7 @@
 #include "game/progress/records.h"
 
+#include "game/data/catalogue.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -120,7 +122,8 @@ void AddPlayTime(float seconds) {
 std::vector<LevelRecord> LevelRecords() {
   const DataManager& data = DataManager::Instance();
   std::vector<LevelRecord> out;
-  for (int scene = 0; scene < kAchievementArenas; ++scene) {
+  for (const ArenaData& arena : Catalogue::Current().arenas) {
+    const int scene = arena.sceneIndex;
     const int last = std::min(data.GetSelectScenePlayMaxLevel(scene), kLevelsLookedAt);
     for (int level = 0; level < last; ++level) {
       LevelRecord r{scene, level, TimeOrNone(data.Get(save::kRecordBestTime, scene, level)),

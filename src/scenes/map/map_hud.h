@@ -10,6 +10,7 @@ class WeaponSet;
 
 namespace game {
 class ControllerPanel;
+class WaveBanner;
 class GamePanelManager;
 class MissionStatePanel;
 }  // namespace game
@@ -21,6 +22,7 @@ struct MapHud {
   game::MissionStatePanel* state = nullptr;
   game::ControllerPanel* controller = nullptr;
   engine::SceneObject* touchCanvas = nullptr;
+  game::WaveBanner* banner = nullptr;  // for the scene to give its waves
 };
 
 // Adds the three UI roots to the scene, in drawing order: overlay, touch controls, HUD.

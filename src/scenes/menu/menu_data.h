@@ -13,17 +13,8 @@ inline constexpr int kLevelsPerPage = 10;
 inline constexpr int kLevelColumns = 5;
 inline constexpr int kLevelStars = 3;  // star images per level button
 
-// Scene chooser: every scene plays the same level scene; the index keys its own progress.
-struct SceneChoice {
-  int index;
-  std::string_view title;
-  std::string_view picture;
-};
-inline constexpr std::array<SceneChoice, 3> kSceneChoices{{
-    {0, "OLD TOWN", "scene_old_town"},
-    {1, "HARBOUR", "scene_harbour"},
-    {2, "FOUNDRY", "scene_foundry"},
-}};
+// Scene chooser: one card per arena of the catalogue (game/data/catalogue.h).
+inline constexpr float kSceneCardGap = 370.f;
 
 // Armoury: the model on display turns by itself at this speed (degrees per second).
 inline constexpr glm::vec3 kWeaponSpin{0.f, 40.f, 0.f};

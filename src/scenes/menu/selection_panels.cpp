@@ -68,36 +68,47 @@ game::LevelPanel& BuildLevelPanel(engine::SceneObject& canvas, game::MenuPanelMa
   list.NextPage = &TextButton(o, "NextPage", {540, 15}, {90, 140}, ">", kButtonFill, [&list] { list.OnNextPageClick(); }, 48.f)
                        .Object();
   TextButton(o, "PanelPlayClick", {0, -235}, {300, 84}, "PLAY", kPlayFill, [m] { m->PanelPlayClick(); }, 38.f);
+  // The arena the levels are played in; a click opens the chooser.
+  list.txtArena = TextButton(o, "OnArenaClick", {462, 235}, {300, 56}, "ARENA", kGoodButtonFill,
+                             [&list] { list.OnArenaClick(); }, 22.f)
+                      .Object()
+                      .GetComponent<engine::TextLabel>();
   o.SetActive(false);
   return list;
 }
 
 game::ScenePanel& BuildScenePanel(engine::SceneObject& canvas) {
-  auto& o = FullPanel(canvas, "ScenePanel", "SELECT SCENE");
+  auto& o = FullPanel(canvas, "ScenePanel", "SELECT ARENA");
   auto& chooser = o.AddComponent<game::ScenePanel>();
   TextButton(o, "OnBackClick", {-560, 235}, {130, 56}, "BACK", kBackFill, [&chooser] { chooser.OnBackClick(); });
   Picture(o, "CashIcon", {380, 235}, {44, 44}, "coin");
   chooser.txtCash = &Label(o, "txtCash", {480, 235}, {150, 44}, "0", 30.f, kGold);
   chooser.txtCash->align = engine::TextLabel::Align::Left;
 
-  float x = -370.f;
-  for (const SceneChoice& choice : kSceneChoices) {
-    auto& card = Rect(o, "SceneItem-" + std::to_string(choice.index), {x, 20}, {320, 300}, kCardFill);
+  const std::vector<game::ArenaData>& arenas = game::Catalogue::Current().arenas;
+  float x = -kSceneCardGap * static_cast<float>(arenas.size() - 1) / 2.f;
+  for (const game::ArenaData& arena : arenas) {
+    auto& card = Rect(o, "SceneItem-" + std::to_string(arena.sceneIndex), {x, 20}, {320, 300}, kCardFill);
     auto& item = card.AddComponent<game::SceneItem>();
-    item.SceneIndex = choice.index;
+    item.SceneIndex = arena.sceneIndex;
     item.Select = &Picture(card, "Select", {0, 0}, {320, 300}, "", kHighlight);
     item.Select->Object().SetActive(false);
-    Picture(card, "Picture", {0, 30}, {280, 180}, choice.picture);
-    Label(card, "SceneName", {0, -105}, {300, 44}, choice.title, 30.f, kGold);
+    Picture(card, "Picture", {0, 30}, {280, 175}, arena.picture);
+    Label(card, "SceneName", {0, -88}, {300, 40}, arena.name, 28.f, kGold);
+    Picture(card, "StarIcon", {-22, -126}, {30, 30}, "star");
+    item.txtStars = &Label(card, "txtStars", {22, -126}, {60, 34}, "0", 24.f);
+    item.txtStars->align = engine::TextLabel::Align::Left;
+    item.Lock = &Picture(card, "Lock", {0, 30}, {90, 90}, "lock", {0.8f, 0.82f, 0.88f, 0.95f});
+    item.Lock->Object().SetActive(false);
     card.AddComponent<engine::Button>().onClick.Add([&chooser, &item] { chooser.OnSceneClick(item); });
-    x += 370.f;
+    x += kSceneCardGap;
   }
 
   chooser.Play = &TextButton(o, "Play", {0, -235}, {300, 84}, "PLAY", kPlayFill, [&chooser] { chooser.OnPlayClick(); }, 38.f);
   chooser.Play->Object().SetActive(false);
   TextButton(o, "OnSetClick", {-420, -235}, {220, 70}, "SETTINGS", kButtonFill, [&chooser] { chooser.OnSetClick(); });
   TextButton(o, "OnWeaponsClick", {420, -235}, {220, 70}, "WEAPONS", kButtonFill, [&chooser] { chooser.OnWeaponsClick(); });
-  TextButton(o, "OnFreeCashClick", {400, 175}, {200, 50}, "FREE CASH", kGoodButtonFill,
+  TextButton(o, "OnFreeCashClick", {235, 235}, {170, 50}, "FREE CASH", kGoodButtonFill,
              [&chooser] { chooser.OnFreeCashClick(); }, 20.f);
   o.SetActive(false);
   return chooser;

@@ -148,21 +148,22 @@ TEST_F(LevelTest, ZoomOverlayShowsOnlyWhileAScopedWeaponInHandIsZoomed) {
   platform_.Frames(1);
   EXPECT_TRUE(overlay->ActiveSelf());
 
-  // The pistol taken out while zoomed has no scope over it, zoomed or not.
+  // Taking the pistol out ends the zoom and the scope with it; zoomed with the pistol, no scope.
   set->StartSwitch(0);
+  EXPECT_FALSE(player->zoomed);
   platform_.RunFor(1);
-  EXPECT_TRUE(player->zoomed);
-  EXPECT_FALSE(overlay->ActiveSelf());
-  player->SetZoom(false);
-  platform_.Frames(2);
   EXPECT_FALSE(overlay->ActiveSelf());
   player->SetZoom(true);
   platform_.Frames(2);
   EXPECT_FALSE(overlay->ActiveSelf());
 
-  // Back with the scope, the zoom state is applied.
+  // Back to the rifle: it comes up unzoomed, and its zoom brings the scope.
   set->StartSwitch(1);
   platform_.RunFor(1);
+  EXPECT_FALSE(player->zoomed);
+  EXPECT_FALSE(overlay->ActiveSelf());
+  player->SetZoom(true);
+  platform_.Frames(1);
   EXPECT_TRUE(overlay->ActiveSelf());
   player->SetZoom(false);
   platform_.Frames(1);

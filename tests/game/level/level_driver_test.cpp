@@ -34,12 +34,12 @@ struct PlayCase {
 
 class PlayLevelTest : public ::testing::TestWithParam<PlayCase> {};
 
-// The scene's waves: {2, 1}, {2, 2}, {3, 2}.
+// The scene's waves: {2, 1}, {2, 2}, {3, 2}, after the level's 3 s count.
 TEST_P(PlayLevelTest, ClearsEveryWaveThenLeavesFromTheWinScreen) {
   const PlayCase& c = GetParam();
   TempDir dir;
   std::string script = c.adReady ? "" : "ads interstitial unready\n";
-  script += R"(seconds 3
+  script += R"(seconds 6
 level
 kit kill 3
 seconds 5.5
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Driver, PlayLevelTest,
 TEST(LevelDriver, KitCommandsReachTheHud) {
   TempDir dir;
   auto r = RunDriver(R"(ads interstitial unready
-seconds 3
+seconds 6
 kit kill-twice
 level
 kit weapon 2
@@ -158,7 +158,7 @@ TEST(LevelDriver, TouchControlsVitalsAndPauseAsAPlayerUsesThem) {
   TempDir dir;
   auto r = RunDriver(R"(seconds 1
 kit player
-drag MovePad -480 -200 -480 -90 60
+finger drag MovePad -480 -150 -480 -40 60
 kit player
 seconds 1
 kit player
@@ -169,11 +169,11 @@ get MedkitText
 kit shoot
 frames 1
 get AmmoText
-click OnYiLiaoXiangClick
+finger click OnYiLiaoXiangClick
 key H
 kit player
 seconds 1
-click ControllerPanel/OnPauseClick
+finger click ControllerPanel/OnPauseClick
 time
 kit enemies
 seconds 3
@@ -257,6 +257,59 @@ time
   EXPECT_EQ(r.answers[8]["timeScale"], 1);
 }
 
+// The touch layer shows while the last input was a finger and hides at a key or the mouse;
+// hidden, its controls still work for a click. The touch layer's own pause button never shows
+// (the HUD's does), and the HUD's goes when the level is over, its click still locked out.
+TEST(LevelDriver, TheTouchLayerFollowsTheLastInputAndOnePauseButtonShows) {
+  TempDir dir;
+  auto r = RunDriver(R"(seconds 1
+get TouchCanvas
+finger click OnReloadClick
+get TouchCanvas
+key F12
+get TouchCanvas
+get OnFireClick
+kit player
+click OnFireClick
+frames 5
+kit player
+get TouchCanvas
+finger drag MovePad -480 -150 -480 -100 3
+get TouchCanvas
+get ControllerPanel/OnPauseClick
+get OnClickPause
+kit lose
+seconds 1
+get OnClickPause
+click OnClickPause
+panels
+)",
+                     dir.Path(), kMap);
+  ASSERT_EQ(r.status, 0) << r.stderrText << (r.answers.empty() ? "" : r.answers.back().dump());
+  ASSERT_EQ(r.answers.size(), 12u);
+  struct Step {
+    size_t answer;
+    bool shown;
+    const char* after;
+  };
+  const Step steps[] = {{0, false, "the start: nothing touched yet"}, {1, true, "a finger's tap"},
+                        {2, false, "a key"},  // and the hidden button below
+                        {6, false, "a mouse click"}, {7, true, "a finger's drag"}};
+  for (const Step& st : steps) {
+    EXPECT_EQ(r.answers[st.answer]["shown"], st.shown) << st.after;
+    EXPECT_EQ(r.answers[st.answer]["active"], true) << st.after;
+  }
+  EXPECT_EQ(r.answers[3]["active"], true);
+  EXPECT_EQ(r.answers[3]["shown"], false);
+  EXPECT_EQ(r.answers[5]["ammo"].get<int>(), r.answers[4]["ammo"].get<int>() - 1) << "the hidden Fire fired";
+
+  EXPECT_EQ(r.answers[8]["shown"], false);  // the touch layer's pause, shown layer or not
+  EXPECT_EQ(r.answers[9]["shown"], true);
+  EXPECT_EQ(r.answers[10]["shown"], false);  // on the lost screen
+  EXPECT_EQ(r.answers[10]["active"], true);
+  EXPECT_EQ(r.answers[11]["panels"], HudAnd({"MissionLosePanel"}));  // its click did nothing
+}
+
 TEST(LevelDriver, BadLevelCommandsStopTheRun) {
   const std::pair<const char*, std::vector<std::string>> cases[] = {
       {"level\n", {"--scene", "Sandbox"}},
@@ -268,6 +321,10 @@ TEST(LevelDriver, BadLevelCommandsStopTheRun) {
       {"kit zoom maybe\n", kMap},
       {"kit dance\n", kMap},
       {"kit drops all\n", kMap},
+      {"finger\n", kMap},
+      {"finger tap OnFireClick\n", kMap},
+      {"finger click\n", kMap},
+      {"finger drag MovePad 1 2\n", kMap},
   };
   for (const auto& [script, args] : cases) {
     TempDir dir;

@@ -2,12 +2,14 @@
 // pause, the items bought in the menu work, the settings reach the view, and the HUD follows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include <glm/geometric.hpp>
 
+#include "game/data/catalogue.h"
 #include "game/data/data_manager.h"
 #include "game/level/controller_panel.h"
 #include "game/level/game_panel_manager.h"
@@ -15,6 +17,7 @@
 #include "game/level/mission_state_panel.h"
 #include "game/level/player_items.h"
 #include "game/level/result_panels.h"
+#include "game/level/touch_controls.h"
 #include "game/services/manager_ads.h"
 #include "kit/control.h"
 #include "kit/enemy.h"
@@ -62,9 +65,11 @@ class LevelPlayTest : public testsupport::PlatformTest {
     }
     return w;
   }
+  // Runs through the level's count until monsters are out.
+  void UntilMonsters() { platform_.RunFor(game::LevelManager::kCountSeconds + 2.5); }
   // Runs until monsters are out, then stands the player next to the oldest, in its reach.
   void StandByAMonster() {
-    platform_.RunFor(2.5);
+    UntilMonsters();
     auto live = kit::LiveEnemies(engine());
     ASSERT_FALSE(live.empty());
     Player().SetPosition(live.front()->Object().WorldPosition() + glm::vec3(1.0f, 0, 0));
@@ -389,7 +394,9 @@ TEST_F(LevelPlayTest, VitalsChangeOnTheFrameTheValuesDo) {
   EXPECT_EQ(Text(State().AmmoText), std::to_string(gun.ammo) + " / " + std::to_string(gun.reserve));
   EXPECT_EQ(Text(State().GrenadeText), "4");
   EXPECT_EQ(Text(State().MedkitText), "3");
-  EXPECT_FLOAT_EQ(State().HpBar->sizeDelta.x, 430);
+  const float full = State().HpBar->sizeDelta.x;  // the scene's width
+  const float left = State().HpBar->Object().local.position.x - full / 2;
+  ASSERT_GT(full, 0);
 
   Player().TakeDamage(7.5f);
   Weapons().Fire();
@@ -398,14 +405,14 @@ TEST_F(LevelPlayTest, VitalsChangeOnTheFrameTheValuesDo) {
   EXPECT_EQ(Text(State().HpText), "93");  // rounded up
   EXPECT_EQ(Text(State().AmmoText), std::to_string(gun.ammo) + " / " + std::to_string(gun.reserve));
   EXPECT_EQ(Text(State().GrenadeText), "3");
-  EXPECT_NEAR(State().HpBar->sizeDelta.x, 430 * 0.925f, 1e-3);
+  EXPECT_NEAR(State().HpBar->sizeDelta.x, full * 0.925f, 1e-3);
   // The bar shrinks towards its left end.
-  EXPECT_NEAR(State().HpBar->Object().local.position.x - State().HpBar->sizeDelta.x / 2, -215, 1e-3);
+  EXPECT_NEAR(State().HpBar->Object().local.position.x - State().HpBar->sizeDelta.x / 2, left, 1e-3);
 }
 
 TEST_F(LevelPlayTest, MarksOverTheView) {
   StartMap();
-  platform_.RunFor(2.5);
+  UntilMonsters();
   EXPECT_TRUE(State().Crosshair->ActiveSelf());
   EXPECT_FALSE(State().HitMark->ActiveSelf());
   EXPECT_FALSE(State().EdgeFlash->ActiveSelf());
@@ -431,7 +438,16 @@ TEST_F(LevelPlayTest, MarksOverTheView) {
   platform_.RunFor(0.3);
   EXPECT_FALSE(State().HitMark->ActiveSelf());
 
-  // No crosshair while zoomed.
+  // The crosshair stays on a zoom without a scope, and goes under the scope.
+  Player().SetZoom(true);
+  platform_.Frames(1);
+  EXPECT_TRUE(State().Crosshair->ActiveSelf());
+  const int scoped = static_cast<int>(std::find_if(game::Catalogue::Current().weapons.begin(),
+                                                   game::Catalogue::Current().weapons.end(),
+                                                   [](const game::WeaponData& w) { return w.settings.scoped; }) -
+                                      game::Catalogue::Current().weapons.begin());
+  ASSERT_TRUE(Weapons().StartSwitch(scoped));
+  platform_.RunFor(0.6);
   Player().SetZoom(true);
   platform_.Frames(1);
   EXPECT_FALSE(State().Crosshair->ActiveSelf());
@@ -474,9 +490,46 @@ TEST_F(LevelPlayTest, TheMarksGoUnderThePauseAndAnAd) {
   }
 }
 
+// The "Touch controls" setting: Auto follows the last input, On and Off hold whatever it was.
+TEST(TouchLayerShown, TheSettingAndTheLastInputDecide) {
+  using Mode = game::DataManager::TouchControlsMode;
+  using engine::InputKind;
+  struct Case {
+    Mode mode;
+    InputKind last;
+    bool shown;
+  };
+  const Case cases[] = {{Mode::Auto, InputKind::Touch, true}, {Mode::Auto, InputKind::Desktop, false},
+                        {Mode::On, InputKind::Touch, true},   {Mode::On, InputKind::Desktop, true},
+                        {Mode::Off, InputKind::Touch, false}, {Mode::Off, InputKind::Desktop, false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(game::TouchLayerShown::ShowsFor(c.mode, c.last), c.shown)
+        << static_cast<int>(c.mode) << " " << static_cast<int>(c.last);
+}
+
+// A touch shows the layer before the touch reaches it (its first tap finds the controls); a
+// change of the setting in the level shows at the next frame.
+TEST_F(LevelPlayTest, TheTouchLayerShowsAtTheTouchAndAtOnceAfterTheSetting) {
+  StartMap();
+  platform_.RunFor(0.5);
+  engine::SceneObject& fire = *engine().ActiveScene()->Find("OnFireClick");
+  EXPECT_FALSE(engine::ShownOnScreen(fire));
+  engine().GetInput().NoteKind(engine::InputKind::Touch);
+  EXPECT_TRUE(engine::ShownOnScreen(fire));  // no frame ran
+  data().SetTouchControls(game::DataManager::TouchControlsMode::Off);
+  platform_.Frames(1);
+  EXPECT_FALSE(engine::ShownOnScreen(fire));
+  data().SetTouchControls(game::DataManager::TouchControlsMode::On);
+  engine().GetInput().NoteKind(engine::InputKind::Desktop);
+  platform_.Frames(1);
+  EXPECT_TRUE(engine::ShownOnScreen(fire));
+  EXPECT_EQ(data().Get(game::save::kTouchControls), 1);  // stored as the setting's number
+}
+
 // The first start of the day shows the touch tips, each on its own dark plate: a plate over a
 // word or a button of the HUD hides it (the medical-kit count went unread under one).
 TEST_F(LevelPlayTest, TheTouchTipsCoverNoWordOrButtonOfTheHud) {
+  data().SetTouchControls(game::DataManager::TouchControlsMode::On);
   StartMap();
   platform_.RunFor(1.2);
   struct Box {

@@ -104,7 +104,7 @@ TEST(LevelSounds, AnEmptyGunClicksAtMostAtItsFireRate) {
 // Monsters that reach the player strike, each blow heard from the monster on its side of the
 // view; then a second run of the same course aims at one and shoots it.
 TEST(LevelSounds, MonstersAreHeardFromWhereTheyStand) {
-  const std::string approach = "ads interstitial unready\nseconds 24\nkit player\nkit enemies\nsounds\n";
+  const std::string approach = "ads interstitial unready\nseconds 27\nkit player\nkit enemies\nsounds\n";
   const std::vector<json> first = Play(approach);
   ASSERT_EQ(first.size(), 3u);
   const json& player = first[0];
@@ -144,7 +144,7 @@ TEST(LevelSounds, MonstersAreHeardFromWhereTheyStand) {
 
 // A monster killed near the player leaves ammunition; walking onto it picks it up with a sound.
 TEST(LevelSounds, AmmunitionPickedUpIsHeard) {
-  const std::string approach = "ads interstitial unready\nseconds 24\nkit kill 1\nframes 1\nkit player\nkit drops\n";
+  const std::string approach = "ads interstitial unready\nseconds 27\nkit kill 1\nframes 1\nkit player\nkit drops\n";
   const std::vector<json> first = Play(approach);
   ASSERT_EQ(first.size(), 2u);
   const json& player = first[0];
@@ -168,7 +168,7 @@ TEST(LevelSounds, TheSoundSettingMutesThePlayersAndTheMonstersSounds) {
     platform::SqlitePrefsStore store(dir.Path() + "/prefs.sqlite3", [](const std::string& e) { FAIL() << e; });
     store.SetInt("AudioMute", 1);
   }
-  auto r = RunDriver("ads interstitial unready\nframes 30\nkit shoot\nkey G\nseconds 24\nsounds\n", dir.Path(), kMap);
+  auto r = RunDriver("ads interstitial unready\nframes 30\nkit shoot\nkey G\nseconds 27\nsounds\n", dir.Path(), kMap);
   ASSERT_EQ(r.status, 0) << r.stderrText;
   std::vector<std::string> heard;
   for (const auto& e : r.answers.at(0)["effects"]) {

@@ -1,10 +1,14 @@
 // The level scene as built: what the level, the kit and the HUD are given.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include <glm/geometric.hpp>
+
+#include "engine/ui.h"
 #include "game/data/data_manager.h"
 #include "game/level/game_panel_manager.h"
 #include "game/level/level_manager.h"
@@ -167,7 +171,11 @@ TEST_F(MapSceneTest, HudIsWiredAndTheResultScreensWait) {
               root->MissionStatePanel && root->MissionWinPanel && root->PausePanel);
   EXPECT_TRUE(root->MissionStatePanel->Object().ActiveInHierarchy());
   EXPECT_TRUE(root->MiniMapPanel->Object().ActiveInHierarchy());
-  EXPECT_EQ(root->MiniMapPanel->MiniMapFrame->sizeDelta, glm::vec2(300, 300));
+  // The radar is at most 200 units across, its frame inside it.
+  const glm::vec2 radar = root->MiniMapPanel->Object().GetComponent<engine::UIRect>()->sizeDelta;
+  EXPECT_LE(std::max(radar.x, radar.y), 200);
+  EXPECT_LE(root->MiniMapPanel->MiniMapFrame->sizeDelta.x, radar.x);
+  EXPECT_LE(root->MiniMapPanel->MiniMapFrame->sizeDelta.y, radar.y);
   for (const char* hidden : {"MissionWinPanel", "MissionLosePanel", "MissionPassPanel", "PausePanel", "ZoomUIObj"}) {
     engine::SceneObject* o = engine().ActiveScene()->Find(hidden);
     ASSERT_NE(o, nullptr) << hidden;
@@ -177,10 +185,47 @@ TEST_F(MapSceneTest, HudIsWiredAndTheResultScreensWait) {
   EXPECT_EQ(game::LevelManager::Instance->TouchCanvas.get(), engine().ActiveScene()->Find("TouchCanvas"));
 }
 
+// The radar's scale: a monster two metres off is a dot well apart from the player's; one far
+// off is a mark on the rim, inside the frame.
+TEST_F(MapSceneTest, TheRadarTellsAMonsterTwoMetresOffFromThePlayerAndPutsFarOnesOnItsRim) {
+  StartMap();
+  platform_.Frames(1);
+  game::MiniMapPanel& map = *game::GamePanelManager::Instance->MiniMapPanel;
+  ASSERT_TRUE(map.ViewCamera);
+  const glm::vec3 rig = map.ViewCamera->WorldPosition();
+  auto enemy = [&](glm::vec3 offset) -> engine::SceneObject& {
+    engine::SceneObject& o = engine().Instantiate(nullptr, "Enemy", [](engine::SceneObject& e) {
+      e.AddComponent<kit::EnemyHealth>();
+    });
+    o.local.position = rig + offset;
+    map.RegisterEnemy(o);
+    return o;
+  };
+  const size_t first = map.EnemyMiniList.size();  // after the level's own monsters
+  enemy({1.2f, 0, 1.6f});  // two metres
+  enemy({-30, 0, -30});
+  platform_.Frames(2);
+  ASSERT_EQ(map.EnemyMiniList.size(), first + 2);
+  const game::MiniMapItem& nearItem = *map.EnemyMiniList[first];
+  const game::MiniMapItem& farItem = *map.EnemyMiniList[first + 1];
+  const engine::ScreenRect near = engine::RectOnScreen(nearItem.Object());
+  const engine::ScreenRect me = engine::RectOnScreen(*engine().ActiveScene()->Find("PlayerMark"));
+  const float gap = glm::length(near.center - me.center) - (near.size.x + me.size.x) / 2;
+  EXPECT_GE(gap, 4) << "units between the two dots";
+  EXPECT_FALSE(nearItem.onRim);
+
+  ASSERT_TRUE(farItem.onRim);
+  const engine::ScreenRect frame = engine::RectOnScreen(map.MiniMapFrame->Object());
+  const float out = glm::length(engine::RectOnScreen(farItem.Object()).center - frame.center);
+  const float radius = std::min(frame.size.x, frame.size.y) / 2;
+  EXPECT_LE(out + map.rimMarkSize.y / 2, radius);
+  EXPECT_GE(out, radius - map.rimMarkSize.y);
+}
+
 TEST_F(MapSceneTest, HitsShowTheHealthBarAndDeathLosesTheLevel) {
   platform_.Ads().SetDefaultReadiness(false);
   StartMap();
-  platform_.RunFor(2.5);  // the first monsters are out
+  platform_.RunFor(game::LevelManager::kCountSeconds + 2.5);  // the count, then the first monsters are out
   auto live = kit::LiveEnemies(engine());
   ASSERT_FALSE(live.empty());
   kit::PlayerController* player = kit::FindPlayer(engine());

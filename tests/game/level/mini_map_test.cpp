@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
+
+#include "engine/ui.h"
 #include "kit/enemy.h"
 #include "level_fixture.h"
 
@@ -29,32 +33,63 @@ class MiniMapTest : public LevelTest {
   engine::SceneObject& MarkerOf(size_t i) { return rig.map->EnemyMiniList.at(i)->Object(); }
 };
 
+// The rim is where a marker meets the frame's edge: a 300-unit frame, rim marks 12 long, 0.1
+// units a metre: (150 - 6 - 1) / 0.1 metres.
 TEST_F(MiniMapTest, RingAndRigComeFromTheFrameAndTheCamera) {
-  EXPECT_FLOAT_EQ(rig.map->MaxDistance, 130);
+  EXPECT_FLOAT_EQ(rig.map->MaxDistance, 1430);
   EXPECT_FLOAT_EQ(rig.map->MinDistance, 0);
   EXPECT_EQ(rig.map->ViewCamera.get(), rig.player);
 }
 
-TEST_F(MiniMapTest, MarkersSitInTheEnemysDirectionClampedToTheRing) {
+TEST_F(MiniMapTest, MarkersSitInTheEnemysDirectionAndFarOnesOnTheRimPointingThere) {
   struct Case {
     glm::vec3 offset;  // enemy relative to the rig
     glm::vec2 marker;
+    bool onRim;
   };
   const Case cases[] = {
-      {{600, 0, 800}, {7.8f, 10.4f}},  // 1000 away: on the ring, 130 x 0.1 = 13 units out
-      {{30, 0, -40}, {3, -4}},         // 50 away: inside the ring, 5 units out
-      {{0, 12, 0}, {0, 0}},            // straight above the rig: the centre
-      {{0.000005f, 0, 0}, {0, 0}},     // too close to have a direction
+      {{3000, 0, 4000}, {85.8f, 114.4f}, true},  // 5000 away: on the rim, 143 units out
+      {{600, 0, 800}, {60, 80}, false},          // 1000 away: inside, 100 units out
+      {{30, 0, -40}, {3, -4}, false},            // 50 away: 5 units out
+      {{0, 12, 0}, {0, 0}, false},               // straight above the rig: the centre
+      {{0.000005f, 0, 0}, {0, 0}, false},        // too close to have a direction
   };
   for (const Case& c : cases) rig.map->RegisterEnemy(Enemy(rig.player->local.position + c.offset));
   ASSERT_TRUE(rig.map->ReadySuccess);
+  const auto& look = *rig.map->PointTemplate->Object().GetComponent<engine::UIRect>();
+  const glm::vec2 dot = look.sizeDelta;
   platform_.Frames(2);  // placed at the physics steps
   for (size_t k = 0; k < std::size(cases); ++k) {
-    const glm::vec3 p = MarkerOf(k).local.position;
-    EXPECT_NEAR(p.x, cases[k].marker.x, 1e-3f) << "case " << k;
-    EXPECT_NEAR(p.y, cases[k].marker.y, 1e-3f) << "case " << k;
-    EXPECT_EQ(p.z, 0) << "case " << k;
+    SCOPED_TRACE(k);
+    const engine::SceneObject& m = MarkerOf(k);
+    const glm::vec3 p = m.local.position;
+    EXPECT_NEAR(p.x, cases[k].marker.x, 1e-3f);
+    EXPECT_NEAR(p.y, cases[k].marker.y, 1e-3f);
+    EXPECT_EQ(p.z, 0);
+    const auto& rect = *m.GetComponent<engine::UIRect>();
+    EXPECT_EQ(rig.map->EnemyMiniList[k]->onRim, cases[k].onRim);
+    EXPECT_EQ(rect.sizeDelta, cases[k].onRim ? rig.map->rimMarkSize : dot);
+    EXPECT_EQ(rect.round, !cases[k].onRim && look.round);
   }
+  // The rim mark's length runs the enemy's way: up, turned by atan2(-3, 4).
+  EXPECT_NEAR(MarkerOf(0).local.euler.z, -36.8699f, 1e-3f);
+  EXPECT_EQ(MarkerOf(1).local.euler.z, 0);
+}
+
+TEST_F(MiniMapTest, AMarkerComesOffTheRimWhenItsEnemyComesInRange) {
+  engine::SceneObject& e = Enemy(rig.player->local.position + glm::vec3(0, 0, -2000));
+  rig.map->RegisterEnemy(e);
+  const auto& look = *rig.map->PointTemplate->Object().GetComponent<engine::UIRect>();
+  platform_.Frames(2);
+  ASSERT_TRUE(rig.map->EnemyMiniList[0]->onRim);
+  EXPECT_NEAR(std::abs(MarkerOf(0).local.euler.z), 180, 1e-3f);  // behind: pointing down
+  e.local.position = rig.player->local.position + glm::vec3(20, 0, 0);
+  platform_.Frames(2);
+  EXPECT_FALSE(rig.map->EnemyMiniList[0]->onRim);
+  EXPECT_EQ(MarkerOf(0).GetComponent<engine::UIRect>()->sizeDelta, look.sizeDelta);
+  EXPECT_EQ(MarkerOf(0).GetComponent<engine::UIRect>()->round, look.round);
+  EXPECT_EQ(MarkerOf(0).local.euler.z, 0);
+  EXPECT_NEAR(MarkerOf(0).local.position.x, 2, 1e-4f);
 }
 
 TEST_F(MiniMapTest, MarkersAreCopiesUnderTheFrameAndTheTemplateStaysHidden) {

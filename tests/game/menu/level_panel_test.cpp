@@ -140,6 +140,7 @@ TEST_F(LevelListTest, StarsShowTheStoredCount) {
 
 TEST_F(LevelListTest, TheSceneChooserSwitchesWhoseProgressTheListShows) {
   data().SetLastSelectSceneLevelLockState(4, false);  // scene 0's progress
+  data().SetSelectScenePlayMaxLevel(0, 10);            // its tenth level won: scene 1 opens
   data().SetCash(3456);
   StartOnCover();
   auto& chooser = Get<game::ScenePanel>("ScenePanel");

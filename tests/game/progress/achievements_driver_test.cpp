@@ -40,12 +40,12 @@ std::vector<std::string> EarnedIds(const json& eventsAnswer) {
 
 // The three waves of level 1 ({2, 1}, {2, 2}, {3, 2}) killed as they come, then the win.
 constexpr const char* kWinLevelOne =
-    "seconds 3\nkit kill 3\nseconds 5.5\nkit kill 4\nseconds 6\nkit kill 5\nseconds 2.05\n";
+    "seconds 6\nkit kill 3\nseconds 5.5\nkit kill 4\nseconds 6\nkit kill 5\nseconds 2.05\n";
 
 TEST(AchievementsByPlay, AKillEarnsFirstBloodWithItsToastSoundAndEvent) {
   TempDir dir;
   const auto r = RunDriver(
-      "ads interstitial unready\nseconds 3\nachievements\nkit kill 1\n"
+      "ads interstitial unready\nseconds 6\nachievements\nkit kill 1\n"
       "achievements\nget ToastBox\nget ToastTitle\nsounds\nevents\n"
       "seconds 2.9\nget ToastBox\nseconds 0.2\nget ToastBox\nkit kill 1\nevents\n",
       dir.Path(), kMap);
@@ -81,7 +81,7 @@ TEST(AchievementsByPlay, AKillEarnsFirstBloodWithItsToastSoundAndEvent) {
 
 TEST(AchievementsByPlay, AStreakOfFiveEarnsOnARollAtTheFifthKill) {
   TempDir dir;
-  const auto r = RunDriver("seconds 3\nkit kill 3\nseconds 5.5\nkit kill 1\nachievements\nkit kill 1\n"
+  const auto r = RunDriver("seconds 6\nkit kill 3\nseconds 5.5\nkit kill 1\nachievements\nkit kill 1\n"
                            "achievements\npref ZuiDaLianSha\nget ToastTitle\n",
                            dir.Path(), kMap);
   ASSERT_EQ(r.status, 0) << r.stderrText;
@@ -198,7 +198,7 @@ TEST(Records, AWinIsRecordedShownAsANewRecordAndKeptAcrossRuns) {
 
 TEST(Records, ALostLevelCountsAsLostAndSetsNoRun) {
   TempDir dir;
-  const auto r = RunDriver("ads interstitial unready\nseconds 3\nkit kill 2\nkit lose\nseconds 1\n"
+  const auto r = RunDriver("ads interstitial unready\nseconds 6\nkit kill 2\nkit lose\nseconds 1\n"
                            "panels\nrecords\n",
                            dir.Path(), kMap);
   ASSERT_EQ(r.status, 0) << r.stderrText;
