@@ -186,6 +186,9 @@ void KitCommand(CommandContext& c) {
     if (!s) throw DriverError("kit player: no player");
     c.answer(Json{{"position", Vec(s->position)},
                   {"yaw", s->yaw},
+                  {"pitch", s->pitch},
+                  {"fov", s->fieldOfView},
+                  {"invertLook", s->invertLook},
                   {"weapon", s->weapon.empty() ? Json(nullptr) : Json(s->weapon)},
                   {"carried", s->carried},
                   {"zoomed", s->zoomed},

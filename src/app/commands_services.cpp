@@ -40,13 +40,13 @@ void Sounds(CommandContext& c) {
   if (auto* sound = game::ManagerSound::Instance.get())
     if (auto* player = sound->BeiJingBoFangQi.get())
       music = Json{{"clip", player->clip}, {"playing", player->IsPlaying()}, {"mute", player->Mute()},
-                   {"loop", player->loop}};
+                   {"loop", player->loop}, {"volume", player->Volume()}};
   Json effects = Json::array();
   // Where sound plays for real nothing keeps the one-shots.
   std::vector<platform::RecordingAudio::OneShot> shots;
   if (platform::RecordingAudio* audio = c.rt.RecordedAudio()) shots = audio->TakeOneShots();
   for (const auto& shot : shots) {
-    Json one{{"clip", shot.clip}, {"muted", shot.muted}};
+    Json one{{"clip", shot.clip}, {"muted", shot.muted}, {"volume", shot.volume}};
     if (shot.placed) {
       one["from"] = shot.from;
       one["pan"] = shot.placement.pan;

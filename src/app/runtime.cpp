@@ -7,6 +7,7 @@
 
 #include "app/session_watch.h"
 #include "app/write_journal.h"
+#include "game/data/settings.h"
 #include "game/services/manager_analytics.h"
 #include "kit/navmesh.h"
 #include "platform/ad_simulator.h"
@@ -132,6 +133,10 @@ std::string Runtime::StorageNotice() {
   return "Progress is not being saved: " + prefs_->NotSavingReason();
 }
 
-void Runtime::Start() { engine_->StartScene(options_.firstScene); }
+void Runtime::Start() {
+  // The player's controls come from the save, before anything reads them.
+  game::LoadSavedControls();
+  engine_->StartScene(options_.firstScene);
+}
 
 }  // namespace app

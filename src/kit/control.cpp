@@ -107,6 +107,8 @@ std::optional<PlayerState> GetPlayerState(const engine::Engine& e) {
   s.position = p->Position();
   s.yaw = p->Yaw();
   s.pitch = p->Pitch();
+  s.fieldOfView = p->fieldOfView;
+  s.invertLook = p->invertLook;
   s.hitPoints = p->hitPoints;
   s.maxHitPoints = p->maxHitPoints;
   s.dead = p->Dead();

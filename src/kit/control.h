@@ -43,6 +43,8 @@ int SpawnNow(engine::Engine& e, int n);
 struct PlayerState {
   glm::vec3 position{0.0f};
   float yaw = 0.0f, pitch = 0.0f;
+  float fieldOfView = 0.0f;  // the camera's vertical angle before a zoom
+  bool invertLook = false;
   float hitPoints = 0.0f, maxHitPoints = 0.0f;
   float radius = 0.0f;  // the body
   bool dead = false;

@@ -159,7 +159,8 @@ void PlayerController::Frame() {
   // Under the pause screen or an ad the player stands as still as the world.
   if (readInput && !dead_ && !t.Frozen()) {
     const engine::Input& in = GetEngine().GetInput();
-    SmoothLook(in.Look(), t.deltaTime);
+    const glm::vec2 look = in.Look();
+    SmoothLook(invertLook ? glm::vec2(look.x, -look.y) : look, t.deltaTime);
     glm::vec2 move = padMove;
     const ActionTable& controls = Controls();
     if (controls.Held(in, Action::WalkForward)) move.y += 1.0f;

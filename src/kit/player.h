@@ -34,6 +34,8 @@ class PlayerController : public engine::Component {
 
   float walkSpeed = 4.0f;   // units per second
   float lookScale = 1.0f;   // view degrees per degree of mouse look
+  bool invertLook = false;  // looking up turns the view down, as some players like
+  float fieldOfView = 60.0f;  // the camera's vertical angle in degrees, before any zoom
   // Seconds over which a look movement is spread out; 0 turns at once.
   float lookSmoothing = 0.0f;
   float eyeHeight = 1.6f;

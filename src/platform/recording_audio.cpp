@@ -31,12 +31,12 @@ void RecordingAudio::SetVolume(int source, float volume) {
   Record({"volume", source, sources_[source].clip});
 }
 
-void RecordingAudio::PlayOneShot(int source, const std::string& clip, float, bool mute,
+void RecordingAudio::PlayOneShot(int source, const std::string& clip, float volume, bool mute,
                                  const engine::SoundOrigin& from) {
   const engine::AudioPlacement& where = sources_[source].placement;
   if (!mute) Record({"oneshot", source, clip, where});
   if (oneShots_.size() == kKeptOneShots) oneShots_.pop_front();
-  oneShots_.push_back({clip, mute, std::string(from.object), where, from.placed});
+  oneShots_.push_back({clip, mute, std::string(from.object), where, from.placed, volume});
 }
 
 std::vector<RecordingAudio::OneShot> RecordingAudio::TakeOneShots() {

@@ -32,6 +32,7 @@ class RecordingAudio : public engine::AudioBackend {
     std::string from;  // the name of the source's object
     engine::AudioPlacement placement;
     bool placed = false;  // heard from a place: a spatial source with a listener
+    float volume = 1;     // the source's volume
   };
 
   void Play(int source, const std::string& clip, bool loop, float volume, bool mute) override;

@@ -10,8 +10,10 @@ class FramePacer {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // rate: frames a second (at least 1); vsync: whether swaps are meant to wait for the display.
-  FramePacer(double rate, bool vsync);
+  // rate: frames a second (at least 1); vsync: whether swaps are meant to wait for the display;
+  // unlimited: a frame that drew starts the next at once (only frames that show nothing new
+  // keep to the rate, so a menu at rest does not spin).
+  FramePacer(double rate, bool vsync, bool unlimited = false);
 
   // When the next frame may start, given when this one started, now (its work and any swap
   // done) and whether it swapped. A swap that took a good part of a frame was vsync's wait,
@@ -20,10 +22,12 @@ class FramePacer {
 
   Clock::duration Period() const { return period_; }
   bool Vsync() const { return vsync_; }
+  bool Unlimited() const { return unlimited_; }
 
  private:
   Clock::duration period_;
   bool vsync_;
+  bool unlimited_;
   Clock::time_point deadline_{};
 };
 

@@ -29,4 +29,17 @@ void PaintNotice(ImDrawList& dl, const UiView& view, const UiPainter& fonts, con
   dl.PopClipRect();
 }
 
+void PaintCorner(ImDrawList& dl, const UiView& view, const UiPainter& fonts, const std::string& text) {
+  if (text.empty()) return;
+  const float size = 16 * view.scale;
+  ImFont* font = fonts.FontFor(size);
+  if (!font || size < 1) return;
+  const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, text.c_str());
+  const float pad = std::round(4 * view.scale);
+  dl.PushClipRectFullScreen();
+  dl.AddRectFilled({0, 0}, {extent.x + 2 * pad, extent.y + 2 * pad}, IM_COL32(0, 0, 0, 190));
+  dl.AddText(font, size, {pad, pad}, IM_COL32(255, 255, 255, 255), text.c_str());
+  dl.PopClipRect();
+}
+
 }  // namespace platform

@@ -399,11 +399,14 @@ class Painter {
       if (x > b.min.x) dl_.AddRectFilled(V(b.min), {x, b.max.y}, Col(kAccent), round);
       return;
     }
+    // The knob travels inside the box: at either end it stays within the slider's own room.
+    const float rest = std::min({b.h() * 0.5f, 14.f * view_.scale, b.w() * 0.5f});
+    const float r = rest * (lit ? 1.12f : 1.f);
+    const float kx = b.min.x + rest + t * (b.w() - 2 * rest);
     dl_.AddRectFilled({b.min.x, y - th / 2}, {b.max.x, y + th / 2}, Col(kTrack), th / 2);
-    if (x > b.min.x) dl_.AddRectFilled({b.min.x, y - th / 2}, {x, y + th / 2}, Col(kAccent), th / 2);
-    const float r = std::min(b.h() * 0.5f, 14.f * view_.scale) * (lit ? 1.12f : 1.f);
-    dl_.AddCircleFilled({x, y}, r, Col(kKnob));
-    dl_.AddCircle({x, y}, r, Col(kAccent), 0, std::max(1.f, 2.f * view_.scale));
+    if (kx > b.min.x) dl_.AddRectFilled({b.min.x, y - th / 2}, {kx, y + th / 2}, Col(kAccent), th / 2);
+    dl_.AddCircleFilled({kx, y}, r, Col(kKnob));
+    dl_.AddCircle({kx, y}, r, Col(kAccent), 0, std::max(1.f, 2.f * view_.scale));
   }
 
   void DrawSwitch(const engine::Switch& sw, const PixelBox& b) {

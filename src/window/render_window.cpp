@@ -69,6 +69,7 @@ struct GameScreen::Impl {
   FrameTarget captureTarget;  // made at the first capture
   const AdOverlay* adOverlay = nullptr;
   std::function<std::string()> noticeSource;
+  std::function<std::string()> cornerSource;
   std::optional<uint64_t> lastDrawn;  // the last drawn frame's widgets, when it had no 3D view
   bool vsync = false;
   DrawCounts counts;  // of the last drawn frame
@@ -259,6 +260,85 @@ void GameScreen::SetNoticeSource(std::function<std::string()> source) {
   if (impl_) impl_->noticeSource = std::move(source);
 }
 
+void GameScreen::SetCornerSource(std::function<std::string()> source) {
+  if (impl_) impl_->cornerSource = std::move(source);
+}
+
+bool GameScreen::SetVsync(bool on) {
+  if (!IsOpen() || impl_->options.offscreen) return false;
+  impl_->vsync = on && SDL_GL_SetSwapInterval(1) == 0;
+  if (!impl_->vsync) SDL_GL_SetSwapInterval(0);
+  return impl_->vsync;
+}
+
+bool GameScreen::SetShape(const WindowShape& shape, std::string* error) {
+  if (!impl_ || !impl_->window) {
+    if (error) *error = "no window";
+    return false;
+  }
+  SDL_Window* w = impl_->window;
+  const int width = shape.width > 0 ? shape.width : impl_->options.width;
+  const int height = shape.height > 0 ? shape.height : impl_->options.height;
+  switch (shape.mode) {
+    case WindowShape::Mode::Windowed:
+      if (SDL_SetWindowFullscreen(w, 0) != 0) return Fail(error, "cannot leave fullscreen");
+      SDL_SetWindowSize(w, width, height);
+      SDL_SetWindowBordered(w, SDL_TRUE);
+      return true;
+    case WindowShape::Mode::Fullscreen: {
+      // The display's mode nearest the size asked for; the display's own without a size.
+      const int display = std::max(SDL_GetWindowDisplayIndex(w), 0);
+      SDL_DisplayMode want{}, got{};
+      if (SDL_GetDesktopDisplayMode(display, &want) != 0) return Fail(error, "cannot read the display's mode");
+      if (shape.width > 0 && shape.height > 0) {
+        want.w = shape.width;
+        want.h = shape.height;
+      }
+      if (!SDL_GetClosestDisplayMode(display, &want, &got)) got = want;
+      if (SDL_SetWindowDisplayMode(w, &got) != 0) return Fail(error, "cannot set the display mode");
+      if (SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN) != 0) return Fail(error, "cannot go fullscreen");
+      return true;
+    }
+    case WindowShape::Mode::Borderless:
+      if (SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        return Fail(error, "cannot cover the display");
+      return true;
+  }
+  return false;
+}
+
+WindowShape GameScreen::Shape() const {
+  WindowShape s;
+  if (!impl_ || !impl_->window) return s;
+  const Uint32 flags = SDL_GetWindowFlags(impl_->window);
+  if ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP)
+    s.mode = WindowShape::Mode::Borderless;
+  else if (flags & SDL_WINDOW_FULLSCREEN)
+    s.mode = WindowShape::Mode::Fullscreen;
+  if (s.mode == WindowShape::Mode::Fullscreen) {
+    SDL_DisplayMode m{};
+    if (SDL_GetWindowDisplayMode(impl_->window, &m) == 0) s = {s.mode, m.w, m.h};
+  } else {
+    SDL_GetWindowSize(impl_->window, &s.width, &s.height);
+  }
+  return s;
+}
+
+std::vector<glm::ivec2> GameScreen::DisplayModes() const {
+  std::vector<glm::ivec2> out;
+  if (!impl_ || !impl_->window) return out;
+  const int display = std::max(SDL_GetWindowDisplayIndex(impl_->window), 0);
+  const int n = SDL_GetNumDisplayModes(display);
+  for (int i = 0; i < n; ++i) {
+    SDL_DisplayMode m{};
+    if (SDL_GetDisplayMode(display, i, &m) != 0) continue;
+    const glm::ivec2 size(m.w, m.h);
+    if (std::find(out.begin(), out.end(), size) == out.end()) out.push_back(size);
+  }
+  std::sort(out.begin(), out.end(), [](glm::ivec2 a, glm::ivec2 b) { return a.x != b.x ? a.x > b.x : a.y > b.y; });
+  return out;
+}
+
 glm::ivec2 GameScreen::FrameSize() const {
   if (!IsOpen()) return {0, 0};
   if (impl_->options.offscreen) return {impl_->options.width, impl_->options.height};
@@ -339,6 +419,7 @@ bool GameScreen::Paint(engine::Engine& e, const PointerLook& pointer, bool onlyI
   m.painter.Paint(e, *ImGui::GetBackgroundDrawList(), view, pointer);
   if (m.adOverlay && m.adOverlay->Showing()) m.adOverlay->Paint(*ImGui::GetBackgroundDrawList(), view, m.painter);
   if (m.noticeSource) PaintNotice(*ImGui::GetBackgroundDrawList(), view, m.painter, m.noticeSource());
+  if (m.cornerSource) PaintCorner(*ImGui::GetBackgroundDrawList(), view, m.painter, m.cornerSource());
   ImGui::Render();
 
   m.ResetWorldFrame();

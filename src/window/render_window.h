@@ -37,6 +37,15 @@ struct ScreenOptions {
   bool vsync = true;  // a window's swaps wait for the display, where it lets them
 };
 
+// How the window sits on its display: a window of a size, the display taken over at a size
+// (0 x 0: the display's own), or a borderless window over the whole display.
+struct WindowShape {
+  enum class Mode { Windowed, Fullscreen, Borderless };
+  Mode mode = Mode::Windowed;
+  int width = 0, height = 0;  // 0: the screen's default (ScreenOptions' size; the display's own)
+  bool operator==(const WindowShape&) const = default;
+};
+
 // A drawn frame: RGBA, top row first.
 struct Frame {
   int width = 0;
@@ -64,6 +73,15 @@ class GameScreen {
   bool VsyncOn() const;
   // The refresh rate of the window's display in frames a second; 0 when it does not say.
   int RefreshRate() const;
+  // Turns vsync on or off at once; whether the display took it (see VsyncOn).
+  bool SetVsync(bool on);
+  // Puts the window in that shape at once; false, with *error saying why, when SDL refused.
+  // Off screen the hidden window takes it too, though frames keep their fixed size.
+  bool SetShape(const WindowShape& shape, std::string* error);
+  // The shape as SDL has the window now.
+  WindowShape Shape() const;
+  // The sizes the window's display offers, largest first, each once.
+  std::vector<glm::ivec2> DisplayModes() const;
 
   // The size frames are drawn at: the window's drawable size, or the fixed off-screen size.
   glm::ivec2 FrameSize() const;
@@ -81,6 +99,9 @@ class GameScreen {
   // Asked at every frame for a lasting notice drawn at the foot of the frame over everything,
   // the ad included; an empty text shows none.
   void SetNoticeSource(std::function<std::string()> source);
+  // Asked at every frame for a line drawn in the top left corner over everything (the frame
+  // rate); an empty text shows none.
+  void SetCornerSource(std::function<std::string()> source);
 
   // Draws the engine's current state into the frame buffer: the world view, the widgets, then
   // a shown ad, then the notice.

@@ -8,7 +8,9 @@
 // screen hands the pointer back by itself, and after the window lost focus a click on the view
 // takes it again without firing (see platform::WindowInput). A shown ad covers the screen with
 // its countdown and a SKIP button, and Space saves a capture where the scene has a capture tool.
-// Fingers and game controllers work too (see WindowInput and PadInput).
+// Fingers and game controllers work too (see WindowInput and PadInput). The window takes the
+// stored screen settings (shape, vsync, frame cap, the frame rate in the corner) when it opens
+// and at each "settings changed" (window/screen_settings.h); --fps N wins over cap and vsync.
 // Each session records itself (app::SessionRecorder) unless told not to; --replay shows a
 // recording instead of taking input, at its own pace.
 #include "app/commands.h"
@@ -25,13 +27,16 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "app/driver.h"
 #include "app/session_recorder.h"
 #include "app/session_replay.h"
+#include "game/data/settings.h"
 #include "window/frame_pacer.h"
+#include "window/screen_settings.h"
 #include "window/world_view.h"
 #include "platform/ad_simulator.h"
 #include "platform/clocks.h"
@@ -46,7 +51,6 @@ namespace app {
 namespace {
 
 constexpr float kMaxFrameSeconds = 0.1f;  // a stall must not throw the game a huge step
-constexpr int kUnknownRefresh = 60;       // frames a second where the display does not say
 constexpr const char* kLevelScene = "Map";
 constexpr double kWindowAdSeconds = 5;
 
@@ -57,9 +61,14 @@ double Millis(Clock::duration d) { return std::chrono::duration<double, std::mil
 class WindowLoop {
  public:
   WindowLoop(platform::GameScreen& screen, Runtime& rt, platform::AdOverlay& ad, bool verbose,
-             Clock::time_point started, FramePacer pacer)
-      : screen_(screen), rt_(rt), e_(rt.Engine()), verbose_(verbose), started_(started), pacer_(pacer) {
+             Clock::time_point started, int fixedFps)
+      : screen_(screen), rt_(rt), e_(rt.Engine()), verbose_(verbose), started_(started), fixedFps_(fixedFps) {
     input_.SetAdOverlay(&ad);
+    // The screen settings as the save has them at the first frame (a replay's save is in by
+    // then), and again each time they change.
+    settingsChanged_ = true;
+    settings_ = game::ListenToSettings([this] { settingsChanged_ = true; });
+    screen_.SetCornerSource([this] { return showFrameRate_ ? frameRateText_ : std::string(); });
     std::string why;
     if (!input_.OpenPads(rt.DataDir(), &why)) std::cerr << "ravelmoor: no game controllers: " << why << "\n";
     else if (!why.empty()) std::cerr << "ravelmoor: " << why << "\n";
@@ -104,6 +113,7 @@ class WindowLoop {
         if (e_.QuitRequested()) break;
         UpdateLook();
       }
+      if (settingsChanged_) FollowScreenSettings();
 
       const bool minimized = SDL_GetWindowFlags(screen_.Window()) & SDL_WINDOW_MINIMIZED;
       if (minimized) {
@@ -126,6 +136,15 @@ class WindowLoop {
       ++statFrames;
       busy += Millis(done - frameStart);
       worst = std::max(worst, Millis(done - frameStart));
+      // The corner's frame rate: twice a second, over the frames since.
+      ++rateFrames_;
+      rateBusy_ += Millis(done - frameStart);
+      if (done - rateFrom_ >= std::chrono::milliseconds(500)) {
+        frameRateText_ = FrameRateText(rateFrames_ * 1000.0 / Millis(done - rateFrom_), rateBusy_ / rateFrames_);
+        rateFrom_ = done;
+        rateFrames_ = 0;
+        rateBusy_ = 0;
+      }
       if (verbose_ && done - statsFrom >= std::chrono::seconds(5)) {
         std::cerr << "window: " << statFrames * 1000.0 / Millis(done - statsFrom) << " frames a second, "
                   << drawn * 1000.0 / Millis(done - statsFrom) << " drawn, " << busy / statFrames
@@ -142,6 +161,25 @@ class WindowLoop {
   }
 
  private:
+  // Applies the stored screen settings when they differ from those applied last.
+  void FollowScreenSettings() {
+    settingsChanged_ = false;
+    const game::DisplaySettings saved = game::SavedDisplay();
+    if (applied_ && saved == *applied_) return;
+    applied_ = saved;
+    const ScreenPlan plan = PlanScreen(saved, screen_.RefreshRate(), fixedFps_);
+    std::string why;
+    pacer_ = ApplyScreen(screen_, plan, &why);
+    showFrameRate_ = plan.showFrameRate;
+    screen_.Invalidate();
+    if (!why.empty()) std::cerr << "ravelmoor: " << why << "\n";
+    if (verbose_)
+      std::cerr << "window: " << (pacer_.Vsync() ? "vsync" : "no vsync") << ", paced at "
+                << (pacer_.Unlimited() ? std::string("no cap") :
+                                         std::to_string(1.0 / std::chrono::duration<double>(pacer_.Period()).count()))
+                << " frames a second (display says " << screen_.RefreshRate() << ")\n";
+  }
+
   void Handle(const SDL_Event& ev) {
     int ww = 1, wh = 1;
     SDL_GetWindowSize(screen_.Window(), &ww, &wh);
@@ -175,14 +213,32 @@ class WindowLoop {
   bool verbose_;
   Clock::time_point started_;
   platform::WindowInput input_{kLevelScene};
-  FramePacer pacer_;
+  int fixedFps_;
+  FramePacer pacer_{60, false};
+  std::optional<game::DisplaySettings> applied_;
+  bool settingsChanged_ = false;
+  engine::Connection settings_;
+  bool showFrameRate_ = false;
+  std::string frameRateText_;
+  Clock::time_point rateFrom_ = Clock::now();
+  int rateFrames_ = 0;
+  double rateBusy_ = 0;
   bool quit_ = false;
 };
 
-// Opens the screen, or says in one line why not. A fixed frame rate turns vsync off.
+// Opens the screen, or says in one line why not. A fixed frame rate turns vsync off. A window
+// opens at the stored size and with the stored vsync; its loop gives it the rest.
 bool OpenScreen(platform::GameScreen& screen, bool offscreen, int fps = 0) {
   platform::ScreenOptions o = GameScreenOptions(offscreen);
   o.vsync = fps <= 0;
+  if (!offscreen) {
+    const game::DisplaySettings saved = game::SavedDisplay();
+    o.vsync = o.vsync && saved.vsync;
+    if (saved.mode == game::WindowMode::Windowed && saved.size.width > 0 && saved.size.height > 0) {
+      o.width = saved.size.width;
+      o.height = saved.size.height;
+    }
+  }
   std::string err;
   if (!screen.Open(o, &err)) {
     std::cerr << "ravelmoor: " << err << "\n";
@@ -280,18 +336,18 @@ int RunWindow(RuntimeOptions opts) {
   std::unique_ptr<Runtime> rt = MakeRuntime(opts, true);
   if (!rt) return kDataFolderInUse;
   if (!OpenScreen(screen, false, opts.fps)) return kNoScreen;
-  const int refresh = screen.RefreshRate();
-  FramePacer pacer(opts.fps > 0 ? opts.fps : refresh > 0 ? refresh : kUnknownRefresh, screen.VsyncOn());
-  if (opts.echoLog)
-    std::cerr << "window: " << (pacer.Vsync() ? "vsync" : "no vsync") << ", paced at "
-              << 1.0 / std::chrono::duration<double>(pacer.Period()).count() << " frames a second (display says "
-              << refresh << ")\n";
+  // The settings list the display's own sizes; a replay offers the list its session had.
+  if (opts.replayFile.empty()) {
+    std::vector<game::Resolution> modes;
+    for (const glm::ivec2 m : screen.DisplayModes()) modes.push_back({m.x, m.y});
+    game::StoreDisplayModes(modes);
+  }
   ScreenViews views;
   views.Connect(screen);
   if (!HasFirstScene(*rt)) return 2;
   platform::AdOverlay ad(rt->Ads());
   ShowOverTheGame(screen, *rt, ad);
-  WindowLoop loop(screen, *rt, ad, opts.echoLog, started, pacer);
+  WindowLoop loop(screen, *rt, ad, opts.echoLog, started, opts.fps);
   if (!opts.replayFile.empty()) {
     replay.Start(*rt, opts.check);
     loop.SetReplay(&replay);

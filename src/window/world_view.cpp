@@ -362,7 +362,9 @@ bool WorldView::DescribeFrom(engine::Engine& e, const engine::SceneObject& cam, 
   const bool mainCamera = player && player->camera.get() == &cam;
   const bool zoomed = mainCamera && player->zoomed;
   const bool scoped = zoomed && weapons && weapons->CurrentUsesZoom();
-  f.fovDegrees = scoped ? 20.f : zoomed ? 40.f : 60.f;
+  // The zooms magnify the player's own field of view (60 degrees: 40, and 20 through a scope).
+  const float fov = mainCamera ? player->fieldOfView : 60.f;
+  f.fovDegrees = scoped ? fov / 3 : zoomed ? fov * 2 / 3 : fov;
 
   bool seen = false;
 

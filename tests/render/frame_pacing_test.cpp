@@ -33,13 +33,14 @@ struct PaceCase {
   bool vsync;
   std::vector<Step> steps;
   std::vector<double> wantStartsMs;  // when each next frame may start, from the first's start
+  bool unlimited = false;
 };
 
 class FramePacerTest : public ::testing::TestWithParam<PaceCase> {};
 
 TEST_P(FramePacerTest, NextFrameStartsOnTheSchedule) {
   const PaceCase& c = GetParam();
-  FramePacer pacer(50, c.vsync);  // 20 ms a frame
+  FramePacer pacer(50, c.vsync, c.unlimited);  // 20 ms a frame
   const Clock::time_point t0{milliseconds(1000)};
   Clock::time_point start = t0;
   std::vector<double> got;
@@ -71,7 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
         PaceCase{"VsyncThatWaits", true, {kWaited, kWaited}, {20, 40}},
         // Vsync claimed but not waiting, and frames that drew nothing, fall back to the cap.
         PaceCase{"VsyncThatDoesNotWait", true, {kQuick, kQuick}, {20, 40}},
-        PaceCase{"NothingDrawnUnderVsync", true, {kWaited, kSkipped, kSkipped}, {20, 40, 60}}),
+        PaceCase{"NothingDrawnUnderVsync", true, {kWaited, kSkipped, kSkipped}, {20, 40, 60}},
+        // No cap: a frame that drew is followed at once; one that drew nothing keeps the rate.
+        PaceCase{"UnlimitedFollowsDrawnFramesAtOnce", false, {kQuick, kSkipped, kQuick, kQuick}, {2, 22, 24, 26}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A menu at rest is drawn once; it draws again when a widget changes, when told the window

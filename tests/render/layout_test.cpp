@@ -132,6 +132,49 @@ TEST(Layout, TheLevelWithEveryWeaponByTouchAndByKeyboardAtFiveSizes) {
   }
 }
 
+// Every page of the settings, in the menu (from the hub, under the cash bar) and over the
+// level's pause screen, and the armoury with its bars, at the five sizes.
+TEST(Layout, EverySettingsPageAndTheArmouryFitAtFiveSizes) {
+  std::string script = "frames 1\nclick CheckInPanel/PanelReturnClick\nclick CoverPanel/PanelPlayClick\n";
+  std::vector<std::string> screens;
+  auto layouts = [&](const std::string& screen) {
+    screens.push_back(screen);
+    for (const Size& s : kSizes) script += "layout " + std::to_string(s.w) + " " + std::to_string(s.h) + "\n";
+  };
+  auto pages = [&](const std::string& where) {
+    for (const char* tab : {"TabGame", "TabVideo", "TabControls"}) {
+      script += std::string("click SetPanel/") + tab + "\nframes 1\n";
+      layouts(where + " " + tab);
+    }
+    // A wait for a key, and a refused key's message.
+    script += "click SetPanel/Binding-NextWeapon\nframes 1\n";
+    layouts(where + " waiting");
+    script += "key R\nframes 1\n";
+    layouts(where + " refused");
+  };
+  script += "click MainPanel/OnSetClick\nframes 1\n";
+  pages("menu");
+  script += "click SetPanel/PanelReturnClick\nclick CoverPanel/PanelPlayClick\nclick MainPanel/OnWeaponClick\nframes 2\n";
+  layouts("armoury");
+  script += "click WeaponPanel/PanelReturnClick\nclick MainPanel/PanelPlayClick\nclick LevelPanel/PanelPlayClick\n"
+            "until-scene Map 1200\nframes 1\nclick OnClickPause\nseconds 1\nclick PausePanel/OnSetClick\n"
+            "frames 1\n";
+  pages("level");
+  TempDir dir;
+  const auto r = testsupport::RunDriver(script, dir.Path(), {"--render", "offscreen", "--seed", "7"});
+  ASSERT_EQ(r.status, 0) << r.stderrText << (r.Find("error") ? r.Find("error")->dump() : "");
+  const auto answers = r.All("layout");
+  ASSERT_EQ(answers.size(), screens.size() * std::size(kSizes));
+  for (size_t i = 0; i < answers.size(); ++i) {
+    const auto& answer = *answers[i];
+    const std::string where = screens[i / std::size(kSizes)] + " at " +
+                              std::to_string(answer["layout"]["width"].get<int>()) + "x" +
+                              std::to_string(answer["layout"]["height"].get<int>());
+    EXPECT_FALSE(answer["layout"]["widgets"].empty()) << where;
+    for (const std::string& problem : LayoutProblems(answer)) ADD_FAILURE() << where << ": " << problem;
+  }
+}
+
 // The check-in, the settings and the erase question over the cover: inside each one's backing,
 // away from its own widgets, the backing's own colour and nothing of the cover's bright buttons
 // behind it.

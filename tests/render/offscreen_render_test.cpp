@@ -117,10 +117,10 @@ TEST(OffscreenRender, CrosshairAndTheHurtEdgeAreDrawn) {
   const glm::ivec3 tick = play.At(640, 346);
   EXPECT_GT(std::min({tick.r, tick.g, tick.b}), 200) << tick.r << "," << tick.g << "," << tick.b;
   EXPECT_NE(hurt.At(640, 346), tick);
-  // The screen's left edge turns red.
-  auto reddish = [](glm::ivec3 c) { return c.r > c.g + 60 && c.r > c.b + 60; };
-  EXPECT_FALSE(reddish(play.At(10, 360)));
-  EXPECT_TRUE(reddish(hurt.At(10, 360)));
+  // The screen's left edge turns red, over whatever the view shows there (a dark wall too).
+  auto redness = [](glm::ivec3 c) { return c.r - std::max(c.g, c.b); };
+  EXPECT_LT(redness(play.At(10, 360)), 30);
+  EXPECT_GT(redness(hurt.At(10, 360)) - redness(play.At(10, 360)), 30);
 }
 
 // The vitals' ammunition reads on one line with a big magazine and reserve in hand (the

@@ -105,11 +105,12 @@ class PadTest : public ::testing::Test {
       if (f == target) return true;
       if (!f) return false;
       const glm::vec2 d = engine::RectOnScreen(*target).center - engine::RectOnScreen(*f).center;
-      // Left and right move a slider, so off one the way is up or down.
+      // Left and right move a slider, so off one the way is up or down (up, on the target's row:
+      // the panels' tabs and headings are above their sliders).
       if (std::fabs(d.x) > std::fabs(d.y) && !f->GetComponent<engine::Slider>())
         Tap(d.x > 0 ? SDL_CONTROLLER_BUTTON_DPAD_RIGHT : SDL_CONTROLLER_BUTTON_DPAD_LEFT);
       else
-        Tap(d.y > 0 ? SDL_CONTROLLER_BUTTON_DPAD_UP : SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+        Tap(d.y >= 0 ? SDL_CONTROLLER_BUTTON_DPAD_UP : SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     }
     return Focused() == target;
   }

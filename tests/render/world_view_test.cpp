@@ -8,6 +8,8 @@
 #include <cmath>
 #include <vector>
 
+#include "game/data/data_manager.h"
+#include "game/data/settings.h"
 #include "game/menu/menu_panel_manager.h"
 #include "kit/control.h"
 #include "kit/enemy.h"
@@ -224,6 +226,24 @@ TEST_F(WorldViewPlay, AGrenadeFliesWhereTheKitSaidAndBlowsUpWhenItSaysSo) {
   Step();
   EXPECT_TRUE(Bombs().empty());
   EXPECT_GT(frame_.lightRadius, 0.f);
+}
+
+}  // namespace
+
+namespace {
+
+// The stored field of view is the camera's, and a zoom magnifies it rather than set its own.
+TEST_F(WorldViewPlay, TheCameraTakesTheFieldOfViewOfTheSettingsAndZoomsFromIt) {
+  kit::PlayerController* player = kit::FindPlayer(p_.Engine());
+  ASSERT_TRUE(player);
+  EXPECT_NEAR(frame_.fovDegrees, game::VerticalFieldOfView(90), 1e-4) << "the default";
+  game::DataManager::Instance().Set(game::save::kFieldOfView, 110);
+  game::SettingsChanged();
+  Step();
+  EXPECT_NEAR(frame_.fovDegrees, game::VerticalFieldOfView(110), 1e-4) << "at once";
+  player->SetZoom(true);
+  Step();
+  EXPECT_NEAR(frame_.fovDegrees, game::VerticalFieldOfView(110) * 2 / 3, 1e-4);
 }
 
 }  // namespace

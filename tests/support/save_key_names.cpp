@@ -20,6 +20,9 @@ std::vector<std::string> KeyNames(const game::save::Decl& key, const KeySamples&
       case Part::Achievement:
         texts = samples.achievements;
         break;
+      case Part::Action:
+        texts = samples.actions;
+        break;
     }
     std::vector<std::vector<std::string>> longer;
     for (const auto& parts : filled)

@@ -14,6 +14,7 @@ struct KeySamples {
   std::vector<int> levels;
   std::vector<std::string> weapons;
   std::vector<std::string> achievements{"FirstKill", ""};
+  std::vector<std::string> actions = {"Fire", "Weapon9"};
 };
 
 // One name for each combination of samples of the key's parts; a plain key has one name.

@@ -1,5 +1,6 @@
 #include "game/data/catalogue.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "game/data/sounds.h"
@@ -28,6 +29,14 @@ kit::WeaponSettings Gun(float damage, float interval, int magazine, float reload
   return s;
 }
 
+// A weapon bought in the armoury (none is owned from the first run).
+WeaponData Entry(const char* name, const char* weaponClass, int price, const char* model, kit::WeaponSettings s,
+                 float heldScale = 1.0f) {
+  WeaponData w{name, price, model, std::move(s), heldScale};
+  w.weaponClass = weaponClass;
+  return w;
+}
+
 // Goods that sell a weapon of the catalogue, at its armoury price, with its picture.
 StoreGoods WeaponGoods(const Catalogue& c, const char* name, std::string detail) {
   const WeaponData* w = c.FindWeapon(name);
@@ -38,15 +47,16 @@ Catalogue Build() {
   Catalogue c;
   c.weapons = {
       {kM1911, 0, "weapon_m1911", Gun(34.0f, 0.30f, 8, 1.2f, false, clips::M1911_Shot, clips::M1911_Reload), 1.0f,
-       true, true, true},
-      {kAssaultRifle2, 3000, "weapon_assault_rifle2",
-       Gun(25.0f, 0.10f, 30, 1.8f, false, clips::AssaultRifle2_Shot, clips::AssaultRifle2_Reload)},
-      {kJTL, 6000, "weapon_jtl", Gun(120.0f, 1.20f, 5, 2.5f, true, clips::JTL_Shot, clips::JTL_Reload)},
-      {kShotgun12, 4500, "weapon_shotgun12",
-       Gun(80.0f, 0.80f, 6, 2.2f, false, clips::Shotgun12_Shot, clips::Shotgun12_Reload)},
-      {kSMG9, 2500, "weapon_smg9", Gun(18.0f, 0.07f, 32, 1.5f, false, clips::SMG9_Shot, clips::SMG9_Reload)},
-      {kMinigun, 12000, "weapon_minigun", Gun(20.0f, 0.04f, 200, 4.0f, false, clips::Minigun_Shot, clips::Minigun_Reload),
-       0.62f},
+       true, true, true, "Pistol"},
+      Entry(kAssaultRifle2, "Assault rifle", 3000, "weapon_assault_rifle2",
+            Gun(25.0f, 0.10f, 30, 1.8f, false, clips::AssaultRifle2_Shot, clips::AssaultRifle2_Reload)),
+      Entry(kJTL, "Sniper rifle", 6000, "weapon_jtl", Gun(120.0f, 1.20f, 5, 2.5f, true, clips::JTL_Shot, clips::JTL_Reload)),
+      Entry(kShotgun12, "Shotgun", 4500, "weapon_shotgun12",
+            Gun(80.0f, 0.80f, 6, 2.2f, false, clips::Shotgun12_Shot, clips::Shotgun12_Reload)),
+      Entry(kSMG9, "Submachine gun", 2500, "weapon_smg9",
+            Gun(18.0f, 0.07f, 32, 1.5f, false, clips::SMG9_Shot, clips::SMG9_Reload)),
+      Entry(kMinigun, "Minigun", 12000, "weapon_minigun",
+            Gun(20.0f, 0.04f, 200, 4.0f, false, clips::Minigun_Shot, clips::Minigun_Reload), 0.62f),
   };
   c.firstWeapon = 0;
 
@@ -203,6 +213,23 @@ const MonsterKind* Catalogue::FindMonster(std::string_view name) const {
 
 const AchievementData* Catalogue::FindAchievement(std::string_view id) const {
   return FindBy(achievements, [id](const AchievementData& a) { return a.id == id; });
+}
+
+WeaponStats StatsOf(const WeaponData& w) {
+  const kit::WeaponSettings& s = w.settings;
+  return {s.damage, s.fireInterval > 0 ? 1.0f / s.fireInterval : 0.0f, static_cast<float>(s.magazineSize),
+          s.reloadTime};
+}
+
+WeaponStatTops StatTops(const std::vector<WeaponData>& weapons) {
+  // Never 0, so a share of it is a number even for a catalogue without weapons.
+  WeaponStatTops top{1e-3f, 1e-3f, 1e-3f, 1e-3f};
+  for (const WeaponData& w : weapons) {
+    const WeaponStats s = StatsOf(w);
+    top = {std::max(top.damage, s.damage), std::max(top.fireRate, s.fireRate), std::max(top.magazine, s.magazine),
+           std::max(top.reloadTime, s.reloadTime)};
+  }
+  return top;
 }
 
 const ArenaData* Catalogue::FindArena(int sceneIndex) const {

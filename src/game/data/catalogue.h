@@ -35,7 +35,19 @@ struct WeaponData {
   bool defUnLocked = false;      // owned from the first run
   bool defEquiped = false;       // marked equipped from the first run (only with defUnLocked)
   bool FirstSelectWeapon = false;  // the armoury's selection on the first run
+  std::string weaponClass{};       // what the armoury calls it: "Pistol", "Sniper rifle"
 };
+
+// A weapon's numbers as the armoury shows them: damage a shot, shots a second, rounds a
+// magazine and seconds a reload.
+struct WeaponStats {
+  float damage = 0, fireRate = 0, magazine = 0, reloadTime = 0;
+};
+WeaponStats StatsOf(const WeaponData& w);
+// The largest of each number among the weapons (each at least a little above 0), the ends of
+// the armoury's bars.
+using WeaponStatTops = WeaponStats;
+WeaponStatTops StatTops(const std::vector<WeaponData>& weapons);
 
 // One goods entry of the store: what a purchase costs and grants.
 struct StoreGoods {

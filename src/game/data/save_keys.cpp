@@ -7,9 +7,11 @@ namespace {
 
 Part PartOfMark(std::string_view mark) {
   for (auto [part, text] : {std::pair{Part::Scene, Scene::kMark}, std::pair{Part::Level, Level::kMark},
-                            std::pair{Part::Weapon, Weapon::kMark}, std::pair{Part::Achievement, Achievement::kMark}})
+                            std::pair{Part::Weapon, Weapon::kMark}, std::pair{Part::Achievement, Achievement::kMark},
+                            std::pair{Part::Action, Action::kMark}})
     if (mark == text) return part;
-  throw std::logic_error("save key part " + std::string(mark) + " is not one of {scene}, {level}, {weapon}, {achievement}");
+  throw std::logic_error("save key part " + std::string(mark) +
+                         " is not one of {scene}, {level}, {weapon}, {achievement}, {action}");
 }
 
 // Calls `text` for each run of plain text and `part` for each part of the template, in order.

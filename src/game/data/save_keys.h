@@ -76,8 +76,9 @@ constexpr int64_t Never(int64_t) { return 0; }
 
 // Key templates: a part in braces is filled at each call. {scene} and {level} take an index,
 // written in decimal with a minus sign when negative; {weapon} takes a weapon object's name as it
-// is ("" gives "Weapon--Lock"); {achievement} takes an achievement's id as it is.
-enum class Part { Scene, Level, Weapon, Achievement };
+// is ("" gives "Weapon--Lock"); {achievement} takes an achievement's id as it is; {action} an
+// action's name (kit::ActionName: "Fire").
+enum class Part { Scene, Level, Weapon, Achievement, Action };
 struct Scene {
   using Value = int;
   static constexpr std::string_view kMark = "{scene}";
@@ -93,6 +94,10 @@ struct Weapon {
 struct Achievement {
   using Value = std::string_view;
   static constexpr std::string_view kMark = "{achievement}";
+};
+struct Action {
+  using Value = std::string_view;
+  static constexpr std::string_view kMark = "{action}";
 };
 
 // A declaration as code that walks every key sees it.
@@ -169,6 +174,26 @@ struct Key {
   KEY(kSwitchWhenEmpty,        Key<Bool>{"SwitchWhenEmpty", {true}})                                     \
   /* the right button turns the zoom on and off, instead of zooming while held */                        \
   KEY(kZoomToggles,            Key<Bool>{"ZoomToggles", {false}})                                        \
+  /* ---- the desktop settings (game/data/settings.h) ---- */                                            \
+  /* 0 windowed, 1 fullscreen, 2 borderless (the display's own size) */                                  \
+  KEY(kWindowMode,             Key<Int>{"WindowMode", {.def = 0, .stores = {0, 2}, .reads = {0, 2}}})    \
+  /* the window's size, or the display mode in fullscreen; 0 x 0: the game's own size */                 \
+  KEY(kScreenWidth,            Key<Int>{"ScreenWidth", {.def = 0, .stores = {0, 16384}, .reads = {0, 16384}}}) \
+  KEY(kScreenHeight,           Key<Int>{"ScreenHeight", {.def = 0, .stores = {0, 16384}, .reads = {0, 16384}}}) \
+  /* the display's modes as the window last found them, "1920x1080 1280x720": the list the */            \
+  /* settings offer (kept in the save, so a replay offers the list its session had) */                  \
+  KEY(kDisplayModes,           Key<Text>{"DisplayModes", {""}})                                          \
+  KEY(kVsync,                  Key<Bool>{"Vsync", {true}})                                               \
+  /* frames a second at most; 0: no cap */                                                               \
+  KEY(kFrameCap,               Key<Int>{"FrameCap", {.def = 0, .stores = {0, 1000}, .reads = {0, 1000}}}) \
+  KEY(kShowFrameRate,          Key<Bool>{"ShowFrameRate", {false}})                                      \
+  /* degrees across the view at 16:9 */                                                                  \
+  KEY(kFieldOfView,            Key<Int>{"FieldOfView", {.def = 90, .stores = {60, 110}, .reads = {60, 110}}}) \
+  KEY(kInvertY,                Key<Bool>{"InvertY", {false}})                                            \
+  KEY(kMusicVolume,            Key<Int>{"MusicVolume", {.def = 100, .stores = {0, 100}, .reads = {0, 100}}}) \
+  KEY(kEffectsVolume,          Key<Int>{"EffectsVolume", {.def = 100, .stores = {0, 100}, .reads = {0, 100}}}) \
+  /* an action's controls as kit::ControlName texts, "key F, mouse left"; empty: its defaults */         \
+  KEY(kControls,               Key<Text, Action>{"Controls-{action}", {""}})                            \
   /* ---- scene and level progress ---- */                                                               \
   KEY(kLastSelectScene,        Key<Int>{"LastSelectScene", {0}})                                         \
   KEY(kSceneLastSelectLevel,   Key<Int, Scene>{"SelectScene-{scene}-LastSelectLevel", {0}})              \

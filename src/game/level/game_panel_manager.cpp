@@ -5,6 +5,7 @@
 #include "game/level/mini_map.h"
 #include "game/level/mission_state_panel.h"
 #include "game/level/result_panels.h"
+#include "game/menu/set_panel.h"
 #include "game/services/manager_ads.h"
 #include "game/services/manager_analytics.h"
 #include "game/services/manager_sound.h"
@@ -30,6 +31,11 @@ void GamePanelManager::Frame() {
   engine::Engine& e = GetEngine();
   // Under an ad no key acts, as in the window, where the ad has the keyboard.
   if (!kit::Controls().Down(e.GetInput(), kit::Action::Pause) || e.Time().suspended) return;
+  if (game::SetPanel::TakesKeys(e)) return;
+  if (auto* settings = SetPanel.get(); settings && settings->Object().ActiveInHierarchy()) {
+    OnSetBackClick();
+    return;
+  }
   if (auto* pause = PausePanel.get(); pause && pause->Object().ActiveInHierarchy()) {
     pause->OnResume();
     return;
@@ -40,10 +46,21 @@ void GamePanelManager::Frame() {
 
 void GamePanelManager::OnResultRequested() {
   resultRequested_ = true;
+  if (auto* p = SetPanel.get()) p->Object().SetActive(false);
   if (auto* p = PausePanel.get()) p->Object().SetActive(false);
   // Off the screen only: a click that reaches it still meets the lock above.
   if (engine::SceneObject* b = PauseButton.get())
     if (auto* rect = b->GetComponent<engine::UIRect>()) rect->shown = false;
+}
+
+void GamePanelManager::OnSetClick() {
+  if (resultRequested_) return;
+  if (auto* p = SetPanel.get()) p->Object().SetActive(true);
+}
+
+void GamePanelManager::OnSetBackClick() {
+  if (auto* sound = ManagerSound::Instance.get()) sound->PlayNormalClick();
+  if (auto* p = SetPanel.get()) p->Object().SetActive(false);
 }
 
 void GamePanelManager::OnClickPause() {

@@ -12,6 +12,7 @@ class MissionLosePanel;
 class MissionStatePanel;
 class MissionWinPanel;
 class PausePanel;
+class SetPanel;
 
 class GamePanelManager : public engine::Component {
  public:
@@ -28,9 +29,14 @@ class GamePanelManager : public engine::Component {
   engine::Ref<game::PausePanel> PausePanel;
   // The pause button on the screen (the touch layer's own stays off it): away once the level is over.
   engine::Ref<engine::SceneObject> PauseButton;
+  engine::Ref<game::SetPanel> SetPanel;  // over the pause screen
+
 
   // Interstitial first, then the pause screen (the touch controls are away meanwhile).
   void OnClickPause();
+  // The settings over the pause screen, and back to it.
+  void OnSetClick();
+  void OnSetBackClick();
 
   // A won or lost screen was asked for: the level is over, so the pause screen and the pause
   // button go, and neither pause button does anything any more.
@@ -39,7 +45,8 @@ class GamePanelManager : public engine::Component {
 
   void Created() override;
   void FirstFrame() override;
-  // Escape is the Pause button while the level plays and Resume on the pause screen.
+  // Escape is the Pause button while the level plays, Resume on the pause screen and Back on
+  // the settings; nothing while the settings wait for a key.
   void Frame() override;
 
  private:

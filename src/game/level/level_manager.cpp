@@ -9,6 +9,7 @@
 #include "game/data/catalogue.h"
 #include "game/data/data_manager.h"
 #include "game/data/saturating.h"
+#include "game/data/settings.h"
 #include "game/level/game_panel_manager.h"
 #include "game/level/level_info_panel.h"
 #include "game/level/mission_state_panel.h"
@@ -50,6 +51,13 @@ void LevelManager::Created() {
   SetPlayerPosition();
   if (engine::SceneObject* player = playerObj_.get())
     if (auto* p = player->GetComponent<kit::PlayerController>()) ApplySavedPlayer(*p);
+  // The settings can change in the middle of a level (from the pause screen): they play at once.
+  engine::Ref<LevelManager> self(this);
+  lookSettings_ = ListenToSettings([self] {
+    if (LevelManager* m = self.get())
+      if (engine::SceneObject* player = m->playerObj_.get())
+        if (auto* p = player->GetComponent<kit::PlayerController>()) ApplySavedControls(*p);
+  });
   InitLevel();
   if (kit::WaveManager* wm = waveManager_.get()) {
     if (wm->Started()) startedAt_ = GetEngine().Time().time;

@@ -85,6 +85,7 @@ class LevelManager : public engine::Component {
   std::function<void()> winCallback_;  // made at first use, then reused
   engine::Connection firstWave_;  // starts the level's clock
   double startedAt_ = -1;         // game time of the first wave; -1 before it
+  engine::Connection lookSettings_;    // the look settings, applied again when they change
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "game/data/data_manager.h"
+#include "game/data/settings.h"
 #include "kit/player.h"
 #include "kit/weapons.h"
 
@@ -42,6 +43,8 @@ void ApplySavedControls(kit::PlayerController& player) {
   player.lookScale = LookScaleFor(data.Sensitivity());
   player.lookSmoothing = LookSmoothingFor(data.SmoothSpeed());
   player.zoomToggles = data.ZoomToggles();
+  player.invertLook = data.Get(save::kInvertY);
+  player.fieldOfView = VerticalFieldOfView(data.Get(save::kFieldOfView));
 }
 
 void SwitchWhenEmpty(kit::WeaponSet& set) {

@@ -16,8 +16,8 @@ inline constexpr float kBaseSensitivity = 0.29f;
 int StartMaxHp();
 // Full health at the saved maximum, and the controls of the settings (ApplySavedControls).
 void ApplySavedPlayer(kit::PlayerController& player);
-// The look speed and smoothing and the zoom button's way (held or toggled) of the settings;
-// for a level that runs while they change.
+// The look speed and smoothing, the zoom button's way (held or toggled), the inverted look and
+// the field of view of the settings; for a level that runs while they change.
 void ApplySavedControls(kit::PlayerController& player);
 // View degrees per degree of look input; the default sensitivity gives 1.
 float LookScaleFor(float sensitivity);

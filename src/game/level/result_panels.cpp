@@ -6,6 +6,7 @@
 
 #include "game/data/data_manager.h"
 #include "game/data/saturating.h"
+#include "game/level/game_panel_manager.h"
 #include "game/level/level_manager.h"
 #include "game/menu/multy_panel_enum.h"
 #include "game/menu/text_format.h"
@@ -124,6 +125,11 @@ void PausePanel::OnMenuClick() {
 void PausePanel::OnResume() {
   Click();
   Object().SetActive(false);
+}
+
+void PausePanel::OnSetClick() {
+  Click();
+  if (auto* root = GamePanelManager::Instance.get()) root->OnSetClick();
 }
 
 void PausePanel::OnReStart() {

@@ -62,6 +62,8 @@ class PausePanel : public engine::Panel {
   // Hides the pause screen and gives back the time scale the level had.
   void OnResume();
   void OnReStart();
+  // The settings, over this screen (which stays, and keeps the level paused).
+  void OnSetClick();
 
   void Enabled() override;
   void Disabled() override;

@@ -61,6 +61,8 @@ void MenuPanelManager::FirstFrame() {
 
 void MenuPanelManager::Frame() {
   const engine::Input& input = GetEngine().GetInput();
+  // The settings waiting for a key take it, whatever it is.
+  if (game::SetPanel::TakesKeys(GetEngine())) return;
   // The reset key only asks; the confirmation erases.
   if (input.KeyDown(engine::Key::C)) ShowPanel(ResetPanel.get());
   if (input.KeyDown(engine::Key::Escape)) {

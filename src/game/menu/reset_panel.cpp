@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "game/data/cash.h"
+#include "game/data/settings.h"
 #include "game/economy/spin_panel.h"
 #include "game/economy/store_panel.h"
 #include "game/menu/menu_panel_manager.h"
@@ -14,6 +15,7 @@ void ResetPanel::OnSureResetClick() {
   engine::Engine& e = GetEngine();
   e.GetLog().Error(kDeleteAllLogLine);
   e.Prefs().DeleteAll();
+  LoadSavedControls();  // the controls a new player has
   if (auto* manager = MenuPanelManager::Instance.get()) {
     // At once, not at the next start: the player must never be left without a weapon.
     if (auto* weapons = manager->WeaponPanel.get()) {

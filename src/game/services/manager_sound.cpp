@@ -18,13 +18,13 @@ void ManagerSound::Created() {
   if (auto* music = BeiJingBoFangQi.get()) {
     music->spatialBlend = 0;
     music->loop = true;
-    music->SetVolume(1);
+    music->SetVolume(MusicVolume());
     music->SetMute(data.MusicMute());
   }
   if (auto* fx = YinXiaoBoFangQi.get()) {
     fx->spatialBlend = 0;
     fx->loop = false;
-    fx->SetVolume(1);
+    fx->SetVolume(EffectsVolume());
     fx->SetMute(data.AudioMute());
   }
 }
@@ -44,15 +44,39 @@ void ManagerSound::PlayEffect(const std::string& clip) {
 void ManagerSound::PlayMenuBlackGroup(uint64_t delay) { PlayMusic(MenuBG, delay); }
 void ManagerSound::PlayGameBlackGroup(uint64_t delay) { PlayMusic(GameBG, delay); }
 
+float ManagerSound::MusicVolume() { return static_cast<float>(DataManager::Instance().Get(save::kMusicVolume)) / 100.f; }
+
+float ManagerSound::EffectsVolume() {
+  return static_cast<float>(DataManager::Instance().Get(save::kEffectsVolume)) / 100.f;
+}
+
 void ManagerSound::SetMenuMusicState() {
-  if (auto* music = BeiJingBoFangQi.get()) music->SetMute(DataManager::Instance().MusicMute());
+  if (auto* music = BeiJingBoFangQi.get()) {
+    music->SetVolume(MusicVolume());
+    music->SetMute(DataManager::Instance().MusicMute());
+  }
 }
 
 void ManagerSound::SetMenuAudioState() {
-  if (auto* fx = YinXiaoBoFangQi.get()) fx->SetMute(DataManager::Instance().AudioMute());
+  if (auto* fx = YinXiaoBoFangQi.get()) {
+    fx->SetVolume(EffectsVolume());
+    fx->SetMute(DataManager::Instance().AudioMute());
+  }
+  std::erase_if(levelEffects_, [](const engine::Ref<engine::AudioSource>& s) { return !s.alive(); });
+  for (auto& source : levelEffects_)
+    if (auto* s = source.get()) LikeEffects(*s);
 }
 
-void ManagerSound::MuteLikeEffects(engine::AudioSource& source) { source.SetMute(DataManager::Instance().AudioMute()); }
+void ManagerSound::LikeEffects(engine::AudioSource& source) {
+  source.SetVolume(EffectsVolume());
+  source.SetMute(DataManager::Instance().AudioMute());
+}
+
+void ManagerSound::MuteLikeEffects(engine::AudioSource& source) {
+  LikeEffects(source);
+  std::erase_if(levelEffects_, [](const engine::Ref<engine::AudioSource>& s) { return !s.alive(); });
+  levelEffects_.emplace_back(&source);
+}
 
 void ManagerSound::PlayNormalClick() { PlayEffect(NormalClick); }
 

@@ -30,9 +30,13 @@ class ManagerSound : public engine::Component {
   // Restart the music with the menu or level clip after `delay` seconds.
   void PlayMenuBlackGroup(uint64_t delay);
   void PlayGameBlackGroup(uint64_t delay);
-  // Apply the stored mute settings to the music and effect players.
+  // Apply the stored mute settings and volumes to the music and effect players (the effects'
+  // also to the level's sources, below).
   void SetMenuMusicState();
   void SetMenuAudioState();
+  // The stored volumes, 0 to 1.
+  static float MusicVolume();
+  static float EffectsVolume();
   // One-shots on the effect player.
   void PlayNormalClick();
   void PlayStartClick();
@@ -41,12 +45,16 @@ class ManagerSound : public engine::Component {
   // Index 0 (or less) is silent; past the end of the list plays the last clip.
   void PlayLianSha(int zuiHouLianShaSuoYin);
   // The level's other effect sources (weapons, steps, monsters) follow the stored sound
-  // setting too, read when the level is built.
+  // setting and volume too: read when the level is built, and again at each SetMenuAudioState
+  // while they live (the settings are open over a paused level).
   static void MuteLikeEffects(engine::AudioSource& source);
 
   void Created() override;
 
  private:
+  static void LikeEffects(engine::AudioSource& source);
+  // Main thread only; dead ones are dropped as new ones come.
+  static inline std::vector<engine::Ref<engine::AudioSource>> levelEffects_;
   void PlayMusic(const std::string& clip, uint64_t delay);
   void PlayEffect(const std::string& clip);
 };

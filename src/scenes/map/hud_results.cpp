@@ -113,11 +113,13 @@ void BuildResultScreens(engine::SceneObject& rootObj, game::GamePanelManager& ro
   auto& pause = pauseScreen.AddComponent<game::PausePanel>();
   root.PausePanel = &pause;
   engine::SceneObject& pauseObj = OverLevel(pauseScreen, {520, 420});
-  Label(pauseObj, "Title", {0, 150}, {440, 60}, "Paused", 40);
-  TextButton(pauseObj, "OnResume", {0, 55}, {300, 70}, "Resume", kButton, Call(&pause, &game::PausePanel::OnResume));
-  TextButton(pauseObj, "OnReStart", {0, -35}, {300, 70}, "Restart", kButtonQuiet,
+  Label(pauseObj, "Title", {0, 160}, {440, 60}, "Paused", 40);
+  TextButton(pauseObj, "OnResume", {0, 80}, {300, 70}, "Resume", kButton, Call(&pause, &game::PausePanel::OnResume));
+  TextButton(pauseObj, "OnReStart", {0, 0}, {300, 70}, "Restart", kButtonQuiet,
              Call(&pause, &game::PausePanel::OnReStart));
-  TextButton(pauseObj, "OnMenuClick", {0, -125}, {300, 70}, "Menu", kButtonQuiet,
+  TextButton(pauseObj, "OnSetClick", {0, -80}, {300, 70}, "Settings", kButtonQuiet,
+             Call(&pause, &game::PausePanel::OnSetClick));
+  TextButton(pauseObj, "OnMenuClick", {0, -160}, {300, 70}, "Menu", kButtonQuiet,
              Call(&pause, &game::PausePanel::OnMenuClick));
   pauseScreen.SetActive(false);
 }

@@ -10,6 +10,7 @@
 #include "kit/weapons.h"
 #include "scenes/map/hud_look.h"
 #include "scenes/map/hud_panels.h"
+#include "scenes/map/map_settings.h"
 #include "scenes/widgets.h"
 
 namespace scenes {
@@ -43,6 +44,7 @@ MapHud BuildMapHud(engine::Scene& s, kit::PlayerController& player, kit::WeaponS
   root.PauseButton = &pause.Object();
 
   BuildResultScreens(rootObj, root);
+  BuildLevelSettings(rootObj, root);  // over the pause screen
   return hud;
 }
 

@@ -8,13 +8,6 @@
 
 namespace scenes::menu {
 
-// Settings sliders.
-struct SliderRange {
-  float min, max;
-};
-inline constexpr SliderRange kSensitivityRange{0.f, 1.f};
-inline constexpr SliderRange kSmoothRange{0.f, 1.f};
-
 // Level list.
 inline constexpr int kLevelsPerPage = 10;
 inline constexpr int kLevelColumns = 5;

@@ -10,6 +10,7 @@
 #include "scenes/menu/menu_panels.h"
 #include "scenes/menu/menu_widgets.h"
 #include "scenes/scenes.h"
+#include "scenes/settings_panel.h"
 
 namespace scenes::menu {
 namespace {
@@ -39,12 +40,6 @@ class PrepareMapOnShow : public engine::Component {
  public:
   void Enabled() override { PrepareMap(); }
 };
-
-engine::Switch& LabelledSwitch(engine::SceneObject& panel, const std::string& name, const char* caption, float x) {
-  Label(panel, name + "Caption", {x, -120}, {300, 40}, caption, 26.f, kSoft);
-  auto& o = Rect(panel, name, {x, -175}, {110, 48}, kCardFill);
-  return o.AddComponent<engine::Switch>();
-}
 
 }  // namespace
 
@@ -124,26 +119,47 @@ game::WeaponPanel& BuildWeaponPanel(engine::SceneObject& canvas) {
   auto& armoury = o.AddComponent<game::WeaponPanel>();
   BackButton(o);
 
-  // The items: one per weapon of the catalogue, named after the weapon.
-  auto& items = Rect(o, "WeaponItems", {-300, 10}, {560, 360});
+  // The items: one per weapon of the catalogue, named after the weapon, each with its class
+  // and its numbers as bars against the catalogue's best.
+  auto& items = Rect(o, "WeaponItems", {-300, 0}, {560, 410});
   const std::vector<game::WeaponData>& weapons = game::Catalogue::Current().weapons;
+  const game::WeaponStatTops tops = game::StatTops(weapons);
   for (size_t i = 0; i < weapons.size(); ++i) {
     const game::WeaponData& w = weapons[i];
     const int col = static_cast<int>(i) % kWeaponColumns, row = static_cast<int>(i) / kWeaponColumns;
-    auto& card = Rect(items, w.name, {-185.f + 185.f * static_cast<float>(col), 85.f - 170.f * static_cast<float>(row)},
-                      {170, 150}, kCardFill);
+    auto& card = Rect(items, w.name, {-185.f + 185.f * static_cast<float>(col), 102.f - 205.f * static_cast<float>(row)},
+                      {170, 200}, kCardFill);
     card.AddComponent<engine::Button>();  // bound by the armoury
     auto& item = card.AddComponent<game::WeaponItem>();
     item.UnLockPrice = w.price;
     item.defUnLocked = w.defUnLocked;
     item.defEquiped = w.defEquiped;
     item.FirstSelectWeapon = w.FirstSelectWeapon;
-    item.Select = &Picture(card, "Select", {0, 0}, {170, 150}, "", kHighlight);
+    item.Select = &Picture(card, "Select", {0, 0}, {170, 200}, "", kHighlight);
     // The badges sit in the top corners, clear of the weapon's picture.
-    item.Weapon = &Picture(card, "Weapon", {0, 6}, {150, 80}, w.model);
-    Label(card, "WeaponName", {0, -50}, {165, 28}, w.name, 20.f);
-    item.Lock = &Picture(card, "Lock", {70, 61}, {26, 26}, "lock");
-    item.Equiped = &Picture(card, "Equiped", {-70, 61}, {26, 26}, "check", {0.4f, 0.9f, 0.5f, 1.f});
+    item.Weapon = &Picture(card, "Weapon", {0, 44}, {150, 56}, w.model);
+    Label(card, "WeaponName", {0, 2}, {165, 26}, w.name, 20.f);
+    Label(card, "WeaponClass", {0, -22}, {165, 18}, w.weaponClass, 15.f, kSoft);
+    const game::WeaponStats stats = game::StatsOf(w);
+    const struct {
+      const char* name;
+      const char* caption;
+      float share;
+    } bars[] = {{"Damage", "DAMAGE", stats.damage / tops.damage},
+                {"FireRate", "RATE", stats.fireRate / tops.fireRate},
+                {"Magazine", "MAGAZINE", stats.magazine / tops.magazine},
+                {"ReloadTime", "RELOAD", stats.reloadTime / tops.reloadTime}};
+    float y = -42;
+    for (const auto& b : bars) {
+      Label(card, std::string(b.name) + "Caption", {-45, y}, {70, 14}, b.caption, 12.f, kSoft,
+            engine::TextLabel::Align::Left);
+      auto& bar = Rect(card, b.name, {38, y}, {86, 8}).AddComponent<engine::Slider>();
+      bar.interactable = false;
+      bar.SetValueWithoutNotify(b.share);
+      y -= 16;
+    }
+    item.Lock = &Picture(card, "Lock", {70, 86}, {26, 26}, "lock");
+    item.Equiped = &Picture(card, "Equiped", {-70, 86}, {26, 26}, "check", {0.4f, 0.9f, 0.5f, 1.f});
     item.Select->Object().SetActive(false);
     item.Lock->Object().SetActive(false);
     item.Equiped->Object().SetActive(false);
@@ -182,23 +198,8 @@ game::WeaponPanel& BuildWeaponPanel(engine::SceneObject& canvas) {
 
 game::SetPanel& BuildSetPanel(engine::SceneObject& canvas) {
   auto& o = FullPanel(canvas, "SetPanel", "SETTINGS");
-  auto& settings = o.AddComponent<game::SetPanel>();
   BackButton(o);
-
-  settings.txtSens = &Label(o, "txtSens", {0, 160}, {700, 40}, "", 28.f);
-  auto& sens = Rect(o, "SenSlider", {0, 110}, {700, 36}, kCardFill).AddComponent<engine::Slider>();
-  sens.minValue = kSensitivityRange.min;
-  sens.maxValue = kSensitivityRange.max;
-  settings.SenSlider = &sens;
-  settings.txtSmooth = &Label(o, "txtSmooth", {0, 40}, {700, 40}, "", 28.f);
-  auto& smooth = Rect(o, "SmoothSlider", {0, -10}, {700, 36}, kCardFill).AddComponent<engine::Slider>();
-  smooth.minValue = kSmoothRange.min;
-  smooth.maxValue = kSmoothRange.max;
-  settings.SmoothSlider = &smooth;
-
-  settings.Music = &LabelledSwitch(o, "Music", "MUSIC", -380);
-  settings.Audio = &LabelledSwitch(o, "Audio", "SOUND", 0);
-  settings.FollowControl = &LabelledSwitch(o, "FollowControl", "FOLLOW CONTROL", 380);
+  auto& settings = BuildSettingsContent(o);
   o.SetActive(false);
   return settings;
 }

@@ -85,6 +85,41 @@ TEST_F(CatalogueTest, AWeaponAddedToTheCatalogueIsListedSeededBoughtAndCarried) 
   EXPECT_EQ(set->CurrentIndex(), 6);
 }
 
+// Each card: the weapon's class, and its numbers as bars (a bar takes no pointer) against the
+// best of the catalogue, a weapon added to it included.
+TEST_F(CatalogueTest, TheArmourysCardsShowEachWeaponsClassAndNumbersAsBars) {
+  game::ScopedCatalogue use(WithCarbine());
+  StartOnCover();
+  Click("CoverPanel/PanelPlayClick");
+  Click("MainPanel/OnWeaponClick");
+  EXPECT_EQ(Text("WeaponItems/JTL/WeaponClass"), "Sniper rifle");
+  EXPECT_EQ(Text("WeaponItems/M1911/WeaponClass"), "Pistol");
+  struct Bar {
+    const char* path;
+    float share;
+  };
+  const Bar bars[] = {
+      {"WeaponItems/JTL/Damage", 1.f},                   // the hardest hit
+      {"WeaponItems/M1911/Damage", 34.f / 120.f},
+      {"WeaponItems/Minigun/FireRate", 1.f},             // 25 shots a second
+      {"WeaponItems/M1911/Magazine", 8.f / 200.f},
+      {"WeaponItems/Minigun/ReloadTime", 1.f},           // the longest reload
+      {"WeaponItems/SMG9/ReloadTime", 1.5f / 4.f},
+  };
+  for (const Bar& b : bars) {
+    SCOPED_TRACE(b.path);
+    const auto& bar = Get<engine::Slider>(b.path);
+    EXPECT_FALSE(bar.interactable);
+    EXPECT_NEAR(bar.Value(), b.share, 1e-5f);
+  }
+  const game::WeaponStats carbine = game::StatsOf(*game::Catalogue::Current().FindWeapon(kCarbine));
+  EXPECT_NEAR(Get<engine::Slider>("WeaponItems/Carbine/Damage").Value(), carbine.damage / 120.f, 1e-5f);
+  // No weapons: the tops are still above 0, so no share is a division by nothing.
+  const game::WeaponStatTops none = game::StatTops({});
+  EXPECT_GT(none.damage, 0.f);
+  EXPECT_GT(none.reloadTime, 0.f);
+}
+
 TEST_F(CatalogueTest, GoodsAddedToTheCatalogueGrantTheirWeaponOnceInTheStore) {
   game::ScopedCatalogue use(WithCarbine());
   StartOnCover();

@@ -93,7 +93,7 @@ get SetPanel/txtSens
   EXPECT_EQ(sounds[0]->at("music").at("playing"), true);
   EXPECT_EQ(sounds[0]->at("music").at("mute"), false);
   EXPECT_EQ(sounds[1]->at("music").at("mute"), true);
-  EXPECT_EQ(sounds[1]->at("effects"), json::parse(R"([{"clip":"NormalClick","muted":false}])"));
+  EXPECT_EQ(sounds[1]->at("effects"), json::parse(R"([{"clip":"NormalClick","muted":false,"volume":1.0}])"));
   EXPECT_EQ(sounds[2]->at("music").at("mute"), false);
   EXPECT_EQ(r.Find("key")->at("value"), 0);
   EXPECT_EQ(r.Find("path")->at("text"), "SENSITIVITY : 0.29 / 1");

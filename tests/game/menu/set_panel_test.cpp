@@ -130,4 +130,20 @@ TEST_F(SettingsTest, SoundSwitchesAreStoredAndAppliedAtOnce) {
   EXPECT_EQ(OneShots(), (Names{"NormalClick", "NormalClick"}));
 }
 
+// The volumes reach the audio back end at once; the switches beside them still mute.
+TEST_F(SettingsTest, VolumesReachTheAudioBackEndAndTheSwitchesStillMute) {
+  StartOnCover();
+  platform_.RunFor(3.5);  // the menu music is playing
+  OpenFromCover();
+  panel().MusicVolume->SetValue(40.4f);
+  EXPECT_EQ(data().Get(game::save::kMusicVolume), 40);
+  EXPECT_FLOAT_EQ(platform_.Audio().State(music().Id()).volume, 0.4f);
+  panel().EffectsVolume->SetValue(0);
+  EXPECT_FLOAT_EQ(platform_.Audio().State(effects().Id()).volume, 0.f);
+  panel().Music->SetOn(false);
+  EXPECT_TRUE(platform_.Audio().State(music().Id()).mute);
+  EXPECT_FLOAT_EQ(platform_.Audio().State(music().Id()).volume, 0.4f) << "muting keeps the volume";
+  EXPECT_EQ(Text("SetPanel/txtMusicVolume"), "MUSIC : 40");
+}
+
 }  // namespace

@@ -84,8 +84,8 @@ TEST_F(ServiceCommandsTest, EventsAreReportedOnceWithTypedParameters) {
 TEST_F(ServiceCommandsTest, SoundsReportTheMusicAndTheOneShotsSinceLastAsked) {
   game::ManagerSound::Instance->PlayMenuBlackGroup(0);
   game::ManagerSound::Instance->PlayNormalClick();
-  EXPECT_EQ(Ask("sounds"), Json::parse(R"({"music": {"clip": "MenuBG", "playing": true, "mute": false, "loop": true},
-      "effects": [{"clip": "NormalClick", "muted": false}]})"));
+  EXPECT_EQ(Ask("sounds"), Json::parse(R"({"music": {"clip": "MenuBG", "playing": true, "mute": false, "loop": true, "volume": 1.0},
+      "effects": [{"clip": "NormalClick", "muted": false, "volume": 1.0}]})"));
   EXPECT_EQ(Ask("sounds")["effects"], Json::array());
 }
 
