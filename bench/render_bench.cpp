@@ -39,9 +39,9 @@ std::string TempFolder() {
 // The game drawn off screen, as `--render offscreen` runs it.
 struct RenderedGame {
   std::string dir = TempFolder();
-  platform::GameScreen screen;
-  app::ScreenViews views;
-  std::unique_ptr<platform::ScreenCapture> capture;
+  window::GameScreen screen;
+  window::ScreenViews views;
+  std::unique_ptr<window::ScreenCapture> capture;
   std::unique_ptr<app::Runtime> rt;
 
   // Opens the screen and starts the scene; false (with the reason) without a usable OpenGL.
@@ -49,12 +49,12 @@ struct RenderedGame {
   bool Start(const std::string& scene, std::string* error, int height = 720, int arena = 0) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    platform::ScreenOptions so = app::GameScreenOptions(true);
+    window::ScreenOptions so = window::GameScreenOptions(true);
     so.height = height;
     so.width = height * 16 / 9;
     if (!screen.Open(so, error)) return false;
     views.Connect(screen);
-    capture = std::make_unique<platform::ScreenCapture>(screen);
+    capture = std::make_unique<window::ScreenCapture>(screen);
     app::RuntimeOptions ro;
     ro.dataDir = dir;
     ro.seed = 9;
@@ -103,7 +103,7 @@ void BM_MenuFrame(benchmark::State& state) {
   for (int i = 0; i < 5; ++i) g.Frame();  // the cover with the day's check-in over it
   for (auto _ : state) g.Frame();
   state.SetLabel(RendererName());
-  const platform::DrawCounts counts = g.screen.LastDrawCounts();
+  const window::DrawCounts counts = g.screen.LastDrawCounts();
   state.counters["draws"] = counts.drawCalls;
   state.counters["triangles"] = static_cast<double>(counts.triangles);
   state.counters["textures"] = counts.textureSwitches;
@@ -151,7 +151,7 @@ void BM_LevelFrame(benchmark::State& state) {
   for (int i = 0; i < 5; ++i) g.Frame();
   StandInView(e);
   g.Frame();
-  const platform::DrawCounts counts = g.screen.LastDrawCounts();
+  const window::DrawCounts counts = g.screen.LastDrawCounts();
   int frames = 0;
   for (auto _ : state) {
     g.Frame();

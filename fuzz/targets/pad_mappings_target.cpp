@@ -18,13 +18,13 @@ int FuzzPadMappings(const uint8_t* data, size_t size) {
   ClearScratch(dir);
   const std::string db = dir + "/gamecontrollerdb.txt";
   std::ofstream(db, std::ios::binary).write(reinterpret_cast<const char*>(data), std::streamsize(size));
-  const platform::PadMappings m = platform::ReadPadMappings(db, "Linux");
+  const window::PadMappings m = window::ReadPadMappings(db, "Linux");
 
   Check(!m.stopped, "stopped without being asked");
-  Check(m.lines.size() <= platform::PadMappings::kMaxMappings, "more mappings than the cap");
+  Check(m.lines.size() <= window::PadMappings::kMaxMappings, "more mappings than the cap");
   std::set<std::string> controllers;
   for (const std::string& line : m.lines) {
-    Check(!line.empty() && line.size() <= platform::PadMappings::kMaxLineBytes, "a line past its cap");
+    Check(!line.empty() && line.size() <= window::PadMappings::kMaxLineBytes, "a line past its cap");
     Check(line.find_first_of(std::string("\n\0", 2)) == std::string::npos, "a mapping of more than one line");
     Check(line.find("platform:") != std::string::npos, "a mapping without its platform");
     std::string controller = line.substr(0, line.find(','));

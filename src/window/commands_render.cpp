@@ -11,7 +11,8 @@
 #include "window/render_ui.h"
 #include "window/render_window.h"
 
-namespace app {
+namespace window {
+using namespace app;
 namespace {
 
 bool EndsWithPng(const std::string& s) {
@@ -26,10 +27,10 @@ void Shot(CommandContext& c) {
   ExpectArgs(c, 1, 1, "shot FILE.png");
   const std::string& path = c.args[0];
   if (!EndsWithPng(path)) throw DriverError("shot writes PNG files: name it FILE.png");
-  platform::GameScreen* screen = platform::GameScreen::ForShots();
+  window::GameScreen* screen = window::GameScreen::ForShots();
   if (!screen) throw DriverError("shot needs --render offscreen");
   screen->Draw(c.engine);
-  platform::Frame frame;
+  window::Frame frame;
   std::string err;
   if (!screen->ReadFrame(frame, &err) || !platform::WritePng(path, frame.width, frame.height, frame.rgba, &err))
     throw DriverError("shot: " + err);
@@ -59,14 +60,14 @@ int SizeArgument(const std::string& word, const char* what) {
 void Layout(CommandContext& c) {
   ExpectArgs(c, 0, 2, "layout [WIDTH HEIGHT]");
   if (c.args.size() == 1) throw DriverError("usage: layout [WIDTH HEIGHT]");
-  platform::GameScreen* screen = platform::GameScreen::ForShots();
+  window::GameScreen* screen = window::GameScreen::ForShots();
   if (!screen) throw DriverError("layout needs --render offscreen");
   const glm::ivec2 size = c.args.empty() ? screen->FrameSize()
                                          : glm::ivec2(SizeArgument(c.args[0], "width"), SizeArgument(c.args[1], "height"));
-  const platform::UiView view = platform::UiView::Fit(size.x, size.y);
+  const window::UiView view = window::UiView::Fit(size.x, size.y);
   auto round = [](float v) { return std::round(static_cast<double>(v) * 10.0) / 10.0; };
   Json widgets = Json::array();
-  for (const platform::WidgetOnScreen& w : screen->LayOut(c.engine, view)) {
+  for (const window::WidgetOnScreen& w : screen->LayOut(c.engine, view)) {
     Json j;
     j["path"] = w.object ? PathOf(*w.object) : w.path;
     j["kind"] = w.kind;
@@ -96,9 +97,10 @@ void Layout(CommandContext& c) {
 
 }  // namespace
 
-void RegisterRenderCommands() {
-  Commands()["shot"] = Shot;
-  Commands()["layout"] = Layout;
-}
+}  // namespace window
 
-}  // namespace app
+// Declared by the driver, which runs the commands; the window module brings them.
+void app::RegisterRenderCommands() {
+  app::Commands()["shot"] = window::Shot;
+  app::Commands()["layout"] = window::Layout;
+}

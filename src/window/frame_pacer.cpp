@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace app {
+namespace window {
 
 FramePacer::FramePacer(double rate, bool vsync, bool unlimited)
     : period_(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / std::max(rate, 1.0)))),
@@ -24,4 +24,4 @@ FramePacer::Clock::time_point FramePacer::NextStart(Clock::time_point frameStart
   return next;
 }
 
-}  // namespace app
+}  // namespace window

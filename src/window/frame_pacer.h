@@ -4,7 +4,7 @@
 // show nothing new, the loop sleeps to a fixed rate instead of spinning.
 #include <chrono>
 
-namespace app {
+namespace window {
 
 class FramePacer {
  public:
@@ -31,4 +31,4 @@ class FramePacer {
   Clock::time_point deadline_{};
 };
 
-}  // namespace app
+}  // namespace window

@@ -5,7 +5,7 @@
 
 #include "engine/untrusted_file.h"
 
-namespace platform {
+namespace window {
 namespace {
 
 constexpr std::string_view kPlatformField = "platform:";
@@ -87,4 +87,4 @@ PadMappings ReadPadMappings(const std::string& path, std::string_view platform, 
   return m;
 }
 
-}  // namespace platform
+}  // namespace window

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace window {
 
 struct PadMappings {
   static constexpr uint64_t kMaxBytes = 16u << 20;  // the shared community file is well under 1 MB
@@ -29,4 +29,4 @@ struct PadMappings {
 // nothing and no note. `stop`, asked now and then, ends the read early (a quit signal).
 PadMappings ReadPadMappings(const std::string& path, std::string_view platform, const std::function<bool()>& stop = {});
 
-}  // namespace platform
+}  // namespace window

@@ -9,7 +9,8 @@
 
 #include "platform/ad_simulator.h"
 
-namespace platform {
+namespace window {
+using namespace platform;
 namespace {
 
 ImU32 Col(glm::vec4 c) {
@@ -97,4 +98,4 @@ void AdOverlay::Paint(ImDrawList& dl, const UiView& view, const UiPainter& fonts
   dl.PopClipRect();
 }
 
-}  // namespace platform
+}  // namespace window

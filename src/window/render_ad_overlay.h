@@ -10,8 +10,10 @@
 struct ImDrawList;
 
 namespace platform {
-
 class AdSimulator;
+}  // namespace platform
+
+namespace window {
 
 class AdOverlay {
  public:
@@ -19,7 +21,7 @@ class AdOverlay {
   static constexpr glm::vec4 kBackdrop{0.78f, 0.16f, 0.48f, 1.f};
   static constexpr glm::vec4 kSkipFill{0.1f, 0.1f, 0.12f, 0.85f};
 
-  explicit AdOverlay(AdSimulator& ads) : ads_(ads) {}
+  explicit AdOverlay(platform::AdSimulator& ads) : ads_(ads) {}
 
   bool Showing() const;
   // The SKIP button, in UI units: the reference layout's bottom-right corner.
@@ -45,7 +47,7 @@ class AdOverlay {
   void Paint(ImDrawList& dl, const UiView& view, const UiPainter& fonts) const;
 
  private:
-  AdSimulator& ads_;
+  platform::AdSimulator& ads_;
   bool JustEnded() const { return afterAd_ > 0 || (wasShowing_ && !Showing()); }
 
   glm::vec2 pointer_{1e9f};
@@ -54,4 +56,4 @@ class AdOverlay {
   float afterAd_ = 0;        // seconds left of kSkipAfterSeconds
 };
 
-}  // namespace platform
+}  // namespace window

@@ -3,7 +3,8 @@
 #include "engine/object.h"
 #include "platform/png_writer.h"
 
-namespace platform {
+namespace window {
+using namespace platform;
 
 bool ScreenCapture::Render(const engine::SceneObject* camera, int w, int h, const std::optional<glm::vec4>& clear,
                            std::vector<uint8_t>& rgba, std::string* error) {
@@ -19,4 +20,4 @@ bool ScreenCapture::SavePng(const std::string& path, int w, int h, const std::ve
   return WritePng(path, w, h, rgba, error);
 }
 
-}  // namespace platform
+}  // namespace window

@@ -4,7 +4,7 @@
 #include "engine/backends.h"
 #include "window/render_window.h"
 
-namespace platform {
+namespace window {
 
 class ScreenCapture : public engine::CameraCapture {
  public:
@@ -18,4 +18,4 @@ class ScreenCapture : public engine::CameraCapture {
   GameScreen& screen_;
 };
 
-}  // namespace platform
+}  // namespace window

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace platform {
+namespace window {
 
 void SetMaskStep(MaskStep step, int depth) {
   if (step == MaskStep::Use) {
@@ -168,4 +168,4 @@ void FrameTarget::CopyToWindow(int w, int h) const {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-}  // namespace platform
+}  // namespace window

@@ -7,7 +7,7 @@
 
 #include "window/render_layout.h"
 
-namespace platform {
+namespace window {
 
 // Stencil masks clip children to round or turned parents; depth counts the masks nested so far.
 // Write and Erase add or remove a mask shape drawn next (colour writes off); Use draws inside
@@ -46,4 +46,4 @@ class FrameTarget {
   int w_ = 0, h_ = 0;
 };
 
-}  // namespace platform
+}  // namespace window

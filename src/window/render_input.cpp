@@ -8,7 +8,7 @@
 #include "window/render_ad_overlay.h"
 #include "window/render_layout.h"
 
-namespace platform {
+namespace window {
 
 using engine::PointerEventType;
 
@@ -397,4 +397,4 @@ void WindowInput::SetLookTaken(engine::Engine& e, bool taken) {
   lookTaken_ = taken;
 }
 
-}  // namespace platform
+}  // namespace window

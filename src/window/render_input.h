@@ -14,7 +14,7 @@
 #include "window/render_pad.h"
 #include "window/render_ui.h"
 
-namespace platform {
+namespace window {
 
 class AdOverlay;
 
@@ -125,4 +125,4 @@ class WindowInput {
 // The engine key for a keyboard key; the keypad's digits count as the number row's.
 std::optional<engine::Key> KeyForScancode(SDL_Scancode sc);
 
-}  // namespace platform
+}  // namespace window

@@ -6,7 +6,7 @@
 
 #include "engine/ui.h"
 
-namespace platform {
+namespace window {
 
 UiView UiView::Fit(int pixelWidth, int pixelHeight) {
   UiView v;
@@ -132,4 +132,4 @@ engine::SceneObject* HitTest(engine::Engine& e, glm::vec2 uiPoint) {
   return nullptr;
 }
 
-}  // namespace platform
+}  // namespace window

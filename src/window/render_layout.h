@@ -8,7 +8,7 @@
 
 #include "engine/engine.h"
 
-namespace platform {
+namespace window {
 
 // The 1280x720 reference layout scaled to fit a frame buffer, centred, with bars on the long
 // side. UI units have their origin at the screen centre and y up; pixels start top left, y down.
@@ -67,4 +67,4 @@ bool StopsPointer(const engine::SceneObject& o);
 // area.
 engine::SceneObject* HitTest(engine::Engine& e, glm::vec2 uiPoint);
 
-}  // namespace platform
+}  // namespace window

@@ -14,7 +14,7 @@
 #include <fstream>
 #include <map>
 
-namespace platform {
+namespace window {
 namespace {
 
 glm::vec3 BaseColour(const aiMaterial* m, float* glow) {
@@ -178,4 +178,4 @@ const ModelMesh* ModelShelf::Find(uint32_t key) const {
   return it == meshes_.end() ? nullptr : &it->second;
 }
 
-}  // namespace platform
+}  // namespace window

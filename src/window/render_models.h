@@ -10,7 +10,7 @@
 
 #include <glm/glm.hpp>
 
-namespace platform {
+namespace window {
 
 // The key a model is asked for by: a hash of its file's stem ("weapon_m1911"). Never 0, which
 // stands for the unit cube.
@@ -82,4 +82,4 @@ class ModelShelf {
   std::vector<std::string> names_;
 };
 
-}  // namespace platform
+}  // namespace window

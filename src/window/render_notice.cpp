@@ -6,7 +6,7 @@
 #include <cfloat>
 #include <cmath>
 
-namespace platform {
+namespace window {
 
 void PaintNotice(ImDrawList& dl, const UiView& view, const UiPainter& fonts, const std::string& text) {
   if (text.empty()) return;
@@ -42,4 +42,4 @@ void PaintCorner(ImDrawList& dl, const UiView& view, const UiPainter& fonts, con
   dl.PopClipRect();
 }
 
-}  // namespace platform
+}  // namespace window

@@ -10,7 +10,7 @@
 
 struct ImDrawList;
 
-namespace platform {
+namespace window {
 
 // A red no screen of the game uses, so a shot tells the notice apart at a glance.
 constexpr glm::vec4 kNoticeFill{0.6f, 0.1f, 0.1f, 1.f};
@@ -20,4 +20,4 @@ void PaintNotice(ImDrawList& dl, const UiView& view, const UiPainter& fonts, con
 // A short line in the top left corner on a dark backing (the frame rate); nothing when empty.
 void PaintCorner(ImDrawList& dl, const UiView& view, const UiPainter& fonts, const std::string& text);
 
-}  // namespace platform
+}  // namespace window

@@ -11,7 +11,7 @@
 #include "window/pad_mappings.h"
 #include "window/render_layout.h"
 
-namespace platform {
+namespace window {
 namespace {
 
 float AxisValue(Sint16 v) { return std::clamp(static_cast<float>(v) / 32767.f, -1.f, 1.f); }
@@ -357,4 +357,4 @@ void PadInput::Frame(engine::Engine& e, float dt, bool inPlay) {
   });
 }
 
-}  // namespace platform
+}  // namespace window

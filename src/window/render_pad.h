@@ -26,7 +26,7 @@ namespace kit {
 class PlayerController;
 }
 
-namespace platform {
+namespace window {
 
 class PadInput {
  public:
@@ -89,4 +89,4 @@ class PadInput {
 // those within 45 degrees of the direction come first, and sideways distance counts double.
 int NearestInDirection(glm::vec2 from, glm::vec2 dir, const std::vector<glm::vec2>& centres);
 
-}  // namespace platform
+}  // namespace window

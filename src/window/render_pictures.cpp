@@ -20,7 +20,8 @@
 #include "platform/png_writer.h"
 #include "window/render_gl.h"
 
-namespace platform {
+namespace window {
+using namespace platform;
 namespace {
 
 constexpr float kFov = 22.f;
@@ -259,4 +260,4 @@ const PictureTexture* PictureShelf::Find(const std::string& picture) const {
   return it != pictures_.end() && it->second.texture ? &it->second : nullptr;
 }
 
-}  // namespace platform
+}  // namespace window

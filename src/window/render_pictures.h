@@ -12,7 +12,7 @@
 #include "window/render_models.h"
 #include "window/render_world.h"
 
-namespace platform {
+namespace window {
 
 struct PictureTexture {
   unsigned texture = 0;
@@ -64,4 +64,4 @@ class PictureShelf {
   mutable std::string notes_;
 };
 
-}  // namespace platform
+}  // namespace window

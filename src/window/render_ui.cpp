@@ -14,7 +14,7 @@
 #include "window/render_gl.h"
 #include "window/render_pictures.h"
 
-namespace platform {
+namespace window {
 namespace {
 
 // The look: dark translucent panels come from the scenes' own fills; we add bright buttons,
@@ -571,4 +571,4 @@ void UiPainter::Paint(engine::Engine& e, ImDrawList& dl, const UiView& view, con
   dl.PopClipRect();
 }
 
-}  // namespace platform
+}  // namespace window

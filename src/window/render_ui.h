@@ -11,7 +11,7 @@
 struct ImDrawList;
 struct ImFont;
 
-namespace platform {
+namespace window {
 
 class PictureShelf;
 
@@ -68,4 +68,4 @@ class UiPainter {
   const PictureShelf* pictures_ = nullptr;
 };
 
-}  // namespace platform
+}  // namespace window

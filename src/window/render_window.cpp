@@ -47,7 +47,7 @@ void KeepDriversLoaded() {}
 }  // namespace
 #endif
 
-namespace platform {
+namespace window {
 
 struct GameScreen::Impl {
   ScreenOptions options;
@@ -503,4 +503,4 @@ bool GameScreen::ReadFrame(Frame& out, std::string* error) {
   return impl_->target.Read(out.rgba, error);
 }
 
-}  // namespace platform
+}  // namespace window

@@ -19,7 +19,7 @@
 
 struct SDL_Window;
 
-namespace platform {
+namespace window {
 
 class AdOverlay;
 class ModelShelf;
@@ -139,4 +139,4 @@ class GameScreen {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace platform
+}  // namespace window

@@ -16,7 +16,7 @@
 #include "window/render_gl.h"
 #include "window/render_models.h"
 
-namespace platform {
+namespace window {
 namespace {
 
 // Compiled after a version line and the defines: INSTANCED reads each copy's placement, tint
@@ -862,4 +862,4 @@ bool HeldBounds(const WorldFrame& frame, const ModelShelf* models, const UiView&
   return any && max.x - min.x > 0.5f && max.y - min.y > 0.5f;
 }
 
-}  // namespace platform
+}  // namespace window

@@ -12,7 +12,7 @@
 
 #include "window/render_layout.h"
 
-namespace platform {
+namespace window {
 
 class ModelShelf;
 
@@ -181,4 +181,4 @@ glm::mat4 HeldProjection(float aspect);
 // drawn. False when nothing is held or it lies outside the area.
 bool HeldBounds(const WorldFrame& frame, const ModelShelf* models, const UiView& view, glm::vec2& min, glm::vec2& max);
 
-}  // namespace platform
+}  // namespace window

@@ -3,14 +3,14 @@
 #include <cmath>
 #include <cstdio>
 
-namespace app {
+namespace window {
 namespace {
 constexpr int kUnknownRefresh = 60;  // frames a second where the display does not say
 }
 
 ScreenPlan PlanScreen(const game::DisplaySettings& saved, int refresh, int fixedFps) {
   ScreenPlan p;
-  using Mode = platform::WindowShape::Mode;
+  using Mode = window::WindowShape::Mode;
   p.shape.mode = saved.mode == game::WindowMode::Fullscreen   ? Mode::Fullscreen
                  : saved.mode == game::WindowMode::Borderless ? Mode::Borderless
                                                               : Mode::Windowed;
@@ -30,7 +30,7 @@ ScreenPlan PlanScreen(const game::DisplaySettings& saved, int refresh, int fixed
   return p;
 }
 
-FramePacer ApplyScreen(platform::GameScreen& screen, const ScreenPlan& plan, std::string* error) {
+FramePacer ApplyScreen(window::GameScreen& screen, const ScreenPlan& plan, std::string* error) {
   screen.SetShape(plan.shape, error);
   const bool vsync = plan.vsync == screen.VsyncOn() ? plan.vsync : screen.SetVsync(plan.vsync);
   // Vsync refused (or off screen): the loop keeps the pace itself.
@@ -43,4 +43,4 @@ std::string FrameRateText(double framesPerSecond, double busyMs) {
   return text;
 }
 
-}  // namespace app
+}  // namespace window

@@ -8,10 +8,10 @@
 #include "window/frame_pacer.h"
 #include "window/render_window.h"
 
-namespace app {
+namespace window {
 
 struct ScreenPlan {
-  platform::WindowShape shape;
+  window::WindowShape shape;
   bool vsync = true;
   double rate = 60;        // frames a second the pacer keeps to
   bool unlimited = false;  // no cap and no vsync: drawn frames follow each other at once
@@ -26,9 +26,9 @@ ScreenPlan PlanScreen(const game::DisplaySettings& saved, int refresh, int fixed
 
 // Shapes the screen and sets its vsync; the pacer the loop uses from now on. A shape SDL
 // refuses leaves the window as it was and says why in *error.
-FramePacer ApplyScreen(platform::GameScreen& screen, const ScreenPlan& plan, std::string* error);
+FramePacer ApplyScreen(window::GameScreen& screen, const ScreenPlan& plan, std::string* error);
 
 // "60 FPS  4.2 MS": frames a second, and the milliseconds the game's own work took a frame.
 std::string FrameRateText(double framesPerSecond, double busyMs);
 
-}  // namespace app
+}  // namespace window

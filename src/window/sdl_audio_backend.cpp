@@ -9,7 +9,7 @@
 #include <system_error>
 #include <utility>
 
-namespace platform {
+namespace window {
 
 namespace {
 
@@ -238,4 +238,4 @@ void SdlAudioBackend::ApplyVolume(int source, const SourceState& s) {
   }
 }
 
-}  // namespace platform
+}  // namespace window

@@ -14,7 +14,7 @@
 
 struct Mix_Chunk;
 
-namespace platform {
+namespace window {
 
 class SdlAudioBackend : public engine::AudioBackend {
  public:
@@ -85,4 +85,4 @@ class SdlAudioBackend : public engine::AudioBackend {
   uint64_t starts_ = 0;
 };
 
-}  // namespace platform
+}  // namespace window

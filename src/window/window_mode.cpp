@@ -6,7 +6,7 @@
 // HUD is up, the pointer is taken for mouse look and the buttons fire (left) and zoom (right);
 // Escape pauses the level (the pause screen has the pointer) and resumes it, a pause or result
 // screen hands the pointer back by itself, and after the window lost focus a click on the view
-// takes it again without firing (see platform::WindowInput). A shown ad covers the screen with
+// takes it again without firing (see window::WindowInput). A shown ad covers the screen with
 // its countdown and a SKIP button, and Space saves a capture where the scene has a capture tool.
 // Fingers and game controllers work too (see WindowInput and PadInput). The window takes the
 // stored screen settings (shape, vsync, frame cap, the frame rate in the corner) when it opens
@@ -47,7 +47,8 @@
 #include "window/render_window.h"
 #include "window/sdl_audio_backend.h"
 
-namespace app {
+namespace window {
+using namespace app;
 namespace {
 
 constexpr float kMaxFrameSeconds = 0.1f;  // a stall must not throw the game a huge step
@@ -60,7 +61,7 @@ double Millis(Clock::duration d) { return std::chrono::duration<double, std::mil
 
 class WindowLoop {
  public:
-  WindowLoop(platform::GameScreen& screen, Runtime& rt, platform::AdOverlay& ad, bool verbose,
+  WindowLoop(window::GameScreen& screen, Runtime& rt, window::AdOverlay& ad, bool verbose,
              Clock::time_point started, int fixedFps)
       : screen_(screen), rt_(rt), e_(rt.Engine()), verbose_(verbose), started_(started), fixedFps_(fixedFps) {
     input_.SetAdOverlay(&ad);
@@ -205,14 +206,14 @@ class WindowLoop {
     }
   }
 
-  platform::GameScreen& screen_;
+  window::GameScreen& screen_;
   Runtime& rt_;
   engine::Engine& e_;
   SessionRecorder* recorder_ = nullptr;
   SessionReplay* replay_ = nullptr;
   bool verbose_;
   Clock::time_point started_;
-  platform::WindowInput input_{kLevelScene};
+  window::WindowInput input_{kLevelScene};
   int fixedFps_;
   FramePacer pacer_{60, false};
   std::optional<game::DisplaySettings> applied_;
@@ -228,8 +229,8 @@ class WindowLoop {
 
 // Opens the screen, or says in one line why not. A fixed frame rate turns vsync off. A window
 // opens at the stored size and with the stored vsync; its loop gives it the rest.
-bool OpenScreen(platform::GameScreen& screen, bool offscreen, int fps = 0) {
-  platform::ScreenOptions o = GameScreenOptions(offscreen);
+bool OpenScreen(window::GameScreen& screen, bool offscreen, int fps = 0) {
+  window::ScreenOptions o = GameScreenOptions(offscreen);
   o.vsync = fps <= 0;
   if (!offscreen) {
     const game::DisplaySettings saved = game::SavedDisplay();
@@ -249,7 +250,7 @@ bool OpenScreen(platform::GameScreen& screen, bool offscreen, int fps = 0) {
 }
 
 // What every drawn run lays over the game: the simulated ad and the unsaved-progress notice.
-void ShowOverTheGame(platform::GameScreen& screen, Runtime& rt, platform::AdOverlay& ad) {
+void ShowOverTheGame(window::GameScreen& screen, Runtime& rt, window::AdOverlay& ad) {
   screen.SetAdOverlay(&ad);
   screen.SetNoticeSource([&rt] { return rt.StorageNotice(); });
 }
@@ -278,8 +279,8 @@ std::unique_ptr<Runtime> MakeRuntime(const RuntimeOptions& opts, bool tellInABox
 
 }  // namespace
 
-platform::ScreenOptions GameScreenOptions(bool offscreen) {
-  platform::ScreenOptions o;
+window::ScreenOptions GameScreenOptions(bool offscreen) {
+  window::ScreenOptions o;
   o.offscreen = offscreen;
   std::string why;
   const std::filesystem::path assets = platform::FindAssetFolder(platform::ExecutableFolder(), &why);
@@ -320,13 +321,13 @@ int RunWindow(RuntimeOptions opts) {
     opts.utcOffsetTicks = platform::LocalUtcOffsetTicks();
     opts.watchStore = !opts.noRecord;
   }
-  platform::GameScreen screen;
-  platform::ScreenCapture capture(screen);
+  window::GameScreen screen;
+  window::ScreenCapture capture(screen);
   opts.makeAudio = [](std::function<void(const std::string&)> logError, std::string* why)
       -> std::unique_ptr<engine::AudioBackend> {
     const std::filesystem::path assets = platform::FindAssetFolder(platform::ExecutableFolder(), why);
     if (assets.empty()) return nullptr;
-    auto audio = std::make_unique<platform::SdlAudioBackend>((assets / "audio").string(), std::move(logError));
+    auto audio = std::make_unique<window::SdlAudioBackend>((assets / "audio").string(), std::move(logError));
     if (!audio->Open(why)) return nullptr;
     return audio;
   };
@@ -345,7 +346,7 @@ int RunWindow(RuntimeOptions opts) {
   ScreenViews views;
   views.Connect(screen);
   if (!HasFirstScene(*rt)) return 2;
-  platform::AdOverlay ad(rt->Ads());
+  window::AdOverlay ad(rt->Ads());
   ShowOverTheGame(screen, *rt, ad);
   WindowLoop loop(screen, *rt, ad, opts.echoLog, started, opts.fps);
   if (!opts.replayFile.empty()) {
@@ -384,8 +385,8 @@ int RunWindow(RuntimeOptions opts) {
 int RunScriptRendered(RuntimeOptions opts, std::istream& script, std::ostream& out) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   RegisterRenderCommands();
-  platform::GameScreen screen;
-  platform::ScreenCapture capture(screen);
+  window::GameScreen screen;
+  window::ScreenCapture capture(screen);
   opts.capture = &capture;
   std::unique_ptr<Runtime> rt = MakeRuntime(opts, false);
   if (!rt) return kDataFolderInUse;
@@ -393,14 +394,14 @@ int RunScriptRendered(RuntimeOptions opts, std::istream& script, std::ostream& o
   ScreenViews views;
   views.Connect(screen);
   if (!HasFirstScene(*rt)) return 2;
-  platform::AdOverlay ad(rt->Ads());
+  window::AdOverlay ad(rt->Ads());
   ShowOverTheGame(screen, *rt, ad);
   rt->Start();
-  platform::GameScreen::SetForShots(&screen);
+  window::GameScreen::SetForShots(&screen);
   Driver driver(*rt, out);
   const int status = driver.Run(script);
-  platform::GameScreen::SetForShots(nullptr);
+  window::GameScreen::SetForShots(nullptr);
   return status;
 }
 
-}  // namespace app
+}  // namespace window

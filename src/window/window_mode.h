@@ -6,14 +6,14 @@
 #include "app/runtime.h"
 #include "window/render_window.h"
 
-namespace app {
+namespace window {
 
 // How the game opens its screen: with its models and the pictures drawn from them.
-platform::ScreenOptions GameScreenOptions(bool offscreen);
+window::ScreenOptions GameScreenOptions(bool offscreen);
 
 // Plays the game in a window; returns the exit status.
-int RunWindow(RuntimeOptions opts);
+int RunWindow(app::RuntimeOptions opts);
 // Runs a driver script with the real renderer drawing off screen.
-int RunScriptRendered(RuntimeOptions opts, std::istream& script, std::ostream& out);
+int RunScriptRendered(app::RuntimeOptions opts, std::istream& script, std::ostream& out);
 
-}  // namespace app
+}  // namespace window

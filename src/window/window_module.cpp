@@ -7,9 +7,9 @@ namespace {
 
 const window::Entry kEntry{
     window::kEntryVersion,
-    [](const app::RuntimeOptions& opts) { return app::RunWindow(opts); },
+    [](const app::RuntimeOptions& opts) { return window::RunWindow(opts); },
     [](const app::RuntimeOptions& opts, std::istream& script, std::ostream& out) {
-      return app::RunScriptRendered(opts, script, out);
+      return window::RunScriptRendered(opts, script, out);
     },
 };
 

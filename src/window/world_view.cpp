@@ -23,13 +23,13 @@
 #include "window/render_models.h"
 #include "window/render_window.h"
 
-namespace app {
+namespace window {
 namespace {
 
-using platform::ModelKey;
-using platform::Surface;
-using platform::WorldBox;
-using platform::WorldSpot;
+using window::ModelKey;
+using window::Surface;
+using window::WorldBox;
+using window::WorldSpot;
 
 constexpr float kPi = 3.14159265f;
 constexpr float kDropTurn = 0.6f;  // radians a second: a drop turns slowly
@@ -119,7 +119,7 @@ WorldBox Ramp(const kit::ArenaBox& b, glm::vec3 colour, Surface surface) {
 }
 
 // Lit and dark windows over a house's faces that look into the arena.
-void AddWindows(const kit::ArenaBox& b, const glm::vec4& inside, platform::WorldFrame& f) {
+void AddWindows(const kit::ArenaBox& b, const glm::vec4& inside, window::WorldFrame& f) {
   const glm::vec3 size = b.max - b.min;
   for (int face = 0; face < 4; ++face) {
     const bool alongX = face < 2;  // a face whose plane is z = const
@@ -148,7 +148,7 @@ void AddWindows(const kit::ArenaBox& b, const glm::vec4& inside, platform::World
 // Big surfaces go last: what stands in front of them is drawn first, so the renderer skips
 // shading the ground and walls it already covers. A box is drawn after its name: crates,
 // containers, sandbags, shelving, houses, the ground in the arena's own look.
-void AddArena(const kit::Arena& arena, const scenes::ArenaLook* look, platform::WorldFrame& f) {
+void AddArena(const kit::Arena& arena, const scenes::ArenaLook* look, window::WorldFrame& f) {
   std::vector<WorldBox> large;
   glm::vec4 ground{1e9f, 1e9f, -1e9f, -1e9f};
   for (const kit::ArenaBox& b : arena.Boxes())
@@ -270,11 +270,11 @@ constexpr float kHandScale = 0.8f;
 
 }  // namespace
 
-std::vector<platform::ScenePicture> ArenaPictures() {
-  std::vector<platform::ScenePicture> pictures;
+std::vector<window::ScenePicture> ArenaPictures() {
+  std::vector<window::ScenePicture> pictures;
   for (const game::ArenaData& a : game::Catalogue::Current().arenas) {
     const scenes::ArenaLayout& layout = scenes::ArenaLayoutNamed(a.layout);
-    platform::ScenePicture p{a.picture, {}};
+    window::ScenePicture p{a.picture, {}};
     p.frame.fovDegrees = 48.f;
     p.frame.nearPlane = 0.1f;
     p.frame.camera = LookingAt(layout.look.pictureFrom, layout.look.pictureAt);
@@ -295,10 +295,10 @@ struct WorldView::GunShape {
 WorldView::GunShape WorldView::ShapeOf(std::string_view picture) const {
   GunShape g{picture, -0.2f, 0.4f, 0.03f};
   if (const game::WeaponData* w = game::Catalogue::Current().FindWeaponByModel(picture)) g.inHand = w->heldScale;
-  const platform::ModelMesh* mesh = models_ ? models_->Find(ModelKey(picture)) : nullptr;
+  const window::ModelMesh* mesh = models_ ? models_->Find(ModelKey(picture)) : nullptr;
   if (!mesh) return g;
-  if (const platform::ModelMark* rear = platform::FindMark(mesh->marks, "rear")) g.rear = rear->at.z;
-  if (const platform::ModelMark* muzzle = platform::FindMark(mesh->marks, "muzzle")) {
+  if (const window::ModelMark* rear = window::FindMark(mesh->marks, "rear")) g.rear = rear->at.z;
+  if (const window::ModelMark* muzzle = window::FindMark(mesh->marks, "muzzle")) {
     g.muzzle = muzzle->at.z;
     g.muzzleHeight = muzzle->at.y;
   }
@@ -307,7 +307,7 @@ WorldView::GunShape WorldView::ShapeOf(std::string_view picture) const {
 
 // The armoury's turning model ("WeaponModel"), drawn as the selected weapon side on, in front
 // of the camera, turned as the armoury turns it. False where the scene has none.
-bool WorldView::AddWeaponOnShow(engine::Engine& e, const engine::SceneObject& cam, platform::WorldFrame& f) const {
+bool WorldView::AddWeaponOnShow(engine::Engine& e, const engine::SceneObject& cam, window::WorldFrame& f) const {
   engine::SceneObject* model = nullptr;
   game::WeaponPanel* armoury = nullptr;
   e.WalkAll([&](engine::SceneObject& o) {
@@ -329,14 +329,14 @@ bool WorldView::AddWeaponOnShow(engine::Engine& e, const engine::SceneObject& ca
   return true;
 }
 
-bool WorldView::Describe(engine::Engine& e, platform::WorldFrame& f) {
+bool WorldView::Describe(engine::Engine& e, window::WorldFrame& f) {
   engine::SceneObject* cam = e.FindWithTag("MainCamera");
   if (!cam || cam->IsDestroyed() || !cam->ActiveInHierarchy()) return false;
   DescribeFrom(e, *cam, f);
   return true;
 }
 
-bool WorldView::DescribeFrom(engine::Engine& e, const engine::SceneObject& cam, platform::WorldFrame& f) {
+bool WorldView::DescribeFrom(engine::Engine& e, const engine::SceneObject& cam, window::WorldFrame& f) {
   // Hits, swings, shots and blasts are only animated when every frame is drawn (the window);
   // shots taken now and then show the state as it is.
   const long long frame = e.Time().frame;
@@ -524,7 +524,7 @@ void WorldView::FollowWeapons(const kit::WeaponSet& set, const engine::SceneObje
   std::erase_if(blasts_, [this](const Blast& b) { return now_ > b.since + kBlastSeconds * 3; });
 }
 
-void WorldView::AddWeaponInHand(const kit::WeaponSet& set, const engine::SceneObject& cam, platform::WorldFrame& f) const {
+void WorldView::AddWeaponInHand(const kit::WeaponSet& set, const engine::SceneObject& cam, window::WorldFrame& f) const {
   const kit::Weapon* w = set.Current();
   if (!w || !w->Object().ActiveInHierarchy()) return;
   const std::string_view picture = PictureOf(w->Object().name);
@@ -557,7 +557,7 @@ void WorldView::AddWeaponInHand(const kit::WeaponSet& set, const engine::SceneOb
   }
 }
 
-void WorldView::AddEffects(const engine::SceneObject& cam, platform::WorldFrame& f) const {
+void WorldView::AddEffects(const engine::SceneObject& cam, window::WorldFrame& f) const {
   const glm::mat4 eye = cam.WorldMatrix();
   const glm::vec3 eyeAt{eye[3]};
   const double sinceShot = now_ - shotSince_;
@@ -606,7 +606,7 @@ void WorldView::AddEffects(const engine::SceneObject& cam, platform::WorldFrame&
   }
 }
 
-void WorldView::AddMonster(const kit::EnemyHealth& h, const Seen& s, bool far, platform::WorldFrame& f) const {
+void WorldView::AddMonster(const kit::EnemyHealth& h, const Seen& s, bool far, window::WorldFrame& f) const {
   const engine::SceneObject& o = h.Object();
   const engine::SceneObject* model = o.Child("Model");
   if (!model || !model->ActiveSelf()) return;
@@ -667,13 +667,13 @@ void WorldView::AddMonster(const kit::EnemyHealth& h, const Seen& s, bool far, p
   }
 }
 
-void ScreenViews::Connect(platform::GameScreen& s) {
+void ScreenViews::Connect(window::GameScreen& s) {
   screen.SetModels(s.Models());
   captures.SetModels(s.Models());
-  s.SetWorldSource([this](engine::Engine& e, platform::WorldFrame& f) { return screen.Describe(e, f); });
-  s.SetCameraSource([this](engine::Engine& e, const engine::SceneObject& cam, platform::WorldFrame& f) {
+  s.SetWorldSource([this](engine::Engine& e, window::WorldFrame& f) { return screen.Describe(e, f); });
+  s.SetCameraSource([this](engine::Engine& e, const engine::SceneObject& cam, window::WorldFrame& f) {
     return captures.DescribeFrom(e, cam, f);
   });
 }
 
-}  // namespace app
+}  // namespace window

@@ -16,7 +16,7 @@
 #include "window/render_pictures.h"
 #include "window/render_world.h"
 
-namespace platform {
+namespace window {
 class GameScreen;
 class ModelShelf;
 }
@@ -28,10 +28,10 @@ class PlayerController;
 class WeaponSet;
 }
 
-namespace app {
+namespace window {
 
 // The scene chooser's pictures: each arena of the catalogue seen from its picture's corner.
-std::vector<platform::ScenePicture> ArenaPictures();
+std::vector<window::ScenePicture> ArenaPictures();
 
 class WorldView {
  public:
@@ -41,11 +41,11 @@ class WorldView {
   WorldView& operator=(const WorldView&) = delete;
 
   // From the scene's main camera (the screen); false without one: nothing 3D to show.
-  bool Describe(engine::Engine& e, platform::WorldFrame& f);
+  bool Describe(engine::Engine& e, window::WorldFrame& f);
   // From any camera object (captures); false when it would see nothing but sky.
-  bool DescribeFrom(engine::Engine& e, const engine::SceneObject& camera, platform::WorldFrame& f);
+  bool DescribeFrom(engine::Engine& e, const engine::SceneObject& camera, window::WorldFrame& f);
   // The models the guns' marks (where the muzzle is) are read from; none: a gun of middling size.
-  void SetModels(const platform::ModelShelf* models) { models_ = models; }
+  void SetModels(const window::ModelShelf* models) { models_ = models; }
 
  private:
   static constexpr double kFlashSeconds = 0.12;
@@ -81,17 +81,17 @@ class WorldView {
 
   struct GunShape;
   GunShape ShapeOf(std::string_view picture) const;
-  bool AddWeaponOnShow(engine::Engine& e, const engine::SceneObject& cam, platform::WorldFrame& f) const;
-  void AddMonster(const kit::EnemyHealth& h, const Seen& s, bool far, platform::WorldFrame& f) const;
+  bool AddWeaponOnShow(engine::Engine& e, const engine::SceneObject& cam, window::WorldFrame& f) const;
+  void AddMonster(const kit::EnemyHealth& h, const Seen& s, bool far, window::WorldFrame& f) const;
   // Listens to the scene's player, weapon set and spawners; again when they are others.
   void Listen(engine::Engine& e, kit::PlayerController* player, kit::WeaponSet* weapons);
   // Whether an event sent now would be animated: the view drew the last frame or this one.
   bool Watching(engine::Engine& e) const;
   void FollowWeapons(const kit::WeaponSet& set, const engine::SceneObject& cam);
-  void AddWeaponInHand(const kit::WeaponSet& set, const engine::SceneObject& cam, platform::WorldFrame& f) const;
-  void AddEffects(const engine::SceneObject& cam, platform::WorldFrame& f) const;
+  void AddWeaponInHand(const kit::WeaponSet& set, const engine::SceneObject& cam, window::WorldFrame& f) const;
+  void AddEffects(const engine::SceneObject& cam, window::WorldFrame& f) const;
 
-  const platform::ModelShelf* models_ = nullptr;
+  const window::ModelShelf* models_ = nullptr;
   std::map<uint64_t, Seen> seen_;
   long long lastFrame_ = -2;
   double now_ = 0, dt_ = 0;
@@ -116,7 +116,7 @@ class WorldView {
 struct ScreenViews {
   WorldView screen;
   WorldView captures;
-  void Connect(platform::GameScreen& s);
+  void Connect(window::GameScreen& s);
 };
 
-}  // namespace app
+}  // namespace window

@@ -19,7 +19,7 @@
 
 namespace {
 
-using platform::SdlAudioBackend;
+using window::SdlAudioBackend;
 
 void UseDummyDriver() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
 

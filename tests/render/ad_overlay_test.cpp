@@ -15,8 +15,8 @@
 
 namespace {
 
-using platform::AdOverlay;
-using platform::UiView;
+using window::AdOverlay;
+using window::UiView;
 using rendertest::Bytes;
 using rendertest::Near;
 using rendertest::ReadPicture;
@@ -96,7 +96,7 @@ class AdOverlayInput : public ::testing::Test {
   engine::Engine e{engine::Platform{}};
   platform::AdSimulator ads;
   AdOverlay overlay{ads};
-  platform::WindowInput input{"Map"};
+  window::WindowInput input{"Map"};
   const UiView view = UiView::Fit(1280, 720);
   const glm::vec2 skip = view.ToPixels(AdOverlay::SkipBox().center);
   const glm::vec2 fire = view.ToPixels({100, 50});

@@ -25,10 +25,10 @@ TEST(Bars, ABarTakesNoPointerAndKeepsItsValue) {
   });
   e.StartScene("S");
   engine::SceneObject& barObj = bar->Object();
-  ASSERT_EQ(platform::PointerOwner(platform::HitTest(e, {100, 0})), &barObj);  // a slider takes it
+  ASSERT_EQ(window::PointerOwner(window::HitTest(e, {100, 0})), &barObj);  // a slider takes it
 
   bar->interactable = false;
-  EXPECT_EQ(platform::PointerOwner(platform::HitTest(e, {100, 0}))->name, "Under");
+  EXPECT_EQ(window::PointerOwner(window::HitTest(e, {100, 0}))->name, "Under");
   auto& in = e.GetInput();
   for (auto t : {engine::PointerEventType::Down, engine::PointerEventType::BeginDrag, engine::PointerEventType::Drag})
     in.QueuePointer(barObj, {t, {140, 0}, {40, 0}});

@@ -112,14 +112,14 @@ TEST(CaptureRender, HeadlessPressesLogThatACaptureNeedsARenderer) {
 TEST(CaptureRender, APressAfterTheWayIsClearedSaves) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   Folders f;
-  platform::GameScreen screen;
-  platform::ScreenOptions o;
+  window::GameScreen screen;
+  window::ScreenOptions o;
   o.offscreen = true;
   std::string err;
   ASSERT_TRUE(screen.Open(o, &err)) << err;
-  app::ScreenViews views;
+  window::ScreenViews views;
   views.Connect(screen);
-  platform::ScreenCapture capture(screen);
+  window::ScreenCapture capture(screen);
   app::RuntimeOptions ro;
   ro.dataDir = f.data;
   ro.seed = 2;

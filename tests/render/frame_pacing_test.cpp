@@ -14,7 +14,7 @@
 
 namespace {
 
-using app::FramePacer;
+using window::FramePacer;
 using Clock = FramePacer::Clock;
 using std::chrono::microseconds;
 using std::chrono::milliseconds;
@@ -93,8 +93,8 @@ TEST(ScreenDrawIfChanged, DrawsOnlyWhatChanged) {
     label->text = "one";
   });
   e.StartScene("menu");
-  platform::GameScreen screen;
-  platform::ScreenOptions o;
+  window::GameScreen screen;
+  window::ScreenOptions o;
   o.offscreen = true;
   std::string err;
   ASSERT_TRUE(screen.Open(o, &err)) << err;
@@ -114,10 +114,10 @@ TEST(ScreenDrawIfChanged, DrawsOnlyWhatChanged) {
   screen.Draw(e);
   EXPECT_FALSE(screen.DrawIfChanged(e));
 
-  screen.SetWorldSource([](engine::Engine&, platform::WorldFrame&) { return true; });
+  screen.SetWorldSource([](engine::Engine&, window::WorldFrame&) { return true; });
   EXPECT_TRUE(screen.DrawIfChanged(e));
   EXPECT_TRUE(screen.DrawIfChanged(e));
-  screen.SetWorldSource([](engine::Engine&, platform::WorldFrame&) { return false; });
+  screen.SetWorldSource([](engine::Engine&, window::WorldFrame&) { return false; });
   EXPECT_TRUE(screen.DrawIfChanged(e));
   EXPECT_FALSE(screen.DrawIfChanged(e));
 }

@@ -17,16 +17,16 @@ namespace {
 
 const std::string kModels = std::string(RM_ASSET_DIR) + "/models/";
 
-platform::ModelData Read(const std::string& name) {
-  platform::ModelData m;
+window::ModelData Read(const std::string& name) {
+  window::ModelData m;
   std::string error;
-  EXPECT_TRUE(platform::ReadModel(kModels + name + ".glb", m, &error)) << error;
+  EXPECT_TRUE(window::ReadModel(kModels + name + ".glb", m, &error)) << error;
   return m;
 }
 
-int Colours(const platform::ModelData& m) {
+int Colours(const window::ModelData& m) {
   std::set<std::vector<float>> seen;
-  for (size_t i = 0; i + platform::kModelFloatsPerVertex <= m.vertices.size(); i += platform::kModelFloatsPerVertex)
+  for (size_t i = 0; i + window::kModelFloatsPerVertex <= m.vertices.size(); i += window::kModelFloatsPerVertex)
     seen.insert({m.vertices[i + 6], m.vertices[i + 7], m.vertices[i + 8]});
   return static_cast<int>(seen.size());
 }
@@ -34,7 +34,7 @@ int Colours(const platform::ModelData& m) {
 TEST(Models, EveryWeaponOfTheArmouryIsAGunAlongPlusZ) {
   for (const auto& w : game::Catalogue::Game().weapons) {
     SCOPED_TRACE(std::string(w.model));
-    const platform::ModelData m = Read(std::string(w.model));
+    const window::ModelData m = Read(std::string(w.model));
     ASSERT_GT(m.VertexCount(), 0);
     EXPECT_EQ(m.VertexCount() % 3, 0);
     const glm::vec3 size = m.max - m.min;
@@ -44,8 +44,8 @@ TEST(Models, EveryWeaponOfTheArmouryIsAGunAlongPlusZ) {
     EXPECT_GE(Colours(m), 3);
     // Its marks: the muzzle at the end of the barrel, the rear at the back of the gun or a
     // little behind it (a gun on show is framed between the two).
-    const platform::ModelMark* muzzle = platform::FindMark(m.marks, "muzzle");
-    const platform::ModelMark* rear = platform::FindMark(m.marks, "rear");
+    const window::ModelMark* muzzle = window::FindMark(m.marks, "muzzle");
+    const window::ModelMark* rear = window::FindMark(m.marks, "rear");
     ASSERT_NE(muzzle, nullptr);
     ASSERT_NE(rear, nullptr);
     EXPECT_NEAR(muzzle->at.z, m.max.z, 0.03f);
@@ -88,7 +88,7 @@ TEST(Models, MonsterPartsHangFromTheirJointsAndItemsAndPropsSitInTheirBoxes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const platform::ModelData m = Read(c.name);
+    const window::ModelData m = Read(c.name);
     ASSERT_GT(m.VertexCount(), 0);
     for (int a = 0; a < 3; ++a) {
       EXPECT_GE(m.min[a], c.min[a]) << "axis " << a;
@@ -103,7 +103,7 @@ TEST(Models, MonsterPartsHangFromTheirJointsAndItemsAndPropsSitInTheirBoxes) {
 TEST(Models, EveryMonsterPartHasAPlainerFarModelOfTheSameShape) {
   for (const std::string part : {"head0", "head1", "head2", "body0", "body1", "body2", "arm0", "arm1", "arm2", "leg0", "leg1"}) {
     SCOPED_TRACE(part);
-    const platform::ModelData near = Read("monster_" + part), far = Read("monster_" + part + "_far");
+    const window::ModelData near = Read("monster_" + part), far = Read("monster_" + part + "_far");
     EXPECT_LT(far.VertexCount() * 2, near.VertexCount());
     for (int a = 0; a < 3; ++a) {
       EXPECT_NEAR(far.min[a], near.min[a], 0.05f) << "axis " << a;
@@ -123,9 +123,9 @@ TEST(Models, BadFilesAreRefusedWithTheirName) {
     std::ofstream(truncated, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
   }
   for (const std::string& path : {junk, truncated, dir.Path() + "/missing.glb"}) {
-    platform::ModelData m;
+    window::ModelData m;
     std::string error;
-    EXPECT_FALSE(platform::ReadModel(path, m, &error)) << path;
+    EXPECT_FALSE(window::ReadModel(path, m, &error)) << path;
     EXPECT_NE(error.find(path), std::string::npos) << error;
   }
 }

@@ -19,8 +19,8 @@ namespace {
 
 TEST(MuzzleMark, AShotsFlashSitsOnTheMuzzleMarkOfTheGunInHand) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  platform::GameScreen screen;
-  platform::ScreenOptions o;
+  window::GameScreen screen;
+  window::ScreenOptions o;
   o.offscreen = true;
   o.modelFolder = std::string(RM_ASSET_DIR) + "/models";
   std::string err;
@@ -31,12 +31,12 @@ TEST(MuzzleMark, AShotsFlashSitsOnTheMuzzleMarkOfTheGunInHand) {
   testsupport::TestPlatform p;
   scenes::RegisterScenes(p.Engine());
   p.Engine().StartScene("Map");
-  app::WorldView view;
+  window::WorldView view;
   view.SetModels(screen.Models());
-  platform::WorldFrame frame;
+  window::WorldFrame frame;
   auto step = [&] {
     p.Frames(1);
-    frame = platform::WorldFrame{};
+    frame = window::WorldFrame{};
     view.Describe(p.Engine(), frame);
   };
   for (int i = 0; i < 30; ++i) step();  // the first weapon is up
@@ -46,12 +46,12 @@ TEST(MuzzleMark, AShotsFlashSitsOnTheMuzzleMarkOfTheGunInHand) {
   step();
 
   const std::string& model = game::Catalogue::Game().weapons[0].model;
-  const platform::ModelMesh* mesh = screen.Models()->Find(platform::ModelKey(model));
+  const window::ModelMesh* mesh = screen.Models()->Find(window::ModelKey(model));
   ASSERT_NE(mesh, nullptr);
-  const platform::ModelMark* muzzle = platform::FindMark(mesh->marks, "muzzle");
+  const window::ModelMark* muzzle = window::FindMark(mesh->marks, "muzzle");
   ASSERT_NE(muzzle, nullptr);
   ASSERT_EQ(frame.held.size(), 1u);
-  EXPECT_EQ(frame.held[0].model, platform::ModelKey(model));
+  EXPECT_EQ(frame.held[0].model, window::ModelKey(model));
   ASSERT_FALSE(frame.heldSpots.empty());
   const glm::vec3 expected = glm::vec3(frame.held[0].transform * glm::vec4(muzzle->at + glm::vec3(0, 0, 0.03f), 1.f));
   const glm::vec3 flash = glm::vec3(frame.heldSpots[0].transform[3]);

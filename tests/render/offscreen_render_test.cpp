@@ -181,13 +181,13 @@ TEST(OffscreenRender, ShotFailuresAreDriverErrors) {
 class ScreenDraw : public ::testing::Test {
  protected:
   // focus: the name of an object to draw with a pad's focus.
-  Picture Draw(const engine::SceneBuilder& build, int w, int h, platform::GameScreen::WorldSource world = {},
+  Picture Draw(const engine::SceneBuilder& build, int w, int h, window::GameScreen::WorldSource world = {},
                const std::string& focus = "") {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     e.RegisterScene("shot", build);
     e.StartScene("shot");
-    platform::GameScreen screen;
-    platform::ScreenOptions o;
+    window::GameScreen screen;
+    window::ScreenOptions o;
     o.offscreen = true;
     o.width = w;
     o.height = h;
@@ -197,10 +197,10 @@ class ScreenDraw : public ::testing::Test {
       return {};
     }
     screen.SetWorldSource(std::move(world));
-    platform::PointerLook look;
+    window::PointerLook look;
     if (!focus.empty()) look.focused = e.ActiveScene()->Find(focus);
     screen.Draw(e, look);
-    platform::Frame f;
+    window::Frame f;
     if (!screen.ReadFrame(f, &err)) ADD_FAILURE() << err;
     return {f.width, f.height, f.rgba};
   }
@@ -220,8 +220,8 @@ const glm::vec4 kRed(1, 0, 0, 1), kBlue(0, 0, 1, 1), kGrey(0.2f, 0.2f, 0.2f, 1);
 bool Reddish(glm::ivec3 c) { return c.r > 100 && c.r > 2 * c.g && c.r > 2 * c.b; }
 bool Greenish(glm::ivec3 c) { return c.g > 100 && c.g > 2 * c.r && c.g > 2 * c.b; }
 
-platform::WorldBox Cube(glm::vec3 at, float size, glm::vec4 colour) {
-  platform::WorldBox b;
+window::WorldBox Cube(glm::vec3 at, float size, glm::vec4 colour) {
+  window::WorldBox b;
   b.transform = glm::scale(glm::translate(glm::mat4(1.f), at), glm::vec3(size));
   b.colour = colour;
   return b;
@@ -234,7 +234,7 @@ TEST_F(ScreenDraw, TheWorldIsSeenFromTheCameraUnderTheWidgets) {
   const glm::vec4 green(0, 1, 0, 1);
   const Picture p = Draw(
       [](engine::Scene& s) { scenes::Rect(Canvas(s), "Label", {-560, 300}, {100, 60}, kBlue); },
-      1280, 720, [&](engine::Engine&, platform::WorldFrame& f) {
+      1280, 720, [&](engine::Engine&, window::WorldFrame& f) {
         f.fogDensity = 0;
         f.boxes.push_back(Cube({0, 0, 5}, 1, kRed));        // straight ahead
         f.boxes.push_back(Cube({2, 0, 5}, 1, kRed));        // ahead and to the right

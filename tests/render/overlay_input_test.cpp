@@ -16,8 +16,8 @@
 
 namespace {
 
-using platform::AdOverlay;
-using platform::UiView;
+using window::AdOverlay;
+using window::UiView;
 using testsupport::TempDir;
 using testsupport::WindowSession;
 
@@ -185,7 +185,7 @@ class PanelOverPlay : public ::testing::Test {
   }
 
   engine::Engine e{engine::Platform{}};
-  platform::WindowInput input{"Map"};
+  window::WindowInput input{"Map"};
   const UiView view = UiView::Fit(1280, 720);
   engine::SceneObject* pause = nullptr;
   Counter* area = nullptr;
@@ -210,7 +210,7 @@ TEST_F(PanelOverPlay, APressBesideAPauseScreenReachesNoPartOfTheLevel) {
   EXPECT_EQ(fires, 1);
   EXPECT_EQ(pauses, 1);
   EXPECT_EQ(area->downs, 1);
-  EXPECT_EQ(platform::HitTest(e, {-400, 0}), nullptr);
+  EXPECT_EQ(window::HitTest(e, {-400, 0}), nullptr);
   ClickAt({0, 0});
   EXPECT_EQ(resumes, 1);
 }

@@ -26,8 +26,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using platform::PadMappings;
-using platform::ReadPadMappings;
+using window::PadMappings;
+using window::ReadPadMappings;
 using testsupport::TempDir;
 
 // A line for controller i (a GUID SDL does not know), named `name`.
@@ -89,7 +89,7 @@ TEST(PadMappingsOpen, AQuitDuringTheReadStopsIt) {
   ASSERT_EQ(SDL_PushEvent(&quit), 1);
   std::string why;
   {
-    platform::PadInput pads;
+    window::PadInput pads;
     EXPECT_TRUE(pads.Open(dir.Path(), &why));
   }
   SDL_FlushEvent(SDL_QUIT);

@@ -419,11 +419,11 @@ TEST(PadFocus, TheNearestButtonInTheDirectionWins) {
       {{0, -1}, 3},
       {{-1, 0}, 4},
   };
-  for (const Case& c : cases) EXPECT_EQ(platform::NearestInDirection({0, 0}, c.dir, centres), c.expected);
+  for (const Case& c : cases) EXPECT_EQ(window::NearestInDirection({0, 0}, c.dir, centres), c.expected);
   // Far off the direction counts only when nothing is nearer to it; behind never.
-  EXPECT_EQ(platform::NearestInDirection({0, 0}, {1, 0}, {{10, 50}, {200, 100}}), 1);
-  EXPECT_EQ(platform::NearestInDirection({0, 0}, {1, 0}, {{10, 50}}), 0);
-  EXPECT_EQ(platform::NearestInDirection({0, 0}, {1, 0}, {{-10, 0}, {0, 40}}), -1);
+  EXPECT_EQ(window::NearestInDirection({0, 0}, {1, 0}, {{10, 50}, {200, 100}}), 1);
+  EXPECT_EQ(window::NearestInDirection({0, 0}, {1, 0}, {{10, 50}}), 0);
+  EXPECT_EQ(window::NearestInDirection({0, 0}, {1, 0}, {{-10, 0}, {0, 40}}), -1);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ class Pictures : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    platform::ScreenOptions o;
+    window::ScreenOptions o;
     o.offscreen = true;
     o.width = o.height = 64;
     std::string err;
@@ -45,13 +45,13 @@ class Pictures : public ::testing::Test {
     ASSERT_GT(models.LoadFolder(kModels, &note), 0);
     EXPECT_EQ(note, "");
     ASSERT_TRUE(painter.Init(&err)) << err;
-    ASSERT_TRUE(plain.Init(&err, platform::WorldPainter::Shading::Plain)) << err;
+    ASSERT_TRUE(plain.Init(&err, window::WorldPainter::Shading::Plain)) << err;
     painter.SetModels(&models);
     plain.SetModels(&models);
   }
-  platform::GameScreen screen_;
-  platform::ModelShelf models;
-  platform::WorldPainter painter, plain;
+  window::GameScreen screen_;
+  window::ModelShelf models;
+  window::WorldPainter painter, plain;
 };
 
 struct Read {
@@ -59,7 +59,7 @@ struct Read {
   std::vector<uint8_t> rgba;
 };
 
-Read Pixels(const platform::PictureTexture& t) {
+Read Pixels(const window::PictureTexture& t) {
   Read r{t.width, t.height, std::vector<uint8_t>(static_cast<size_t>(t.width) * t.height * 4)};
   glBindTexture(GL_TEXTURE_2D, t.texture);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -72,14 +72,14 @@ TEST_F(Pictures, EveryWeaponItemAndSceneGetsADrawnPicture) {
   ASSERT_NO_FATAL_FAILURE(LoadModels());
   std::vector<std::string> scenes;
   for (const auto& a : game::Catalogue::Game().arenas) scenes.emplace_back(a.picture);
-  platform::PictureShelf pictures;
-  pictures.Prepare(plain, painter, models, app::ArenaPictures());
+  window::PictureShelf pictures;
+  pictures.Prepare(plain, painter, models, window::ArenaPictures());
 
   std::vector<std::string> models_shown = {"item_bomb", "item_medkit", "item_supply_pack"};
   for (const auto& w : game::Catalogue::Game().weapons) models_shown.emplace_back(w.model);
   for (const std::string& name : models_shown) {
     SCOPED_TRACE(name);
-    const platform::PictureTexture* t = pictures.Find(name);
+    const window::PictureTexture* t = pictures.Find(name);
     ASSERT_NE(t, nullptr);
     const Read r = Pixels(*t);
     int opaque = 0;
@@ -97,7 +97,7 @@ TEST_F(Pictures, EveryWeaponItemAndSceneGetsADrawnPicture) {
   }
   for (const std::string& name : scenes) {
     SCOPED_TRACE(name);
-    const platform::PictureTexture* t = pictures.Find(name);
+    const window::PictureTexture* t = pictures.Find(name);
     ASSERT_NE(t, nullptr);
     const Read r = Pixels(*t);
     std::set<int> colours;
@@ -131,9 +131,9 @@ TEST_F(Pictures, ADrawnPictureIsKeptAndReadBackAndADamagedOneIsRedrawn) {
 
   std::vector<uint8_t> drawn;
   {
-    platform::PictureShelf first;
+    window::PictureShelf first;
     first.Prepare(plain, painter, models, {}, cache);
-    const platform::PictureTexture* t = first.Find("item_medkit");
+    const window::PictureTexture* t = first.Find("item_medkit");
     ASSERT_NE(t, nullptr);
     drawn = Pixels(*t).rgba;
   }
@@ -152,18 +152,18 @@ TEST_F(Pictures, ADrawnPictureIsKeptAndReadBackAndADamagedOneIsRedrawn) {
       << err;
   std::ofstream(files[0], std::ios::binary | std::ios::trunc) << png;
   {
-    platform::PictureShelf second;
+    window::PictureShelf second;
     second.Prepare(plain, painter, models, {}, cache);
-    const platform::PictureTexture* t = second.Find("item_medkit");
+    const window::PictureTexture* t = second.Find("item_medkit");
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(Pixels(*t).rgba, magenta);
   }
 
   std::ofstream(files[0], std::ios::trunc) << "damaged";
   {
-    platform::PictureShelf third;
+    window::PictureShelf third;
     third.Prepare(plain, painter, models, {}, cache);
-    const platform::PictureTexture* t = third.Find("item_medkit");
+    const window::PictureTexture* t = third.Find("item_medkit");
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(Pixels(*t).rgba, drawn);
     EXPECT_EQ(third.Notes(), "picture item_medkit: " + files[0] + " is not this picture's file; drawn anew");
@@ -176,14 +176,14 @@ TEST_F(Pictures, AFolderWithABadFileLoadsTheRestAndNamesIt) {
   testsupport::TempDir dir;
   std::filesystem::copy_file(kModels + "/item_bomb.glb", dir.Path() + "/item_bomb.glb");
   std::ofstream(dir.Path() + "/broken.glb") << "not a model";
-  platform::ModelShelf models;
+  window::ModelShelf models;
   std::string note;
   EXPECT_EQ(models.LoadFolder(dir.Path(), &note), 1);
-  EXPECT_NE(models.Find(platform::ModelKey("item_bomb")), nullptr);
-  EXPECT_EQ(models.Find(platform::ModelKey("broken")), nullptr);
+  EXPECT_NE(models.Find(window::ModelKey("item_bomb")), nullptr);
+  EXPECT_EQ(models.Find(window::ModelKey("broken")), nullptr);
   EXPECT_NE(note.find("broken.glb"), std::string::npos) << note;
 
-  platform::ModelShelf none;
+  window::ModelShelf none;
   note.clear();
   EXPECT_EQ(none.LoadFolder(dir.Path() + "/missing", &note), 0);
   EXPECT_NE(note.find("missing"), std::string::npos) << note;

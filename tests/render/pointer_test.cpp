@@ -76,7 +76,7 @@ class ScreenPointer : public ::testing::Test {
   }
 
   std::string Hit(glm::vec2 p) {
-    SceneObject* o = platform::HitTest(e, p);
+    SceneObject* o = window::HitTest(e, p);
     return o ? o->name : "";
   }
 
@@ -143,7 +143,7 @@ TEST_F(ScreenPointer, MouseGesturesMakeTheDriversPointerEvents) {
     SCOPED_TRACE(c.name);
     log.clear();
     clicks = 0;
-    platform::PointerRouter router;
+    window::PointerRouter router;
     for (const Step& s : c.steps) {
       if (s.op == 'p') router.Press(e, s.at);
       if (s.op == 'm') router.Move(e, s.at);
@@ -159,7 +159,7 @@ TEST_F(ScreenPointer, MouseGesturesMakeTheDriversPointerEvents) {
 }
 
 TEST_F(ScreenPointer, HoverAndPressNameTheOwningWidget) {
-  platform::PointerRouter router;
+  window::PointerRouter router;
   router.Move(e, {-150, -20});
   EXPECT_EQ(router.Hovered(), e.ActiveScene()->Find("Ok"));
   router.Press(e, {-150, -20});
@@ -191,7 +191,7 @@ TEST(UiView, FitsTheReferenceLayoutWithBars) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-    const auto v = platform::UiView::Fit(c.w, c.h);
+    const auto v = window::UiView::Fit(c.w, c.h);
     EXPECT_FLOAT_EQ(v.scale, c.scale);
     EXPECT_FLOAT_EQ(v.AreaMin().x, c.areaMin.x);
     EXPECT_FLOAT_EQ(v.AreaMin().y, c.areaMin.y);

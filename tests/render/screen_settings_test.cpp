@@ -10,16 +10,16 @@
 
 namespace {
 
-using Mode = platform::WindowShape::Mode;
+using Mode = window::WindowShape::Mode;
 
-double Rate(const app::FramePacer& p) { return 1.0 / std::chrono::duration<double>(p.Period()).count(); }
+double Rate(const window::FramePacer& p) { return 1.0 / std::chrono::duration<double>(p.Period()).count(); }
 
 TEST(ScreenSettings, ThePlanFollowsTheSaveAndTheCommandLineWins) {
   struct Case {
     const char* name;
     game::DisplaySettings saved;
     int refresh, fixedFps;
-    app::ScreenPlan want;
+    window::ScreenPlan want;
   };
   using game::WindowMode;
   const Case cases[] = {
@@ -33,45 +33,45 @@ TEST(ScreenSettings, ThePlanFollowsTheSaveAndTheCommandLineWins) {
        {{Mode::Borderless, 0, 0}, true, 120, false, false}},
       {"--fps wins", {WindowMode::Windowed, {}, true, 144, false}, 60, 25, {{Mode::Windowed, 0, 0}, false, 25, false, false}},
   };
-  for (const Case& c : cases) EXPECT_EQ(app::PlanScreen(c.saved, c.refresh, c.fixedFps), c.want) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(window::PlanScreen(c.saved, c.refresh, c.fixedFps), c.want) << c.name;
 }
 
 TEST(ScreenSettings, AWindowTakesItsShapeVsyncAndPaceFromThePlan) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  platform::GameScreen screen;
-  platform::ScreenOptions o;
+  window::GameScreen screen;
+  window::ScreenOptions o;
   o.offscreen = true;
   std::string err;
   ASSERT_TRUE(screen.Open(o, &err)) << err;
 
-  app::ScreenPlan plan;
+  window::ScreenPlan plan;
   plan.shape = {Mode::Windowed, 1024, 600};
   plan.rate = 30;
   plan.vsync = true;
-  app::FramePacer pacer = app::ApplyScreen(screen, plan, &err);
+  window::FramePacer pacer = window::ApplyScreen(screen, plan, &err);
   EXPECT_EQ(screen.Shape(), plan.shape) << err;
   EXPECT_NEAR(Rate(pacer), 30, 1e-6);
   EXPECT_FALSE(pacer.Vsync()) << "off screen no swap waits for a display: the loop keeps the pace";
 
   plan.shape = {Mode::Borderless, 0, 0};
   plan.unlimited = true;
-  pacer = app::ApplyScreen(screen, plan, &err);
+  pacer = window::ApplyScreen(screen, plan, &err);
   EXPECT_EQ(screen.Shape().mode, Mode::Borderless) << err;
   EXPECT_TRUE(pacer.Unlimited());
 
   plan.shape = {Mode::Fullscreen, 0, 0};
-  app::ApplyScreen(screen, plan, &err);
+  window::ApplyScreen(screen, plan, &err);
   EXPECT_EQ(screen.Shape().mode, Mode::Fullscreen) << err;
 
   plan.shape = {Mode::Windowed, 0, 0};  // back to the screen's own size
-  app::ApplyScreen(screen, plan, &err);
-  EXPECT_EQ(screen.Shape(), (platform::WindowShape{Mode::Windowed, o.width, o.height})) << err;
+  window::ApplyScreen(screen, plan, &err);
+  EXPECT_EQ(screen.Shape(), (window::WindowShape{Mode::Windowed, o.width, o.height})) << err;
   EXPECT_FALSE(screen.DisplayModes().empty());
 }
 
 TEST(ScreenSettings, TheFrameRateReadsAsTheCornerShowsIt) {
-  EXPECT_EQ(app::FrameRateText(59.7, 4.25), "60 FPS  4.2 MS");
-  EXPECT_EQ(app::FrameRateText(144, 0.04), "144 FPS  0.0 MS");
+  EXPECT_EQ(window::FrameRateText(59.7, 4.25), "60 FPS  4.2 MS");
+  EXPECT_EQ(window::FrameRateText(144, 0.04), "144 FPS  0.0 MS");
 }
 
 }  // namespace

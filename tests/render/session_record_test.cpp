@@ -162,7 +162,7 @@ TEST_F(SessionRecordTest, ASkippedAdIsPartOfTheSession) {
     s.Click("TopPanel/OnFreeCoinClick");  // free cash for a video
     s.Frames(30);
     ASSERT_TRUE(s.adOverlay->Showing());
-    const glm::vec2 skip = s.view.ToPixels(platform::AdOverlay::SkipBox().center);
+    const glm::vec2 skip = s.view.ToPixels(window::AdOverlay::SkipBox().center);
     s.ClickAt({static_cast<int>(skip.x), static_cast<int>(skip.y)});
     s.Frames(400);  // past the time the video would have run
     ASSERT_FALSE(s.adOverlay->Showing());

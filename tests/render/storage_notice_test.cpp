@@ -27,7 +27,7 @@ std::string Tour(const std::string& shots) {
 }
 
 TEST(StorageNotice, ShowsOnEveryScreenWhileNothingIsSavedAndNeverOtherwise) {
-  const glm::ivec3 fill = Bytes(glm::vec3(platform::kNoticeFill));
+  const glm::ivec3 fill = Bytes(glm::vec3(window::kNoticeFill));
   for (const bool saving : {false, true}) {
     SCOPED_TRACE(saving ? "a session that saves" : "a data folder that is a file");
     TempDir dir;

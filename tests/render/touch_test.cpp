@@ -14,8 +14,8 @@
 
 namespace {
 
-using platform::UiView;
-using platform::WindowInput;
+using window::UiView;
+using window::WindowInput;
 
 // Counts what reaches it: the look area's stand-in.
 struct DragCounter : engine::Component, engine::PointerHandler {

@@ -39,7 +39,7 @@ struct PixelRect {
 
 PixelRect PixelsOf(const engine::SceneObject& o) {
   const engine::ScreenRect r = engine::RectOnScreen(o);
-  const platform::UiView view = platform::UiView::Fit(1280, 720);
+  const window::UiView view = window::UiView::Fit(1280, 720);
   const glm::vec2 a = view.ToPixels(r.center + glm::vec2(-r.size.x, r.size.y) / 2.f);
   const glm::vec2 b = view.ToPixels(r.center + glm::vec2(r.size.x, -r.size.y) / 2.f);
   return {a, b};
@@ -329,8 +329,8 @@ TEST_F(TourPictures, ArmouryCardsAndStoreGoodsShowTheirModels) {
 TEST_F(TourPictures, TheFreeCashVideoCoversTheHub) {
   const Picture& ad = Shot("07-free-cash-ad");
   ASSERT_EQ(ad.w, 1280);
-  EXPECT_TRUE(Near(ad.At(640, 360), Bytes(glm::vec3(platform::AdOverlay::kBackdrop))));
-  EXPECT_FALSE(Near(Shot("04-hub").At(640, 360), Bytes(glm::vec3(platform::AdOverlay::kBackdrop))));
+  EXPECT_TRUE(Near(ad.At(640, 360), Bytes(glm::vec3(window::AdOverlay::kBackdrop))));
+  EXPECT_FALSE(Near(Shot("04-hub").At(640, 360), Bytes(glm::vec3(window::AdOverlay::kBackdrop))));
 }
 
 TEST_F(TourPictures, TheCapturesHaveTheirSizesAndTheCutOutItsBlue) {

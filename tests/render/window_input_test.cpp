@@ -11,8 +11,8 @@
 namespace {
 
 using engine::Key;
-using platform::UiView;
-using platform::WindowInput;
+using window::UiView;
+using window::WindowInput;
 
 SDL_Event KeyEvent(Uint32 type, SDL_Scancode sc, bool repeat = false) {
   SDL_Event ev{};
@@ -115,9 +115,9 @@ TEST(WindowKeys, EveryKeyOfTheBoardIsItsOwnKey) {
       {SDL_SCANCODE_LSHIFT, Key::LeftShift}, {SDL_SCANCODE_RGUI, Key::RightSuper}, {SDL_SCANCODE_UP, Key::Up},
       {SDL_SCANCODE_GRAVE, Key::Grave},   {SDL_SCANCODE_SLASH, Key::Slash},   {SDL_SCANCODE_ESCAPE, Key::Escape},
   };
-  for (const auto& [sc, key] : cases) EXPECT_EQ(platform::KeyForScancode(sc), key) << engine::KeyName(key);
-  EXPECT_FALSE(platform::KeyForScancode(SDL_SCANCODE_UNKNOWN).has_value());
-  EXPECT_FALSE(platform::KeyForScancode(SDL_SCANCODE_AUDIONEXT).has_value()) << "a media key is no key of the board";
+  for (const auto& [sc, key] : cases) EXPECT_EQ(window::KeyForScancode(sc), key) << engine::KeyName(key);
+  EXPECT_FALSE(window::KeyForScancode(SDL_SCANCODE_UNKNOWN).has_value());
+  EXPECT_FALSE(window::KeyForScancode(SDL_SCANCODE_AUDIONEXT).has_value()) << "a media key is no key of the board";
 }
 
 TEST_F(WindowInputTest, ClicksLandOnTheWidgetAtAnyWindowShape) {

@@ -39,7 +39,7 @@ class WindowSession {
     o.firstScene = firstScene;
     rt = std::make_unique<app::Runtime>(o);
     rt->Ads().SetDuration(5);  // as long as in the window
-    adOverlay = std::make_unique<platform::AdOverlay>(rt->Ads());
+    adOverlay = std::make_unique<window::AdOverlay>(rt->Ads());
     input.SetAdOverlay(adOverlay.get());
     if (!recordTo.empty()) {
       recorder = std::make_unique<app::SessionRecorder>(*rt, recordTo, false);
@@ -117,10 +117,10 @@ class WindowSession {
   std::unique_ptr<app::Runtime> rt;
   std::unique_ptr<app::SessionRecorder> recorder;
   // The simulated ad on screen, which the mouse works while it shows.
-  std::unique_ptr<platform::AdOverlay> adOverlay;
+  std::unique_ptr<window::AdOverlay> adOverlay;
 
-  platform::WindowInput input{"Map"};
-  platform::UiView view = platform::UiView::Fit(1280, 720);
+  window::WindowInput input{"Map"};
+  window::UiView view = window::UiView::Fit(1280, 720);
 
  private:
   int64_t clock_ = kStart;

@@ -23,7 +23,7 @@
 
 namespace {
 
-using platform::ModelKey;
+using window::ModelKey;
 
 float AngleDegrees(glm::vec3 a, glm::vec3 b) {
   const float c = glm::dot(glm::normalize(a), glm::normalize(b));
@@ -53,7 +53,7 @@ class WorldViewPlay : public ::testing::Test {
   void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) {
       p_.Frames(1);
-      frame_ = platform::WorldFrame{};
+      frame_ = window::WorldFrame{};
       view_.Describe(p_.Engine(), frame_);
     }
   }
@@ -61,7 +61,7 @@ class WorldViewPlay : public ::testing::Test {
   // The parts of the first monster the view drew, in drawing order.
   std::vector<glm::mat4> Parts(const char* part) const {
     std::vector<glm::mat4> out;
-    for (const platform::WorldBox& b : frame_.boxes)
+    for (const window::WorldBox& b : frame_.boxes)
       if (IsPart(b.model, part)) out.push_back(b.transform);
     return out;
   }
@@ -69,14 +69,14 @@ class WorldViewPlay : public ::testing::Test {
   // Where the view drew grenades in flight.
   std::vector<glm::vec3> Bombs() const {
     std::vector<glm::vec3> at;
-    for (const platform::WorldBox& b : frame_.boxes)
+    for (const window::WorldBox& b : frame_.boxes)
       if (b.model == ModelKey("item_bomb")) at.push_back(b.transform[3]);
     return at;
   }
 
   testsupport::TestPlatform p_;
-  app::WorldView view_;
-  platform::WorldFrame frame_;
+  window::WorldView view_;
+  window::WorldFrame frame_;
 };
 
 TEST_F(WorldViewPlay, AWalkingMonsterSwingsItsLegsAndAStandingOneDoesNot) {
@@ -176,7 +176,7 @@ TEST_F(WorldViewPlay, AShotIsDrawnFromWhatTheKitToldNotFromTheAmmunition) {
   Step();
   EXPECT_EQ(w->ammo, ammo);
   EXPECT_FALSE(frame_.heldSpots.empty());
-  const bool sparkThere = std::any_of(frame_.spots.begin(), frame_.spots.end(), [&](const platform::WorldSpot& s) {
+  const bool sparkThere = std::any_of(frame_.spots.begin(), frame_.spots.end(), [&](const window::WorldSpot& s) {
     return glm::length(glm::vec3(s.transform[3]) - to) < 0.2f;
   });
   EXPECT_TRUE(sparkThere) << "the spark where the kit said the shot stopped";
@@ -200,7 +200,7 @@ TEST_F(WorldViewPlay, AKillingShotsStreakEndsOnItsVictim) {
   ASSERT_TRUE(r.killed);
   Step();
   const glm::vec3 at = victim->Object().WorldPosition();
-  const bool onVictim = std::any_of(frame_.spots.begin(), frame_.spots.end(), [&](const platform::WorldSpot& s) {
+  const bool onVictim = std::any_of(frame_.spots.begin(), frame_.spots.end(), [&](const window::WorldSpot& s) {
     const glm::vec3 p(s.transform[3]);
     return glm::length(glm::vec2(p.x - at.x, p.z - at.z)) < victim->radius + 0.3f && p.y > at.y + 0.5f;
   });

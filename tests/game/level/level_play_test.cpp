@@ -537,11 +537,11 @@ TEST_F(LevelPlayTest, TheTouchTipsCoverNoWordOrButtonOfTheHud) {
     glm::vec2 min, max;
   };
   std::vector<Box> tips, others;
-  platform::WalkShown(engine(), [&](engine::SceneObject& o) {
+  window::WalkShown(engine(), [&](engine::SceneObject& o) {
     const auto* label = o.GetComponent<engine::TextLabel>();
     const bool word = label && !label->text.empty();
     if (!word && !o.GetComponent<engine::Button>()) return;
-    const platform::WidgetBox box = platform::BoxOf(o);
+    const window::WidgetBox box = window::BoxOf(o);
     (o.name.rfind("TipCount-", 0) == 0 ? tips : others).push_back({o.name, box.BoundsMin(), box.BoundsMax()});
   });
   ASSERT_EQ(tips.size(), 3u);
