@@ -15,18 +15,8 @@
 namespace {
 
 using testsupport::TempDir;
+using testsupport::ReadLines;
 using testsupport::WindowSession;
-
-std::vector<std::string> ReadLines(const std::string& path) {
-  std::ifstream in(path);
-  std::vector<std::string> lines;
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  return lines;
-}
-
-testsupport::DriverResult Replay(const std::string& file, const std::string& errDir) {
-  return testsupport::RunGame({"--headless", "--replay", file, "--check"}, errDir + "/replay-stderr.txt");
-}
 
 class RebindSession : public ::testing::Test {
  protected:
@@ -76,7 +66,7 @@ TEST_F(RebindSession, FireOnFFiresAfterARestartAndItsRecordingReplaysTheSame) {
     EXPECT_EQ(s.E().Prefs().GetInt("ZhaDan", 5), bombs - 1) << "J throws, G no more";
   }
   for (const std::string& file : {first, second}) {
-    const auto r = Replay(file, dir.Path());
+    const auto r = testsupport::ReplayChecked(file, dir.Path());
     ASSERT_EQ(r.status, 0) << r.stderrText;
     ASSERT_EQ(r.answers.size(), 1u);
     EXPECT_EQ(r.answers[0]["replay"], "equal") << file << ": " << r.answers[0].dump();
@@ -95,7 +85,7 @@ TEST_F(RebindSession, FireOnFFiresAfterARestartAndItsRecordingReplaysTheSame) {
     std::ofstream out(unbound);
     for (const auto& l : lines) out << l << "\n";
   }
-  const auto r = Replay(unbound, dir.Path());
+  const auto r = testsupport::ReplayChecked(unbound, dir.Path());
   ASSERT_EQ(r.answers.size(), 1u) << r.stderrText;
   EXPECT_EQ(r.answers[0]["replay"], "differs") << r.answers[0].dump();
 }

@@ -19,22 +19,12 @@
 namespace {
 
 using testsupport::TempDir;
+using testsupport::ReadLines;
 using testsupport::WindowSession;
-
-std::vector<std::string> ReadLines(const std::string& path) {
-  std::ifstream in(path);
-  std::vector<std::string> lines;
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  return lines;
-}
 
 void WriteLines(const std::string& path, const std::vector<std::string>& lines) {
   std::ofstream out(path);
   for (auto& l : lines) out << l << "\n";
-}
-
-testsupport::DriverResult Replay(const std::string& file, const std::string& errDir) {
-  return testsupport::RunGame({"--headless", "--replay", file, "--check"}, errDir + "/replay-stderr.txt");
 }
 
 // The frame after which a recording line comes: the frames before it.
@@ -103,7 +93,7 @@ TEST_F(SessionRecordTest, ReplaysHeadlessEqualToTheWindowSession) {
   EXPECT_TRUE(has("loaded Map store "));
   EXPECT_TRUE(has("stored int Cash "));
 
-  const auto r = Replay(file, dir.Path());
+  const auto r = testsupport::ReplayChecked(file, dir.Path());
   ASSERT_EQ(r.status, 0) << r.stderrText;
   ASSERT_EQ(r.answers.size(), 1u);
   EXPECT_EQ(r.answers[0]["replay"], "equal") << r.answers[0].dump();
@@ -136,7 +126,7 @@ TEST_F(SessionRecordTest, ADifferenceIsReportedAtTheFrameItHappened) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteLines(file, c.lines);
-    const auto r = Replay(file, dir.Path());
+    const auto r = testsupport::ReplayChecked(file, dir.Path());
     ASSERT_EQ(r.status, 1) << r.stderrText;
     ASSERT_EQ(r.answers.size(), 1u);
     const auto& a = r.answers[0];
@@ -170,14 +160,14 @@ TEST_F(SessionRecordTest, ASkippedAdIsPartOfTheSession) {
   auto lines = ReadLines(file);
   const auto skipLine = std::find(lines.begin(), lines.end(), "ad skip");
   ASSERT_NE(skipLine, lines.end());
-  auto r = Replay(file, dir.Path());
+  auto r = testsupport::ReplayChecked(file, dir.Path());
   ASSERT_EQ(r.status, 0) << r.stderrText;
   EXPECT_EQ(r.answers[0]["replay"], "equal") << r.answers[0].dump();
 
   // Without the skip the video runs to its end and pays: a write the session never made.
   lines.erase(skipLine);
   WriteLines(file, lines);
-  r = Replay(file, dir.Path());
+  r = testsupport::ReplayChecked(file, dir.Path());
   ASSERT_EQ(r.status, 1) << r.stderrText;
   EXPECT_EQ(r.answers[0]["recorded"], "") << r.answers[0].dump();
   EXPECT_EQ(r.answers[0]["replayed"].get<std::string>().rfind("stored int Cash ", 0), 0u) << r.answers[0].dump();
@@ -230,7 +220,7 @@ TEST_F(SessionRecordTest, EscapePausesTheLevelAndTheSessionReplaysEqual) {
     EXPECT_EQ(gun.ammo, ammo - 1);
   }
   auto lines = ReadLines(file);
-  auto r = Replay(file, dir.Path());
+  auto r = testsupport::ReplayChecked(file, dir.Path());
   ASSERT_EQ(r.status, 0) << r.stderrText;
   EXPECT_EQ(r.answers[0]["replay"], "equal") << r.answers[0].dump();
 
@@ -238,7 +228,7 @@ TEST_F(SessionRecordTest, EscapePausesTheLevelAndTheSessionReplaysEqual) {
   ASSERT_NE(escape, lines.end());
   lines.erase(escape);
   WriteLines(file, lines);
-  r = Replay(file, dir.Path());
+  r = testsupport::ReplayChecked(file, dir.Path());
   ASSERT_EQ(r.status, 1) << r.stderrText;
   EXPECT_EQ(r.answers[0]["replay"], "differs") << r.answers[0].dump();
 }
@@ -254,7 +244,7 @@ TEST_F(SessionRecordTest, AKilledSessionReplaysAllItKept) {
   for (const std::string& cut : {std::string(), next.substr(0, next.size() / 2), next.substr(0, 1)}) {
     SCOPED_TRACE("cut after: " + cut);
     std::ofstream(file, std::ios::binary) << kept << cut;
-    const auto r = Replay(file, dir.Path());
+    const auto r = testsupport::ReplayChecked(file, dir.Path());
     ASSERT_EQ(r.status, 0) << r.stderrText;
     EXPECT_EQ(r.answers[0]["replay"], "equal") << r.answers[0].dump();
     EXPECT_EQ(r.answers[0]["complete"], false);

@@ -4,8 +4,10 @@
 // devices would send them, and optionally the session recorder writing it all down.
 #include <SDL.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/driver.h"
 #include "app/runtime.h"
@@ -125,5 +127,16 @@ class WindowSession {
  private:
   int64_t clock_ = kStart;
 };
+
+// A recording's lines, and its headless replay with the check (its errors beside errDir).
+inline std::vector<std::string> ReadLines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+inline DriverResult ReplayChecked(const std::string& file, const std::string& errDir) {
+  return RunGame({"--headless", "--replay", file, "--check"}, errDir + "/replay-stderr.txt");
+}
 
 }  // namespace testsupport
