@@ -87,8 +87,9 @@ TEST(Layout, EveryTourScreenAtFiveSizesHasNoOverlapsAndNoTextOutOfItsBox) {
     for (const std::string& problem : LayoutProblems(answer)) ADD_FAILURE() << where << ": " << problem;
     // One pause button while the level plays, none on its result screens.
     const std::map<std::string, int> pauses = {{"13-level", 1}, {"14-win", 0}, {"16-lose", 0}};
-    if (auto p = pauses.find(screen); p != pauses.end())
+    if (auto p = pauses.find(screen); p != pauses.end()) {
       EXPECT_EQ(PauseButtons(answer), p->second) << where;
+    }
   }
 }
 
