@@ -1,10 +1,14 @@
 // Driver commands of the level: the level manager's counters, and actions and read-outs over
 // the shooter kit (kills, the player's death, shooting, aiming, zoom, weapon switch).
+#include <cmath>
+#include <map>
 #include <string>
 
 #include "app/commands.h"
 #include "app/driver.h"
+#include "game/data/catalogue.h"
 #include "game/data/data_manager.h"
+#include "game/data/level_rules.h"
 #include "game/level/game_panel_manager.h"
 #include "game/level/level_manager.h"
 #include "game/level/mini_map.h"
@@ -28,7 +32,7 @@ void LevelQuery(CommandContext& c) {
 
 constexpr const char* kKitUsage =
     "kit kill N | kit kill-twice | kit lose | kit shoot | kit aim X Y Z | kit zoom on|off | "
-    "kit weapon INDEX | kit player | kit enemies | kit drops";
+    "kit weapon INDEX | kit move X Y | kit player | kit enemies | kit drops | kit crates";
 
 void KitCommand(CommandContext& c) {
   if (c.args.empty()) throw DriverError(std::string("usage: ") + kKitUsage);
@@ -69,6 +73,11 @@ void KitCommand(CommandContext& c) {
     const int index = ParseInt(c.args[1]);
     if (!kit::FindWeaponSet(e)) throw DriverError("kit weapon: no weapon set");
     if (!kit::SwitchWeapon(e, index)) throw DriverError("kit weapon: no weapon " + c.args[1]);
+  } else if (what == "move") {
+    expect(2, "kit move X Y");
+    const glm::vec2 axis(ParseNumber(c.args[1]), ParseNumber(c.args[2]));
+    if (std::abs(axis.x) > 1 || std::abs(axis.y) > 1) throw DriverError("kit move: X and Y are -1 to 1 each");
+    e.GetInput().SetMoveAxis(axis);
   } else if (what == "player") {
     expect(0, "kit player");
     auto s = kit::GetPlayerState(e);
@@ -100,6 +109,12 @@ void KitCommand(CommandContext& c) {
     for (const kit::PickupState& p : kit::ListPickups(e))
       list.push_back(Json{{"name", p.name}, {"position", Vec(p.position)}, {"weapon", p.weapon}, {"rounds", p.rounds}});
     c.answer(Json{{"drops", list}});
+  } else if (what == "crates") {
+    expect(0, "kit crates");
+    Json list = Json::array();
+    for (const kit::CrateState& cr : kit::ListCrates(e))
+      list.push_back(Json{{"name", cr.name}, {"position", Vec(cr.position)}, {"ready", cr.ready}});
+    c.answer(Json{{"crates", list}});
   } else {
     throw DriverError(std::string("usage: ") + kKitUsage);
   }
@@ -124,8 +139,34 @@ Json LevelRecord(engine::Engine& e) {
               {"markers", markers}};
 }
 
+// What the rules make of a level index, in any scene: `plan LEVEL [SPAWNERS]`.
+void PlanQuery(CommandContext& c) {
+  if (c.args.empty() || c.args.size() > 2) throw DriverError("usage: plan LEVEL [SPAWNERS]");
+  const int level = ParseInt(c.args[0]);
+  const int spawners = c.args.size() > 1 ? ParseInt(c.args[1]) : 2;
+  if (spawners < 1 || spawners > 64) throw DriverError("plan: SPAWNERS is 1 to 64");
+  const game::LevelPlan p = game::PlanLevel(level, spawners, game::Catalogue::Current());
+  std::map<std::string, int64_t> counts;
+  for (const auto& wave : p.kinds)
+    for (const auto& list : wave)
+      for (const std::string& k : list) ++counts[k];
+  Json kinds = Json::object();
+  for (const auto& m : p.monsters)
+    kinds[m.kind] = Json{{"count", counts[m.kind]}, {"hp", m.settings.hitPoints}, {"speed", m.settings.moveSpeed},
+                         {"damage", m.settings.attackDamage}};
+  c.answer(Json{{"plan", Json{{"level", level},
+                              {"total", p.Total()},
+                              {"waves", p.waves},
+                              {"kinds", kinds},
+                              {"boss", p.boss},
+                              {"breather", p.breather},
+                              {"alive", p.spawnerLimit},
+                              {"hint", p.hint}}}});
+}
+
 void RegisterLevelCommands() {
   Commands()["level"] = LevelQuery;
+  Commands()["plan"] = PlanQuery;
   Commands()["kit"] = KitCommand;
 }
 

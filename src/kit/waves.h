@@ -17,6 +17,9 @@ class WaveManager : public engine::Component {
   std::vector<std::vector<int32_t>> waves;
   std::vector<engine::Ref<EnemySpawner>> spawners;
   float waveBreak = 3.0f;  // seconds between the last kill of a wave and the next wave
+  // orders[w][s]: the templates spawner s makes wave w's monsters from, in turn (its
+  // EnemySpawner::order); none given, its own template.
+  std::vector<std::vector<std::vector<engine::Ref<engine::SceneObject>>>> orders;
 
   int32_t killedCount = 0;     // kills in the current wave
   int32_t enemiesToSpawn = 0;  // enemies the current wave makes in all
@@ -27,6 +30,8 @@ class WaveManager : public engine::Component {
   // After the last wave the manager switches itself off.
   bool Finished() const { return finished_; }
   bool Changing() const { return changing_; }
+  // The game time the break under way ends at; meaningful while Changing().
+  double BreakEndsAt() const { return breakEnds_; }
 
   // Waits the break, then starts the next wave or, after the last, finishes. Runs on
   // whichever component starts it; a second one while a change is under way does nothing.
@@ -39,6 +44,7 @@ class WaveManager : public engine::Component {
  private:
   bool changing_ = false;
   bool finished_ = false;
+  double breakEnds_ = 0;
 };
 
 }  // namespace kit

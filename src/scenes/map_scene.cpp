@@ -19,12 +19,14 @@
 #include "kit/enemy.h"
 #include "kit/trigger_volume.h"
 #include "kit/kit_world.h"
+#include "kit/pickups.h"
 #include "kit/player.h"
 #include "kit/sound.h"
 #include "kit/spawner.h"
 #include "kit/waves.h"
 #include "kit/weapons.h"
 #include "scenes/map/arena_layout.h"
+#include "scenes/map/map_hint.h"
 #include "scenes/map/map_hud.h"
 #include "scenes/map/map_props.h"
 #include "scenes/map/map_waves.h"
@@ -39,7 +41,10 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 
 // The waves and the monsters come from the selected level (scenes/map/map_waves.h).
-constexpr float kWaveBreak = 3.0f;
+
+// A supply crate gives this many magazines of the weapon in hand and is back this long after.
+constexpr float kCrateMagazines = 2.0f;
+constexpr float kCrateComesBack = 25.0f;
 
 constexpr int kFriends = 2;  // companions that start where the player starts
 
@@ -123,19 +128,20 @@ void BuildMap(engine::Scene& s) {
   }
 
   // ---- monsters, spawners, waves ----
-  const MapLevel plan = MapLevelFor(game::DataManager::Instance().LastSelectSceneLastSelectLevel());
-  engine::SceneObject& monster = kit::MakeEnemyTemplate(
-      s, "Monster", plan.monster, [](engine::SceneObject& o, const kit::MonsterModel& m) {
-        auto& skin = o.AddComponent<game::ChangeSkin>();
-        for (auto* h : m.heads) skin.Heads.emplace_back(h);
-        for (auto* b : m.bodies) skin.Bodys.emplace_back(b);
-        for (auto* l : m.legs) skin.Legs.emplace_back(l);
-        game::ManagerSound::MuteLikeEffects(kit::SoundSource(o, kit::kSoundInWorld));
-      });
+  const MapLevel plan =
+      MapLevelFor(game::DataManager::Instance().LastSelectSceneLastSelectLevel(), int(layout.spawners.size()));
   engine::SceneObject& wavesObj = s.CreateRoot("WaveManager");
   auto& waves = wavesObj.AddComponent<kit::WaveManager>();
-  waves.waves = plan.waves;
-  waves.waveBreak = kWaveBreak;
+  engine::SceneObject& monster =
+      AddPlanToWaves(plan, waves, [&s](const std::string& name, const kit::EnemySettings& settings) -> engine::SceneObject& {
+        return kit::MakeEnemyTemplate(s, name, settings, [](engine::SceneObject& o, const kit::MonsterModel& m) {
+          auto& skin = o.AddComponent<game::ChangeSkin>();
+          for (auto* h : m.heads) skin.Heads.emplace_back(h);
+          for (auto* b : m.bodies) skin.Bodys.emplace_back(b);
+          for (auto* l : m.legs) skin.Legs.emplace_back(l);
+          game::ManagerSound::MuteLikeEffects(kit::SoundSource(o, kit::kSoundInWorld));
+        });
+      });
   for (const ArenaSpawner& sd : layout.spawners) {
     engine::SceneObject& o = Marker(s, sd.name, sd.position, 180);
     auto& sp = o.AddComponent<kit::EnemySpawner>();
@@ -149,6 +155,9 @@ void BuildMap(engine::Scene& s) {
     game::AttachSpawnerHooks(sp);
     waves.spawners.emplace_back(&sp);
   }
+  for (size_t i = 0; i < layout.crates.size(); ++i)
+    kit::MakeSupplyCrate(Marker(s, "SupplyCrate-" + std::to_string(i), layout.crates[i]), kCrateMagazines, kCrateComesBack)
+        .player = &player;
 
   // ---- an edge climb onto a ledge (the yard's deck), armed by walking through another box ----
   if (const std::optional<ArenaClimb>& c = layout.climb) {
@@ -166,6 +175,7 @@ void BuildMap(engine::Scene& s) {
   }
 
   // ---- UI ----
+  BuildWaveHint(s, waves, plan.hint);
   MapHud hud = BuildMapHud(s, player, weapons);
   auto& sniper = s.CreateRoot("SniperZoomLink").AddComponent<SniperZoomLink>();
   sniper.player = &player;

@@ -397,7 +397,7 @@ bool WorldView::DescribeFrom(engine::Engine& e, const engine::SceneObject& cam, 
   for (const kit::AmmoPickup* p : kit::FindPickups(e)) {
     const glm::mat4 at = glm::rotate(glm::translate(glm::mat4(1.f), p->Object().WorldPosition() + glm::vec3(0, 0.17f, 0)),
                                      static_cast<float>(now_) * 1.5f, {0, 1, 0});
-    f.boxes.push_back(Model("item_ammo", glm::scale(at, glm::vec3(1.3f))));
+    f.boxes.push_back(Model(p->look, glm::scale(at, glm::vec3(1.3f))));
   }
 
   if (mainCamera && weapons) {

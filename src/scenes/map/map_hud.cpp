@@ -9,6 +9,7 @@
 #include "game/level/level_info_panel.h"
 #include "game/level/mini_map.h"
 #include "game/level/mission_state_panel.h"
+#include "game/level/player_items.h"
 #include "game/level/result_panels.h"
 #include "game/level/touch_controls.h"
 #include "game/level/zoom_ui.h"
@@ -61,7 +62,8 @@ engine::SceneObject& ResultScreen(engine::SceneObject& root, const std::string& 
                                   glm::vec4 titleColor, game::ResultView*& view,
                                   const std::function<game::ResultView&(engine::SceneObject&)>& add,
                                   bool withScore = false) {
-  engine::SceneObject& o = Rect(root, name, {0, 0}, {640, 470}, kPanelBack);
+  // The win screen's is taller: what the stars ask for goes at its foot.
+  engine::SceneObject& o = Rect(root, name, {0, 0}, {640, withScore ? 510.f : 470.f}, kPanelBack);
   view = &add(o);
   Label(o, "Title", {0, 185}, {560, 60}, title, 40, titleColor);
   struct Row {
@@ -313,6 +315,7 @@ MapHud BuildMapHud(engine::Scene& s, kit::PlayerController& player, kit::WeaponS
     star.Object().SetActive(false);
     winPanel->StarList.emplace_back(&star);
   }
+  Label(win, "txtStarRule", {0, -233}, {600, 30}, game::kStarRuleText, 18, kHudSoft);
   TextButton(win, "OnMenuClick", {-140, -180}, {220, 70}, "Menu", kButtonQuiet,
              Call(winPanel, &game::MissionWinPanel::OnMenuClick));
   TextButton(win, "OnNextLevelClick", {140, -180}, {220, 70}, "Next Level", kButton,
