@@ -164,9 +164,23 @@ void PlanQuery(CommandContext& c) {
                               {"hint", p.hint}}}});
 }
 
+// The catalogue's weapons, in the weapon set's order, with the armoury's prices.
+void WeaponsQuery(CommandContext& c) {
+  if (!c.args.empty()) throw DriverError("usage: weapons");
+  Json list = Json::array();
+  for (const game::WeaponData& w : game::Catalogue::Current().weapons)
+    list.push_back(Json{{"name", w.name},
+                        {"price", w.price},
+                        {"damage", w.settings.damage},
+                        {"interval", w.settings.fireInterval},
+                        {"magazine", w.settings.magazineSize}});
+  c.answer(Json{{"weapons", list}});
+}
+
 void RegisterLevelCommands() {
   Commands()["level"] = LevelQuery;
   Commands()["plan"] = PlanQuery;
+  Commands()["weapons"] = WeaponsQuery;
   Commands()["kit"] = KitCommand;
 }
 

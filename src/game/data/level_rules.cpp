@@ -72,7 +72,7 @@ int Clamp32(double v) { return int(std::clamp(v, 0.0, double(std::numeric_limits
 
 }  // namespace
 
-double LevelRules::Monsters(int level) const { return 12.0 + Bent(level, 3.0, 9, 1.5, 99, 0.4); }
+double LevelRules::Monsters(int level) const { return 12.0 + Bent(level, 3.0, 9, 1.0, 99, 0.3); }
 
 int LevelRules::Waves(int level) const {
   const int l = std::max(level, 0);
@@ -81,9 +81,9 @@ int LevelRules::Waves(int level) const {
   return Clamp32(18.0 + double(l - 99) / 25.0);
 }
 
-double LevelRules::HitPointSteps(int level) const { return Bent(level, 1.0, 10, 0.45, 99, 0.15); }
-double LevelRules::SpeedSteps(int level) const { return Bent(level, 1.0, 10, 0.1, 99, 0.02); }
-int LevelRules::AliveAtOnce(int level) const { return Clamp32(4.0 + double(std::max(level, 0) / 8)); }
+double LevelRules::HitPointSteps(int level) const { return Bent(level, 1.0, 10, 0.25, 99, 0.1); }
+double LevelRules::SpeedSteps(int level) const { return Bent(level, 1.0, 10, 0.06, 99, 0.015); }
+int LevelRules::AliveAtOnce(int level) const { return Clamp32(4.0 + double(std::max(level, 0) / 16)); }
 float LevelRules::Breather(int level) const { return 3.0f + 0.1f * float(std::clamp(level, 0, 10)); }
 
 const LevelRules& GameLevelRules() {
