@@ -1,11 +1,12 @@
 // Driver commands of the level: the level manager's counters, what the HUD shows of the
-// danger (hit arcs, the edge, the words by the crosshair, the banner), and actions and
-// read-outs over the shooter kit (kills, spawns of the spawners' monsters or of a kind, the
-// player's death and health, shooting, aiming, zoom, weapon switch, rounds, the spitters'
-// throws, the boss).
+// danger (hit arcs, the edge, the words by the crosshair, the banner), the rules' plan of a
+// level, the weapons, and actions and read-outs over the shooter kit (kills, spawns of the
+// spawners' monsters or of a kind, the player's death, health and walking, shooting, aiming,
+// zoom, weapon switch, rounds, the supply crates, the spitters' throws, the boss).
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
 #include <string>
 
 #include <glm/trigonometric.hpp>
@@ -15,6 +16,7 @@
 #include "game/data/catalogue.h"
 #include "game/data/data_manager.h"
 #include "engine/ui.h"
+#include "game/data/level_rules.h"
 #include "game/level/game_panel_manager.h"
 #include "game/level/hit_arcs.h"
 #include "game/level/level_manager.h"
@@ -80,7 +82,8 @@ void HudQuery(CommandContext& c) {
 
 constexpr const char* kKitUsage =
     "kit kill N | kit kill-twice | kit lose | kit shoot | kit aim X Y Z | kit zoom on|off | "
-    "kit weapon INDEX | kit ammo MAGAZINE RESERVE | kit hp N | kit spawn N | kit player | kit enemies | kit drops | "
+    "kit weapon INDEX | kit ammo MAGAZINE RESERVE | kit hp N | kit spawn N | kit move X Y | kit player | kit enemies | "
+    "kit drops | kit crates | "
     "kit spawn KIND [DISTANCE [COUNT]] | "
     "kit projectiles | kit boss";
 
@@ -180,6 +183,11 @@ void KitCommand(CommandContext& c) {
     const int made = kit::SpawnNow(e, count);
     if (made < count)
       throw DriverError("kit spawn: " + std::to_string(count) + " asked, " + std::to_string(made) + " made");
+  } else if (what == "move") {
+    expect(2, "kit move X Y");
+    const glm::vec2 axis(ParseNumber(c.args[1]), ParseNumber(c.args[2]));
+    if (std::abs(axis.x) > 1 || std::abs(axis.y) > 1) throw DriverError("kit move: X and Y are -1 to 1 each");
+    e.GetInput().SetMoveAxis(axis);
   } else if (what == "player") {
     expect(0, "kit player");
     auto s = kit::GetPlayerState(e);
@@ -238,6 +246,12 @@ void KitCommand(CommandContext& c) {
                                 {"telling", b->Telling()},
                                 {"charging", b->Charging()},
                                 {"moves", moves}}}});
+  } else if (what == "crates") {
+    expect(0, "kit crates");
+    Json list = Json::array();
+    for (const kit::CrateState& cr : kit::ListCrates(e))
+      list.push_back(Json{{"name", cr.name}, {"position", Vec(cr.position)}, {"ready", cr.ready}});
+    c.answer(Json{{"crates", list}});
   } else {
     throw DriverError(std::string("usage: ") + kKitUsage);
   }
@@ -263,8 +277,48 @@ Json LevelRecord(engine::Engine& e) {
               {"clock", level->LevelTime()}};
 }
 
+// What the rules make of a level index, in any scene: `plan LEVEL [SPAWNERS]`.
+void PlanQuery(CommandContext& c) {
+  if (c.args.empty() || c.args.size() > 2) throw DriverError("usage: plan LEVEL [SPAWNERS]");
+  const int level = ParseInt(c.args[0]);
+  const int spawners = c.args.size() > 1 ? ParseInt(c.args[1]) : 2;
+  if (spawners < 1 || spawners > 64) throw DriverError("plan: SPAWNERS is 1 to 64");
+  const game::LevelPlan p = game::PlanLevel(level, spawners, game::Catalogue::Current());
+  std::map<std::string, int64_t> counts;
+  for (const auto& wave : p.kinds)
+    for (const auto& list : wave)
+      for (const std::string& k : list) ++counts[k];
+  Json kinds = Json::object();
+  for (const auto& m : p.monsters)
+    kinds[m.kind] = Json{{"count", counts[m.kind]}, {"hp", m.settings.hitPoints}, {"speed", m.settings.moveSpeed},
+                         {"damage", m.settings.attackDamage}};
+  c.answer(Json{{"plan", Json{{"level", level},
+                              {"total", p.Total()},
+                              {"waves", p.waves},
+                              {"kinds", kinds},
+                              {"boss", p.boss},
+                              {"breather", p.breather},
+                              {"alive", p.spawnerLimit},
+                              {"hint", p.hint}}}});
+}
+
+// The catalogue's weapons, in the weapon set's order, with the armoury's prices.
+void WeaponsQuery(CommandContext& c) {
+  if (!c.args.empty()) throw DriverError("usage: weapons");
+  Json list = Json::array();
+  for (const game::WeaponData& w : game::Catalogue::Current().weapons)
+    list.push_back(Json{{"name", w.name},
+                        {"price", w.price},
+                        {"damage", w.settings.damage},
+                        {"interval", w.settings.fireInterval},
+                        {"magazine", w.settings.magazineSize}});
+  c.answer(Json{{"weapons", list}});
+}
+
 void RegisterLevelCommands() {
   Commands()["level"] = LevelQuery;
+  Commands()["plan"] = PlanQuery;
+  Commands()["weapons"] = WeaponsQuery;
   Commands()["kit"] = KitCommand;
   Commands()["hud"] = HudQuery;
 }

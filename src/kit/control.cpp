@@ -145,9 +145,21 @@ std::vector<EnemyState> ListEnemies(const engine::Engine& e) {
 std::vector<PickupState> ListPickups(const engine::Engine& e) {
   std::vector<PickupState> out;
   for (const AmmoPickup* p : FindPickups(e)) {
+    if (p->magazinesInHand > 0) continue;  // a crate
     const engine::SceneObject* w = p->weapon.get();
     out.push_back({p->Object().name, p->Object().WorldPosition(), w ? w->name : std::string(), p->rounds});
   }
+  return out;
+}
+
+std::vector<CrateState> ListCrates(const engine::Engine& e) {
+  std::vector<CrateState> out;
+  if (const engine::Scene* s = e.ActiveScene())
+    for (auto& root : s->Roots()) {
+      if (root->IsDestroyed()) continue;
+      if (const AmmoPickup* p = root->GetComponent<AmmoPickup>(); p && !p->IsDestroyed() && p->magazinesInHand > 0)
+        out.push_back({root->name, root->WorldPosition(), !p->Taken()});
+    }
   return out;
 }
 

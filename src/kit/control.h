@@ -77,7 +77,15 @@ struct PickupState {
   std::string weapon;  // name of the weapon object it fills
   int rounds = 0;
 };
-// Ammunition lying in the active scene, oldest first.
+// Ammunition the dead left lying in the active scene, oldest first.
 std::vector<PickupState> ListPickups(const engine::Engine& e);
+
+struct CrateState {
+  std::string name;
+  glm::vec3 position{0.0f};
+  bool ready = false;  // there to take now (else it comes back later)
+};
+// The supply crates of the active scene, in scene order.
+std::vector<CrateState> ListCrates(const engine::Engine& e);
 
 }  // namespace kit

@@ -29,6 +29,7 @@ void EnemySpawner::SetQuota(int count) {
 
 EnemyController* EnemySpawner::Spawn() {
   engine::SceneObject* tmpl = enemyTemplate.get();
+  if (size_t(spawnedCount) < order.size() && order[size_t(spawnedCount)]) tmpl = order[size_t(spawnedCount)].get();
   if (!tmpl) return nullptr;
   engine::Engine& e = GetEngine();
   const double now = e.Time().time;

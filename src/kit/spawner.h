@@ -25,6 +25,9 @@ class EnemySpawner : public engine::Component {
   bool paused = false;
   // Spawn at the first of these; without one, at the spawner's own position and rotation.
   std::vector<engine::Ref<engine::SceneObject>> waypoints;
+  // Templates for the spawns counted against the quota, in turn (a wave of several kinds);
+  // past its end, or where an entry is gone, enemyTemplate.
+  std::vector<engine::Ref<engine::SceneObject>> order;
   engine::Ref<WaveManager> waveManager;  // optional
 
   // The last step of a spawn, with the new enemy's object.

@@ -37,6 +37,8 @@ bool WaveManager::StartWave(int index) {
     EnemySpawner* sp = spawners[s].get();
     if (!sp) continue;
     const int32_t n = s < counts.size() ? counts[s] : 0;
+    const auto* order = size_t(index) < orders.size() && s < orders[size_t(index)].size() ? &orders[size_t(index)][s] : nullptr;
+    sp->order = order ? *order : std::vector<engine::Ref<engine::SceneObject>>{};
     if (n > 0) {
       sp->SetQuota(n);
       total += n;
@@ -56,6 +58,7 @@ engine::Routine WaveManager::NextWaveRoutine() {
   changing_ = true;
   ChangeGuard guard{engine::Ref<WaveManager>(this), &changing_};
   const engine::Ref<WaveManager> self(this);
+  breakEnds_ = GetEngine().Time().time + waveBreak;
   if (currentWave + 1 < WaveCount()) onWaveComing.Invoke(WaveComing{currentWave + 1, WaveCount(), waveBreak});
   if (!self) co_return;
   co_await engine::Wait{waveBreak};

@@ -27,6 +27,9 @@ class WaveManager : public engine::Component {
   // break that leads to a wave) and when it starts.
   engine::Signal<const WaveComing&> onWaveComing;
   engine::Signal<const WaveStarted&> onWaveStarted;
+  // orders[w][s]: the templates spawner s makes wave w's monsters from, in turn (its
+  // EnemySpawner::order); none given, its own template.
+  std::vector<std::vector<std::vector<engine::Ref<engine::SceneObject>>>> orders;
 
   int32_t killedCount = 0;     // kills in the current wave
   int32_t enemiesToSpawn = 0;  // enemies the current wave makes in all
@@ -39,6 +42,8 @@ class WaveManager : public engine::Component {
   bool Changing() const { return changing_; }
   // Wave 0 has started (at once without a delay).
   bool Started() const { return currentWave >= 0; }
+  // The game time the break under way ends at; meaningful while Changing().
+  double BreakEndsAt() const { return breakEnds_; }
 
   // Waits the break, then starts the next wave or, after the last, finishes. Runs on
   // whichever component starts it; a second one while a change is under way does nothing.
@@ -53,6 +58,7 @@ class WaveManager : public engine::Component {
   int WaveCount() const { return int(waves.size()); }
   bool changing_ = false;
   bool finished_ = false;
+  double breakEnds_ = 0;
 };
 
 }  // namespace kit

@@ -23,6 +23,7 @@
 #include "kit/enemy.h"
 #include "kit/trigger_volume.h"
 #include "kit/kit_world.h"
+#include "kit/pickups.h"
 #include "kit/player.h"
 #include "kit/sound.h"
 #include "kit/spawner.h"
@@ -30,6 +31,7 @@
 #include "kit/weapons.h"
 #include "scenes/map/arena_layout.h"
 #include "scenes/map/boss_bar.h"
+#include "scenes/map/map_hint.h"
 #include "scenes/map/map_hud.h"
 #include "scenes/map/map_props.h"
 #include "scenes/map/map_waves.h"
@@ -44,7 +46,10 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 
 // The waves and the monsters come from the selected level (scenes/map/map_waves.h).
-constexpr float kWaveBreak = 3.0f;
+
+// A supply crate gives this many magazines of the weapon in hand and is back this long after.
+constexpr float kCrateMagazines = 2.0f;
+constexpr float kCrateComesBack = 25.0f;
 
 constexpr int kFriends = 2;  // companions that start where the player starts
 
@@ -129,10 +134,9 @@ void BuildMap(engine::Scene& s) {
 
   // ---- monsters, spawners, waves ----
   const int levelIndex = game::DataManager::Instance().LastSelectSceneLastSelectLevel();
-  const MapLevel plan = MapLevelFor(levelIndex);
-  // Every kind's monsters come from the roster; the walker's template is made first, as ever.
-  game::MonsterRoster& roster =
-      game::MakeMonsterRoster(s.CreateRoot("MonsterRoster"), std::clamp(levelIndex, 0, kTopLevelIndex), &world, &player);
+  const MapLevel plan = MapLevelFor(levelIndex, int(layout.spawners.size()));
+  // Every kind's monsters come from the roster, in the waves and outside them.
+  game::MonsterRoster& roster = game::MakeMonsterRoster(s.CreateRoot("MonsterRoster"), levelIndex, &world, &player);
   roster.dress = [](engine::SceneObject& o, const kit::MonsterModel& m) {
     auto& skin = o.AddComponent<game::ChangeSkin>();
     for (auto* h : m.heads) skin.Heads.emplace_back(h);
@@ -140,11 +144,10 @@ void BuildMap(engine::Scene& s) {
     for (auto* l : m.legs) skin.Legs.emplace_back(l);
     game::ManagerSound::MuteLikeEffects(kit::SoundSource(o, kit::kSoundInWorld));
   };
-  engine::SceneObject& monster = *roster.Template(game::kWalker);
   engine::SceneObject& wavesObj = s.CreateRoot("WaveManager");
   auto& waves = wavesObj.AddComponent<kit::WaveManager>();
-  waves.waves = plan.waves;
-  waves.waveBreak = kWaveBreak;
+  engine::SceneObject& monster =
+      AddPlanToWaves(plan, waves, [&roster](const std::string& kind) { return roster.Template(kind); });
   waves.firstWaveDelay = game::LevelManager::kCountSeconds;  // the count a level opens with
   for (const ArenaSpawner& sd : layout.spawners) {
     engine::SceneObject& o = Marker(s, sd.name, sd.position, 180);
@@ -159,6 +162,9 @@ void BuildMap(engine::Scene& s) {
     game::AttachSpawnerHooks(sp);
     waves.spawners.emplace_back(&sp);
   }
+  for (size_t i = 0; i < layout.crates.size(); ++i)
+    kit::MakeSupplyCrate(Marker(s, "SupplyCrate-" + std::to_string(i), layout.crates[i]), kCrateMagazines, kCrateComesBack)
+        .player = &player;
 
   // ---- an edge climb onto a ledge (the yard's deck), armed by walking through another box ----
   if (const std::optional<ArenaClimb>& c = layout.climb) {
@@ -176,6 +182,7 @@ void BuildMap(engine::Scene& s) {
   }
 
   // ---- UI ----
+  BuildWaveHint(s, waves, plan.hint);
   MapHud hud = BuildMapHud(s, player, weapons);
   hud.banner->level = game::SaturatingAdd(levelIndex, 1);
   hud.banner->Follow(waves);

@@ -429,9 +429,15 @@ bool WorldView::DescribeFrom(engine::Engine& e, const engine::SceneObject& cam, 
   for (const kit::AmmoPickup* p : kit::FindPickups(e)) {
     const glm::vec3 ground = p->Object().WorldPosition();
     const float t = static_cast<float>(now_);
+    if (p->magazinesInHand > 0) {
+      // A supply crate stands on the floor, turning, in its own model.
+      const glm::mat4 at = glm::rotate(glm::translate(glm::mat4(1.f), ground + glm::vec3(0, 0.17f, 0)), t * 1.5f, {0, 1, 0});
+      f.boxes.push_back(Model(p->look, glm::scale(at, glm::vec3(1.3f))));
+      continue;
+    }
     const glm::mat4 at = glm::rotate(glm::translate(glm::mat4(1.f), ground + glm::vec3(0, 0.3f + 0.05f * std::sin(t * 2.f), 0)),
                                      t * kDropTurn, {0, 1, 0});
-    f.boxes.push_back(Model("item_ammo", glm::scale(at, glm::vec3(1.6f))));
+    f.boxes.push_back(Model(p->look, glm::scale(at, glm::vec3(1.6f))));
     WorldSpot glow;
     glow.transform = glm::scale(glm::rotate(glm::translate(glm::mat4(1.f), ground + glm::vec3(0, 0.02f, 0)),
                                             -kPi / 2, {1, 0, 0}),

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/data/catalogue.h"
+#include "game/data/level_rules.h"
 #include "game/level/kit_hooks.h"
 #include "game/level/level_manager.h"
 #include "kit/enemy_kinds.h"
@@ -27,7 +28,7 @@ engine::SceneObject* MonsterRoster::Template(std::string_view kind) {
   const kit::KindTraits traits = k->traits;
   engine::Ref<MonsterRoster> self(this);
   engine::SceneObject& t = kit::MakeEnemyTemplate(
-      *scene, TemplateName(name), k->AtLevel(level),
+      *scene, TemplateName(name), KindAtLevel(*k, level),
       [name, traits, self](engine::SceneObject& o, const kit::MonsterModel& m) {
         o.GetComponent<kit::EnemyHealth>()->kind = name;
         kit::AddKindBehaviour(o, traits);

@@ -1,5 +1,6 @@
 #pragma once
-// The kinds of monster a level can send, each from the catalogue at the level's index: their
+// The kinds of monster a level can send, each from the catalogue at the level's index (by the
+// rules table's growth): their
 // templates (made at first ask), and spawning a kind at a place outside the waves (the boss's
 // calls, the driver). The waves' spawners take their templates from here too.
 #include <functional>
@@ -26,7 +27,7 @@ class MonsterRoster : public engine::Component {
   // The roster of the level scene created last.
   static inline engine::Ref<MonsterRoster> Instance;
 
-  int level = 0;  // the level index the kinds are built at
+  int level = 0;  // the level index the kinds are built at (game::KindAtLevel, as the waves plan them)
   // Runs on every monster made, after the kit's parts and the kind's (the scene's own parts).
   std::function<void(engine::SceneObject&, const kit::MonsterModel&)> dress;
   // Spawns what is asked outside the waves; made with the roster, its kills count in the level.

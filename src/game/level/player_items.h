@@ -36,5 +36,7 @@ bool UseMedkit(kit::PlayerController& player);
 
 // 3 with at least 2/3 of the maximum health left, 2 with at least 1/3, else 1.
 int StarsForHealth(float health, float maxHealth);
+// What the stars ask for, as the win screen says it.
+inline constexpr const char* kStarRuleText = "3 stars: finish with two thirds of your health. 2 stars: with a third.";
 
 }  // namespace game

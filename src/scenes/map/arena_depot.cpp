@@ -78,6 +78,7 @@ ArenaLayout Make() {
   l.starts = {{{-6, 0, -20}, 10}, {{0, 0, -21.5f}, 0}, {{6, 0, -20}, -10}};
   l.spawners = {{"EnemySpawner-0", {-24, 0, 16}, 1.0f}, {"EnemySpawner-1", {24, 0, 16}, 1.0f}};
   l.tops = {{0, kWalkwayTop, -3}};
+  l.crates = {{-20, 0, -18}, {20, 0, -18}, {5, 0, -6}};
   ArenaLook& look = l.look;
   look.sky = {0.13f, 0.125f, 0.12f};
   look.fog = 0.022f;

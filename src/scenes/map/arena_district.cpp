@@ -68,6 +68,7 @@ ArenaLayout Make() {
   l.build = Build;
   l.starts = {{{-4, 0, -22}, 10}, {{0, 0, -24}, 0}, {{4, 0, -22}, -10}};
   l.spawners = {{"EnemySpawner-0", {-16.5f, 0, 25}, 1.0f}, {"EnemySpawner-1", {23.5f, 0, -25}, 1.0f}};
+  l.crates = {{-10, 0, -20}, {10, 0, -20}, {0, 0, -12}};
   l.tops = {{0, kDeckTop, 0}};
   ArenaLook& look = l.look;
   look.sky = {0.025f, 0.035f, 0.07f};

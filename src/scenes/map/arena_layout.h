@@ -60,6 +60,7 @@ struct ArenaLayout {
   std::vector<ArenaPoint> starts;      // the player's spawn points
   std::vector<ArenaSpawner> spawners;  // one per entry of a wave's counts
   std::vector<glm::vec3> tops;         // raised floors walkers must reach (decks, walkways)
+  std::vector<glm::vec3> crates;       // supply crates of ammunition, on the floor, off the paths
   std::optional<ArenaClimb> climb;
   ArenaLook look;
 };

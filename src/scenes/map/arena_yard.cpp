@@ -38,6 +38,7 @@ ArenaLayout Make() {
   l.starts = {{{-8, 0, -22}, 10}, {{0, 0, -24}, 0}, {{8, 0, -22}, -10}};
   l.spawners = {{"EnemySpawner-0", {-18, 0, 22}, 1.0f}, {"EnemySpawner-1", {18, 0, 22}, 1.0f}};
   l.tops = {kDeckTop};
+  l.crates = {{-24, 0, -20}, {24, 0, -20}, {0, 0, -10}};
   // The foot at the deck's west face; walking through the yard's east side arms it.
   l.climb = ArenaClimb{{16.0f, -0.5f, -11}, {17.9f, 1.0f, -5}, {19.5f, 1.2f, -8}, {8, -0.5f, -14}, {14, 1.0f, -8}};
   l.look.pictureFrom = {-12.f, 6.f, 27.f};

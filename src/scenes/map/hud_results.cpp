@@ -3,6 +3,7 @@
 
 #include "engine/ui.h"
 #include "game/level/game_panel_manager.h"
+#include "game/level/player_items.h"
 #include "game/level/result_panels.h"
 #include "scenes/map/hud_look.h"
 #include "scenes/map/hud_panels.h"
@@ -19,9 +20,9 @@ constexpr glm::vec4 kLevelDim{0.f, 0.f, 0.f, 0.4f};
 // A screen over the level: the level dimmed all round, the screen's window a little below the
 // middle, clear of an achievement's toast at the top. Returns the window, which holds the
 // screen's widgets.
-engine::SceneObject& OverLevel(engine::SceneObject& screen, glm::vec2 windowSize) {
+engine::SceneObject& OverLevel(engine::SceneObject& screen, glm::vec2 windowSize, float y = -40) {
   screen.GetComponent<engine::UIRect>()->color = kLevelDim;
-  return Rect(screen, "Window", {0, -40}, windowSize, kPanelBack);
+  return Rect(screen, "Window", {0, y}, windowSize, kPanelBack);
 }
 
 // A result screen's frame, title and four rows; fills the view's label fields. Returns the
@@ -32,7 +33,9 @@ engine::SceneObject& ResultScreen(engine::SceneObject& root, const std::string& 
                                   bool withScore = false) {
   engine::SceneObject& screen = Rect(root, name, {0, 0}, kCanvas);
   view = &add(screen);
-  engine::SceneObject& o = OverLevel(screen, {640, 470});
+  // The win screen's is taller, down to the foot, where what the stars ask for goes: its top
+  // stays clear of the toast.
+  engine::SceneObject& o = withScore ? OverLevel(screen, {640, 510}, -60) : OverLevel(screen, {640, 470});
   // Narrower with the score, whose screen marks a new record beside the title.
   Label(o, "Title", {0, 185}, withScore ? glm::vec2(380, 60) : glm::vec2(560, 60), title, withScore ? 36 : 40, titleColor);
   struct Row {
@@ -80,6 +83,7 @@ void BuildResultScreens(engine::SceneObject& rootObj, game::GamePanelManager& ro
     star.Object().SetActive(false);
     winPanel->StarList.emplace_back(&star);
   }
+  Label(win, "txtStarRule", {0, -233}, {600, 30}, game::kStarRuleText, 18, kHudSoft);
   TextButton(win, "OnMenuClick", {-140, -180}, {220, 70}, "Menu", kButtonQuiet,
              Call(winPanel, &game::MissionWinPanel::OnMenuClick));
   TextButton(win, "OnNextLevelClick", {140, -180}, {220, 70}, "Next Level", kButton,

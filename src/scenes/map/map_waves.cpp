@@ -1,32 +1,42 @@
 #include "scenes/map/map_waves.h"
 
-#include <algorithm>
+#include <map>
+#include <stdexcept>
 
 #include "game/data/catalogue.h"
+#include "kit/waves.h"
 
 namespace scenes {
-namespace {
 
-// The first level: {2, 1}, {2, 2}, {3, 2}, then each level adds a monster to every wave and a
-// wave every third level, within these bounds.
-constexpr int kFirstWaves = 3;
-constexpr int kMostWaves = 6;
-constexpr int kMostPerWave = 12;
+game::LevelPlan MapLevelFor(int levelIndex, int spawners) {
+  return game::PlanLevel(levelIndex, spawners, game::Catalogue::Current());
+}
 
-}  // namespace
-
-MapLevel MapLevelFor(int levelIndex) {
-  const int l = std::clamp(levelIndex, 0, kTopLevelIndex);
-  MapLevel m;
-  const int waves = std::min(kFirstWaves + l / 3, kMostWaves);
-  for (int w = 0; w < waves; ++w) {
-    const int total = std::min(kFirstWaves + w + l, kMostPerWave);
-    m.waves.push_back({(total + 1) / 2, total / 2});
+engine::SceneObject& AddPlanToWaves(const game::LevelPlan& plan, kit::WaveManager& waves,
+                                    const std::function<engine::SceneObject*(const std::string& kind)>& templateOf) {
+  std::map<std::string, engine::SceneObject*> templates;
+  engine::SceneObject* walker = nullptr;
+  for (const game::LevelPlan::Monster& m : plan.monsters) {
+    engine::SceneObject* t = templateOf(m.kind);
+    if (!t) continue;
+    templates[m.kind] = t;
+    if (!walker) walker = t;
   }
-  // Every level sends walkers, tougher and faster from level to level (their kind says how much).
-  if (const game::MonsterKind* kind = game::Catalogue::Current().FindMonster(game::kWalker)) m.monster = kind->AtLevel(l);
-  m.spawnerLimit = 4 + l / 5;
-  return m;
+  if (!walker) throw std::runtime_error("the level has no monster to send");
+  waves.waves = plan.waves;
+  waves.waveBreak = plan.breather;
+  waves.orders.clear();
+  for (const auto& wave : plan.kinds) {
+    auto& byWave = waves.orders.emplace_back();
+    for (const auto& list : wave) {
+      auto& order = byWave.emplace_back();
+      for (const std::string& kind : list) {
+        auto it = templates.find(kind);
+        order.emplace_back(it != templates.end() ? it->second : walker);
+      }
+    }
+  }
+  return *walker;
 }
 
 }  // namespace scenes

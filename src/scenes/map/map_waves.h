@@ -1,25 +1,27 @@
 #pragma once
-// What each level of "Map" holds: its waves and how tough its monsters are. Level index 0 is
-// the first level; later ones bring more monsters in more waves, tougher and faster, up to a
-// top level after which every level plays the same.
-#include <cstdint>
+// What each level of "Map" holds: the rules table's plan for the level (game/data/level_rules.h)
+// turned into the wave manager's waves, each kind from its one template.
+#include <functional>
+#include <string>
 #include <vector>
 
-#include "kit/enemy.h"
+#include "engine/engine.h"
+#include "game/data/level_rules.h"
+
+namespace kit {
+class WaveManager;
+}
 
 namespace scenes {
 
-struct MapLevel {
-  // Monsters per spawner (two) in each wave; the level's enemy total is their sum.
-  std::vector<std::vector<int32_t>> waves;
-  kit::EnemySettings monster;  // the catalogue's walker at this level
-  int spawnerLimit = 4;  // monsters alive at once, per spawner
-};
-
-// From this index on the levels stop growing.
-inline constexpr int kTopLevelIndex = 15;
-
 // Any index: negative ones play as the first level.
-MapLevel MapLevelFor(int levelIndex);
+using MapLevel = game::LevelPlan;
+game::LevelPlan MapLevelFor(int levelIndex, int spawners = 2);
+
+// The waves' counts and orders of the plan on `waves`, each kind's monsters from
+// `templateOf(kind)` (the level's roster; a kind it cannot make comes as walkers). Returns the
+// walker's template.
+engine::SceneObject& AddPlanToWaves(const game::LevelPlan& plan, kit::WaveManager& waves,
+                                    const std::function<engine::SceneObject*(const std::string& kind)>& templateOf);
 
 }  // namespace scenes

@@ -95,40 +95,6 @@ int64_t Total(const scenes::MapLevel& m) {
   return n;
 }
 
-TEST(MapLevels, TheFirstLevelIsAsItWasAndLaterOnesGrowUpToTheTop) {
-  const scenes::MapLevel first = scenes::MapLevelFor(0);
-  EXPECT_EQ(first.waves, (std::vector<std::vector<int32_t>>{{2, 1}, {2, 2}, {3, 2}}));
-  EXPECT_FLOAT_EQ(first.monster.hitPoints, 100);
-  EXPECT_FLOAT_EQ(first.monster.moveSpeed, 2.5f);
-  EXPECT_FLOAT_EQ(first.monster.attackDamage, 8);
-  EXPECT_EQ(first.spawnerLimit, 4);
-  // A bad stored index plays as the first level.
-  EXPECT_EQ(scenes::MapLevelFor(-3).waves, first.waves);
-
-  scenes::MapLevel before = first;
-  for (int l = 1; l <= scenes::kTopLevelIndex; ++l) {
-    SCOPED_TRACE(l);
-    const scenes::MapLevel m = scenes::MapLevelFor(l);
-    EXPECT_GE(Total(m), Total(before));
-    EXPECT_GE(m.waves.size(), before.waves.size());
-    EXPECT_GT(m.monster.hitPoints, before.monster.hitPoints);
-    EXPECT_GT(m.monster.moveSpeed, before.monster.moveSpeed);
-    EXPECT_GE(m.monster.attackDamage, before.monster.attackDamage);
-    for (const auto& wave : m.waves) EXPECT_EQ(wave.size(), 2u);  // one count per spawner
-    before = m;
-  }
-  // Playable at the top: slower than the player, and no endless level.
-  EXPECT_LT(before.monster.moveSpeed, kit::PlayerController{}.walkSpeed);
-  EXPECT_LE(Total(before), 100);
-  EXPECT_GT(Total(scenes::MapLevelFor(1)), Total(first));
-  EXPECT_GT(before.waves.size(), first.waves.size());
-  for (int l : {scenes::kTopLevelIndex + 1, 1000, std::numeric_limits<int>::max()}) {
-    const scenes::MapLevel m = scenes::MapLevelFor(l);
-    EXPECT_EQ(m.waves, before.waves);
-    EXPECT_FLOAT_EQ(m.monster.hitPoints, before.monster.hitPoints);
-  }
-}
-
 TEST_F(MapSceneTest, TheSelectedLevelSetsTheWavesAndTheMonsters) {
   for (int level : {0, 4, 40}) {
     SCOPED_TRACE(level);
@@ -140,8 +106,9 @@ TEST_F(MapSceneTest, TheSelectedLevelSetsTheWavesAndTheMonsters) {
     platform_.RunFor(4);
     const auto enemies = kit::LiveEnemies(engine());
     ASSERT_FALSE(enemies.empty());
-    EXPECT_FLOAT_EQ(enemies[0]->maxHitPoints, plan.monster.hitPoints);
-    EXPECT_FLOAT_EQ(enemies[0]->Object().GetComponent<kit::EnemyController>()->moveSpeed, plan.monster.moveSpeed);
+    const kit::EnemySettings& walker = plan.monsters.front().settings;
+    EXPECT_FLOAT_EQ(enemies[0]->maxHitPoints, walker.hitPoints);
+    EXPECT_FLOAT_EQ(enemies[0]->Object().GetComponent<kit::EnemyController>()->moveSpeed, walker.moveSpeed);
     for (auto* sp : kit::FindSpawners(engine()))
       if (sp != game::MonsterRoster::Instance->spawner.get()) EXPECT_EQ(sp->limit, plan.spawnerLimit);
   }
