@@ -110,7 +110,9 @@ TEST_F(MapSceneTest, TheSelectedLevelSetsTheWavesAndTheMonsters) {
     EXPECT_FLOAT_EQ(enemies[0]->maxHitPoints, walker.hitPoints);
     EXPECT_FLOAT_EQ(enemies[0]->Object().GetComponent<kit::EnemyController>()->moveSpeed, walker.moveSpeed);
     for (auto* sp : kit::FindSpawners(engine()))
-      if (sp != game::MonsterRoster::Instance->spawner.get()) EXPECT_EQ(sp->limit, plan.spawnerLimit);
+      if (sp != game::MonsterRoster::Instance->spawner.get()) {
+        EXPECT_EQ(sp->limit, plan.spawnerLimit);
+      }
   }
 }
 
