@@ -69,8 +69,8 @@ int LevelRules::Waves(int level) const {
   return Clamp32(18.0 + double(l - 99) / 25.0);
 }
 
-double LevelRules::HitPointSteps(int level) const { return Bent(level, 1.0, 10, 0.25, 99, 0.1); }
-double LevelRules::SpeedSteps(int level) const { return Bent(level, 1.0, 10, 0.06, 99, 0.015); }
+double LevelRules::HitPointSteps(int level) const { return Bent(level, 0.8, 10, 0.25, 99, 0.1); }
+double LevelRules::SpeedSteps(int level) const { return Bent(level, 0.6, 10, 0.06, 99, 0.015); }
 int LevelRules::AliveAtOnce(int level) const { return Clamp32(4.0 + double(std::max(level, 0) / 16)); }
 float LevelRules::Breather(int level) const { return 3.0f + 0.1f * float(std::clamp(level, 0, 10)); }
 
