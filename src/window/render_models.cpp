@@ -103,14 +103,14 @@ ModelShelf::~ModelShelf() {
   }
 }
 
-int ModelShelf::LoadFolder(const std::string& folder, std::string* note) {
+std::vector<ReadyModel> ReadModelFolder(const std::string& folder, std::string* note) {
   std::error_code ec;
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
     if (entry.path().extension() == ".glb") files.push_back(entry.path());
   if (ec && note) *note = "no models in " + folder + ": " + ec.message();
   std::sort(files.begin(), files.end());
-  int loaded = 0;
+  std::vector<ReadyModel> out;
   for (const auto& file : files) {
     ModelData data;
     std::string error;
@@ -118,9 +118,11 @@ int ModelShelf::LoadFolder(const std::string& folder, std::string* note) {
       if (note) *note += (note->empty() ? "" : "; ") + error;
       continue;
     }
+    ReadyModel& r = out.emplace_back();
+    r.name = data.name;
     // Shared corners drawn once: the software renderer shades each distinct vertex once.
-    std::vector<float> unique;
-    std::vector<uint32_t> indices;
+    std::vector<float>& unique = r.vertices;
+    std::vector<uint32_t>& indices = r.indices;
     {
       std::map<std::vector<float>, uint32_t> seen;
       for (size_t v = 0; v < data.vertices.size(); v += kModelFloatsPerVertex) {
@@ -131,7 +133,7 @@ int ModelShelf::LoadFolder(const std::string& folder, std::string* note) {
         indices.push_back(it->second);
       }
     }
-    ModelMesh m;
+    ModelMesh& m = r.mesh;
     {
       std::ifstream in(file, std::ios::binary);
       const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -146,6 +148,16 @@ int ModelShelf::LoadFolder(const std::string& folder, std::string* note) {
         const float* v = &unique[static_cast<size_t>(i) * kModelFloatsPerVertex];
         m.triangles.emplace_back(v[0], v[1], v[2]);
       }
+  }
+  return out;
+}
+
+int ModelShelf::Add(std::vector<ReadyModel> models) {
+  int loaded = 0;
+  for (ReadyModel& r : models) {
+    ModelMesh& m = r.mesh;
+    const std::vector<float>& unique = r.vertices;
+    const std::vector<uint32_t>& indices = r.indices;
     glGenVertexArrays(1, &m.vao);
     glGenBuffers(1, &m.vbo);
     glGenBuffers(1, &m.ibo);
@@ -159,15 +171,15 @@ int ModelShelf::LoadFolder(const std::string& folder, std::string* note) {
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    const uint32_t key = ModelKey(data.name);
+    const uint32_t key = ModelKey(r.name);
     if (auto old = meshes_.find(key); old != meshes_.end()) {
       glDeleteBuffers(1, &old->second.vbo);
       glDeleteBuffers(1, &old->second.ibo);
       glDeleteVertexArrays(1, &old->second.vao);
     } else {
-      names_.push_back(data.name);
+      names_.push_back(r.name);
     }
-    meshes_[key] = m;
+    meshes_[key] = std::move(m);
     ++loaded;
   }
   return loaded;

@@ -63,6 +63,17 @@ struct ModelMesh {
   std::vector<glm::vec3> triangles;
 };
 
+// A model file read and its shared corners found, ready for the GPU: made on any thread.
+struct ReadyModel {
+  std::string name;
+  std::vector<float> vertices;  // each distinct corner once
+  std::vector<uint32_t> indices;
+  ModelMesh mesh;  // all but its GL objects
+};
+// Reads every .glb of the folder in name order, without GL; files that fail are left out and
+// named in *note.
+std::vector<ReadyModel> ReadModelFolder(const std::string& folder, std::string* note);
+
 // The models on the GPU. Needs a current GL 3.3 context for Load and while it lives.
 class ModelShelf {
  public:
@@ -73,7 +84,9 @@ class ModelShelf {
 
   // Loads every .glb of the folder; files that fail are left out and named in *note.
   // Returns how many loaded.
-  int LoadFolder(const std::string& folder, std::string* note);
+  int LoadFolder(const std::string& folder, std::string* note) { return Add(ReadModelFolder(folder, note)); }
+  // Puts models read before (on another thread, say) on the GPU; returns how many.
+  int Add(std::vector<ReadyModel> models);
   const ModelMesh* Find(uint32_t key) const;
   const std::vector<std::string>& Names() const { return names_; }
 

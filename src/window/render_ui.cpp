@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <string_view>
 
 #include "engine/ui.h"
@@ -455,27 +456,53 @@ class Painter {
 
 }  // namespace
 
-bool UiPainter::LoadFonts(std::string* note) {
-  ImGuiIO& io = ImGui::GetIO();
+UiPainter::UiPainter() = default;
+// The job writes to the atlas: it is waited for first (the future's end waits).
+UiPainter::~UiPainter() {
+  if (fontJob_.valid()) fontJob_.wait();
+}
+
+void UiPainter::StartFonts() {
+  if (fontJob_.valid() || atlas_) return;
   fonts_.clear();
-  // Latin with accents, dashes and quotes, the euro, arrows, stars and ticks.
-  static const ImWchar kRanges[] = {0x0020, 0x017F, 0x2010, 0x2027, 0x2030, 0x203A, 0x20AC, 0x20AC,
-                                    0x2190, 0x2193, 0x2605, 0x2606, 0x2713, 0x2714, 0};
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(kFontPath, ec)) {
-    for (float size : kFontSizes) {
-      ImFontConfig cfg;
-      cfg.OversampleH = size < 30 ? 2 : 1;  // large glyphs look fine without, and keep the atlas small
-      cfg.OversampleV = 1;
-      if (ImFont* f = io.Fonts->AddFontFromFileTTF(kFontPath, size, &cfg, kRanges)) fonts_.push_back({size, f});
+  atlas_ = std::make_unique<ImFontAtlas>();
+  // Only the atlas and fonts_ are touched: nothing reads them until FinishFonts.
+  fontJob_ = std::async(std::launch::async, [atlas = atlas_.get(), &fonts = fonts_]() -> std::string {
+    // Latin with accents, dashes and quotes, the euro, arrows, stars and ticks.
+    static const ImWchar kRanges[] = {0x0020, 0x017F, 0x2010, 0x2027, 0x2030, 0x203A, 0x20AC, 0x20AC,
+                                      0x2190, 0x2193, 0x2605, 0x2606, 0x2713, 0x2714, 0};
+    std::string note;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(kFontPath, ec)) {
+      for (float size : kFontSizes) {
+        ImFontConfig cfg;
+        cfg.OversampleH = size < 30 ? 2 : 1;  // large glyphs look fine without, and keep the atlas small
+        cfg.OversampleV = 1;
+        if (ImFont* f = atlas->AddFontFromFileTTF(kFontPath, size, &cfg, kRanges)) fonts.push_back({size, f});
+      }
     }
+    if (fonts.empty()) {
+      note = std::string("text face ") + kFontPath + " not found; using the built-in font";
+      ImFontConfig cfg;
+      cfg.SizePixels = 13;
+      fonts.push_back({13.f, atlas->AddFontDefault(&cfg)});
+    }
+    // Laid out, and in the four bytes a texel the UI renderer uploads, here rather than at
+    // the first frame.
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    atlas->GetTexDataAsRGBA32(&pixels, &w, &h);
+    return note;
+  });
+}
+
+ImFontAtlas* UiPainter::FinishFonts(std::string* note) {
+  StartFonts();
+  if (fontJob_.valid()) {
+    std::string said = fontJob_.get();
+    if (note && !said.empty()) *note = said;
   }
-  if (!fonts_.empty()) return true;
-  if (note) *note = std::string("text face ") + kFontPath + " not found; using the built-in font";
-  ImFontConfig cfg;
-  cfg.SizePixels = 13;
-  fonts_.push_back({13.f, io.Fonts->AddFontDefault(&cfg)});
-  return false;
+  return atlas_.get();
 }
 
 ImFont* UiPainter::FontFor(float pixels) const {

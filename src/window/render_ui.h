@@ -1,6 +1,8 @@
 #pragma once
 // Draws the widget model with the immediate-mode draw lists: fills, pictures, text, buttons,
 // sliders and switches, in the layout's draw order, turned with their objects.
+#include <future>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +12,7 @@
 
 struct ImDrawList;
 struct ImFont;
+struct ImFontAtlas;
 
 namespace window {
 
@@ -46,9 +49,18 @@ class UiPainter {
   static constexpr float kFontSizes[] = {14, 20, 28, 40, 56, 80};
   static constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-  // Adds the text faces to the current draw context's font atlas, before its first frame.
-  // Without the face file it falls back to the built-in font and says so in *note.
-  bool LoadFonts(std::string* note);
+  UiPainter();
+  ~UiPainter();
+  UiPainter(const UiPainter&) = delete;
+  UiPainter& operator=(const UiPainter&) = delete;
+
+  // Starts laying the text faces out in an atlas of their own on another thread: the dozen
+  // milliseconds that takes pass while the GL context is made.
+  void StartFonts();
+  // Waits for that atlas (started now if it was not) and hands it out for the draw context to
+  // be made with; the painter keeps it, so it must outlive that context. Without the face file
+  // the atlas has the built-in font, and *note says so.
+  ImFontAtlas* FinishFonts(std::string* note);
   // Where named pictures find their textures (null: none; pictures then show as plain fills).
   void SetPictures(const PictureShelf* pictures) { pictures_ = pictures; }
   void Paint(engine::Engine& e, ImDrawList& dl, const UiView& view, const PointerLook& pointer) const;
@@ -65,6 +77,8 @@ class UiPainter {
 
  private:
   std::vector<std::pair<float, ImFont*>> fonts_;
+  std::unique_ptr<ImFontAtlas> atlas_;
+  std::future<std::string> fontJob_;  // its answer: the note
   const PictureShelf* pictures_ = nullptr;
 };
 

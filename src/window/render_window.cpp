@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 
 #include "window/render_ad_overlay.h"
 #include "window/render_gl.h"
@@ -144,6 +145,15 @@ bool GameScreen::Open(const ScreenOptions& options, std::string* error) {
   impl_ = std::make_unique<Impl>();
   Impl& m = *impl_;
   m.options = options;
+  // The text atlas and the models are read on other threads while SDL loads the GL driver and
+  // makes the context (together most of start-up), and are waited for where they are needed.
+  m.painter.StartFonts();
+  std::string modelNote;
+  std::future<std::vector<ReadyModel>> modelsRead;
+  if (!options.modelFolder.empty())
+    modelsRead = std::async(std::launch::async, [folder = options.modelFolder, &modelNote] {
+      return ReadModelFolder(folder, &modelNote);
+    });
   const bool pickDrivers = !options.offscreen && !std::getenv("SDL_VIDEODRIVER");
   if (pickDrivers) {
     // Try only the window systems that can be there: probing one that is not can print its
@@ -201,19 +211,6 @@ bool GameScreen::Open(const ScreenOptions& options, std::string* error) {
   if (!options.offscreen) m.vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
   if (!options.offscreen && !m.vsync) SDL_GL_SetSwapInterval(0);
 
-  IMGUI_CHECKVERSION();
-  m.ui = ImGui::CreateContext();
-  ImGui::SetCurrentContext(m.ui);
-  ImGuiIO& io = ImGui::GetIO();
-  io.IniFilename = nullptr;
-  io.LogFilename = nullptr;
-  m.painter.LoadFonts(&m.note);
-  m.uiBackend = ImGui_ImplOpenGL3_Init("#version 330 core");
-  if (!m.uiBackend) {
-    if (error) *error = "cannot start the UI renderer on this OpenGL";
-    impl_.reset();
-    return false;
-  }
   const glm::ivec2 size = FrameSize();
   if (!m.target.Resize(size.x, size.y, error)) {
     impl_.reset();
@@ -226,21 +223,40 @@ bool GameScreen::Open(const ScreenOptions& options, std::string* error) {
     m.world.reset();
     m.note += (m.note.empty() ? "" : "; ") + ("no 3D view: " + worldError);
   }
-  if (m.world && !options.modelFolder.empty()) {
-    std::string modelNote;
+  if (m.world && modelsRead.valid()) {
     m.models = std::make_unique<ModelShelf>();
     m.pictures = std::make_unique<PictureShelf>();
     m.pictureWorld = std::make_unique<WorldPainter>();
     std::string plainError;
-    if (!m.pictureWorld->Init(&plainError, WorldPainter::Shading::Plain)) modelNote = plainError;
+    m.pictureWorld->Init(&plainError, WorldPainter::Shading::Plain);
     m.pictureWorld->SetModels(m.models.get());
-    if (m.models->LoadFolder(options.modelFolder, &modelNote) == 0 && modelNote.empty())
-      modelNote = "no models in " + options.modelFolder;
+    std::vector<ReadyModel> read = modelsRead.get();  // modelNote is ours again from here
+    if (!plainError.empty()) modelNote = plainError + (modelNote.empty() ? "" : "; " + modelNote);
+    if (m.models->Add(std::move(read)) == 0 && modelNote.empty()) modelNote = "no models in " + options.modelFolder;
     m.world->SetModels(m.models.get());
     m.pictures->Prepare(*m.pictureWorld, *m.world, *m.models, options.scenePictures, options.pictureCache);
     m.painter.SetPictures(m.pictures.get());
-    if (!modelNote.empty()) m.note += (m.note.empty() ? "" : "; ") + modelNote;
+  } else if (modelsRead.valid()) {
+    modelsRead.wait();  // unused without a 3D view, but it writes modelNote
+    modelNote.clear();
   }
+
+  IMGUI_CHECKVERSION();
+  std::string fontNote;
+  m.ui = ImGui::CreateContext(m.painter.FinishFonts(&fontNote));
+  ImGui::SetCurrentContext(m.ui);
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  m.uiBackend = ImGui_ImplOpenGL3_Init("#version 330 core");
+  if (!m.uiBackend) {
+    if (error) *error = "cannot start the UI renderer on this OpenGL";
+    impl_.reset();
+    return false;
+  }
+  for (const std::string* n : {&m.note, &modelNote})
+    if (!n->empty()) fontNote += (fontNote.empty() ? "" : "; ") + *n;
+  m.note = fontNote;
   return true;
 }
 
