@@ -37,9 +37,16 @@ FramePacer ApplyScreen(window::GameScreen& screen, const ScreenPlan& plan, std::
   return FramePacer(plan.rate, vsync, plan.unlimited);
 }
 
-std::string FrameRateText(double framesPerSecond, double busyMs) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%d FPS  %.1f MS", static_cast<int>(std::lround(framesPerSecond)), busyMs);
+std::string FrameRateText(double framesPerSecond, double busyMs, const DrawCounts& drawn) {
+  char triangles[32];
+  if (drawn.triangles < 10000)
+    std::snprintf(triangles, sizeof triangles, "%lld", drawn.triangles);
+  else
+    std::snprintf(triangles, sizeof triangles, "%.1fK", static_cast<double>(drawn.triangles) / 1000.0);
+  char text[160];
+  std::snprintf(text, sizeof text, "%d FPS  %.1f MS\n%d DRAWS  %s TRIANGLES  %d TEXTURES",
+                static_cast<int>(std::lround(framesPerSecond)), busyMs, drawn.drawCalls, triangles,
+                drawn.textureSwitches);
   return text;
 }
 

@@ -28,7 +28,9 @@ ScreenPlan PlanScreen(const game::DisplaySettings& saved, int refresh, int fixed
 // refuses leaves the window as it was and says why in *error.
 FramePacer ApplyScreen(window::GameScreen& screen, const ScreenPlan& plan, std::string* error);
 
-// "60 FPS  4.2 MS": frames a second, and the milliseconds the game's own work took a frame.
-std::string FrameRateText(double framesPerSecond, double busyMs);
+// "60 FPS  4.2 MS" over "32 DRAWS  53.1K TRIANGLES  2 TEXTURES": frames a second and the
+// milliseconds the game's own work took a frame, then what a drawn frame cost the renderer
+// (draw calls, triangles, texture switches), so a change that adds cost shows it.
+std::string FrameRateText(double framesPerSecond, double busyMs, const DrawCounts& drawn);
 
 }  // namespace window

@@ -141,7 +141,8 @@ class WindowLoop {
       ++rateFrames_;
       rateBusy_ += Millis(done - frameStart);
       if (done - rateFrom_ >= std::chrono::milliseconds(500)) {
-        frameRateText_ = FrameRateText(rateFrames_ * 1000.0 / Millis(done - rateFrom_), rateBusy_ / rateFrames_);
+        frameRateText_ = FrameRateText(rateFrames_ * 1000.0 / Millis(done - rateFrom_), rateBusy_ / rateFrames_,
+                                       screen_.LastDrawCounts());
         rateFrom_ = done;
         rateFrames_ = 0;
         rateBusy_ = 0;
@@ -396,6 +397,21 @@ int RunScriptRendered(RuntimeOptions opts, std::istream& script, std::ostream& o
   if (!HasFirstScene(*rt)) return 2;
   window::AdOverlay ad(rt->Ads());
   ShowOverTheGame(screen, *rt, ad);
+  // The frame rate's corner as a window shows it while the setting is on; here the frames the
+  // script ran since the last drawn one, at the pace it ran them, and that frame's draws.
+  struct Pace {
+    long long frame;
+    Clock::time_point at;
+  } pace{rt->Engine().Time().frame, Clock::now()};
+  screen.SetCornerSource([&screen, &rt, &pace] {
+    const Pace now{rt->Engine().Time().frame, Clock::now()};
+    const long long frames = std::max(now.frame - pace.frame, 1LL);
+    const double ms = std::max(Millis(now.at - pace.at), 1e-3);
+    pace = now;
+    if (!game::SavedDisplay().showFrameRate) return std::string();
+    return FrameRateText(static_cast<double>(frames) * 1000.0 / ms, ms / static_cast<double>(frames),
+                         screen.LastDrawCounts());
+  });
   rt->Start();
   window::GameScreen::SetForShots(&screen);
   Driver driver(*rt, out);

@@ -1,5 +1,5 @@
-// The stored screen settings as the window makes them real: the plan for a display, and a
-// window off screen taking its shape, vsync and pace from it.
+// The stored screen settings as the window makes them real: the plan for a display, a
+// window off screen taking its shape, vsync and pace from it, and the frame rate's corner.
 #include "window/screen_settings.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+
+#include "render/picture.h"
+#include "support/driver_run.h"
 
 namespace {
 
@@ -70,8 +73,50 @@ TEST(ScreenSettings, AWindowTakesItsShapeVsyncAndPaceFromThePlan) {
 }
 
 TEST(ScreenSettings, TheFrameRateReadsAsTheCornerShowsIt) {
-  EXPECT_EQ(window::FrameRateText(59.7, 4.25), "60 FPS  4.2 MS");
-  EXPECT_EQ(window::FrameRateText(144, 0.04), "144 FPS  0.0 MS");
+  struct Case {
+    double fps, busyMs;
+    window::DrawCounts drawn;
+    const char* want;
+  };
+  const Case cases[] = {
+      {59.7, 4.25, {32, 53140, 2}, "60 FPS  4.2 MS\n32 DRAWS  53.1K TRIANGLES  2 TEXTURES"},
+      {144, 0.04, {7, 812, 3}, "144 FPS  0.0 MS\n7 DRAWS  812 TRIANGLES  3 TEXTURES"},
+      {0, 0, {}, "0 FPS  0.0 MS\n0 DRAWS  0 TRIANGLES  0 TEXTURES"},
+      {30, 33.3, {897, 9999, 1}, "30 FPS  33.3 MS\n897 DRAWS  9999 TRIANGLES  1 TEXTURES"},
+      {30, 33.3, {897, 10000, 1}, "30 FPS  33.3 MS\n897 DRAWS  10.0K TRIANGLES  1 TEXTURES"},
+      {60, 1, {1, 12345678901LL, 1}, "60 FPS  1.0 MS\n1 DRAWS  12345678.9K TRIANGLES  1 TEXTURES"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(window::FrameRateText(c.fps, c.busyMs, c.drawn), c.want);
+}
+
+// Bright pixels (the corner's white text) in rows [y0, y1) of the top left.
+int BrightPixels(const rendertest::Picture& p, int y0, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = 0; x < 320; ++x) n += p.At(x, y).r > 200 && p.At(x, y).g > 200 && p.At(x, y).b > 200;
+  return n;
+}
+
+TEST(ScreenSettings, TheCornerShowsTheFrameRateAndTheDrawsOnceTheSettingIsOn) {
+  testsupport::TempDir dir;
+  const std::string shots = dir.Path();
+  const auto r = testsupport::RunDriver(
+      "frames 1\nclick CheckInPanel/PanelReturnClick\nshot " + shots +
+          "/off.png\nclick CoverPanel/OnSetClick\nframes 1\nclick SetPanel/TabVideo\nframes 1\n"
+          "switch SetPanel/ShowFrameRate on\nclick SetPanel/PanelReturnClick\nframes 10\nshot " +
+          shots + "/on.png\n",
+      dir.Path(), {"--render", "offscreen"});
+  ASSERT_EQ(r.status, 0) << r.stderrText << (r.answers.empty() ? "" : r.answers.back().dump());
+  ASSERT_EQ(r.All("shot").size(), 2u);
+  const auto off = rendertest::ReadPicture(shots + "/off.png");
+  const auto on = rendertest::ReadPicture(shots + "/on.png");
+  ASSERT_EQ(on.h, 720);
+  ASSERT_EQ(off.h, 720);
+  // The rate on the first line, the draws on the second, nothing of it below; none while off.
+  EXPECT_GT(BrightPixels(on, 0, 19), 50);
+  EXPECT_GT(BrightPixels(on, 19, 38), 50);
+  EXPECT_EQ(BrightPixels(on, 44, 60), 0);
+  EXPECT_EQ(BrightPixels(off, 0, 60), 0);
 }
 
 }  // namespace
