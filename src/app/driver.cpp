@@ -178,6 +178,7 @@ void Driver::RunFrames(int n) {
     ++framesRun_;
     ++commandFrames_;
     rt_.Engine().Tick(Runtime::kHeadlessDelta);
+    if (afterFrame_) afterFrame_();
   }
 }
 

@@ -79,6 +79,8 @@ class Driver {
   // Frames the whole run may take; past it the run stops with an error. Unbounded unless set
   // (the fuzzer keeps each input short with it).
   void SetFrameBudget(int64_t frames) { frameBudget_ = frames; }
+  // Called after every frame a command runs (a watched run draws it).
+  void SetAfterFrame(std::function<void()> f) { afterFrame_ = std::move(f); }
 
  private:
   Runtime& rt_;
@@ -86,6 +88,7 @@ class Driver {
   int64_t frameBudget_ = -1;
   int64_t framesRun_ = 0;
   int64_t commandFrames_ = 0;  // frames the command under way has run
+  std::function<void()> afterFrame_;
 };
 
 }  // namespace app

@@ -14,7 +14,7 @@ namespace {
 
 void Usage() {
   std::cerr << "usage: ravelmoor [--headless] [--script FILE] [--data-dir DIR] [--seed N] [--scene NAME]\n"
-               "                 [--render offscreen] [--verbose] [--write-journal FILE] [--fps N]\n"
+               "                 [--render offscreen|window] [--verbose] [--write-journal FILE] [--fps N]\n"
                "                 [--record FILE | --no-record] [--replay FILE [--check]]\n";
 }
 
@@ -84,10 +84,11 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (!render.empty() && render != "offscreen") {
-    std::cerr << "ravelmoor: --render takes offscreen\n";
+  if (!render.empty() && render != "offscreen" && render != "window") {
+    std::cerr << "ravelmoor: --render takes offscreen or window\n";
     return 2;
   }
+  opts.watchScript = render == "window";
   opts.echoLog = verbose;
   if (opts.check && opts.replayFile.empty()) {
     std::cerr << "ravelmoor: --check goes with --replay FILE\n";

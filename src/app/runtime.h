@@ -55,6 +55,8 @@ struct RuntimeOptions {
   std::string cacheDir;
   // The window's frames a second; 0: vsync where the display offers it, else its refresh rate.
   int fps = 0;
+  // A script run drawn in a shown window, every frame at 60 a second, to watch a bot play.
+  bool watchScript = false;
 };
 
 // The user's data folder: $XDG_DATA_HOME/ravelmoor, else ~/.local/share/ravelmoor.

@@ -55,6 +55,7 @@ struct MonsterHit {
   bool head = false;
   bool killed = false;
   bool blast = false;  // a grenade's, not a shot's
+  std::string kind;    // what monster it is ("Walker")
 };
 
 // A monster died (counted once, whichever death path and however often it reports).

@@ -270,7 +270,7 @@ const Arena* WeaponSet::ArenaOf() const {
 }
 
 void WeaponSet::ReportHit(EnemyHealth& enemy, bool head, bool killed, bool blast) {
-  onMonsterHit.Invoke(MonsterHit{enemy.Serial(), std::max(enemy.hitPoints, 0.0f), enemy.maxHitPoints, head, killed, blast});
+  onMonsterHit.Invoke(MonsterHit{enemy.Serial(), std::max(enemy.hitPoints, 0.0f), enemy.maxHitPoints, head, killed, blast, enemy.kind});
 }
 
 ShotResult WeaponSet::Fire() {

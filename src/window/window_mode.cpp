@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -383,15 +384,34 @@ int RunWindow(RuntimeOptions opts) {
   return status;
 }
 
+// A watched script run: each frame drawn and shown, no faster than 60 a second. The window's
+// events are read and dropped (the script is the only input) so the window stays answering.
+std::function<void()> WatchedFrame(window::GameScreen& screen, Runtime& rt) {
+  using Clock = std::chrono::steady_clock;
+  auto next = std::make_shared<Clock::time_point>(Clock::now());
+  return [&screen, &rt, next] {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+    }
+    screen.Draw(rt.Engine());
+    screen.Present();
+    *next += std::chrono::microseconds(16667);
+    const Clock::time_point now = Clock::now();
+    if (*next < now) *next = now;
+    std::this_thread::sleep_until(*next);
+  };
+}
+
 int RunScriptRendered(RuntimeOptions opts, std::istream& script, std::ostream& out) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  const bool watch = opts.watchScript;
+  if (!watch) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   RegisterRenderCommands();
   window::GameScreen screen;
   window::ScreenCapture capture(screen);
   opts.capture = &capture;
   std::unique_ptr<Runtime> rt = MakeRuntime(opts, false);
   if (!rt) return kDataFolderInUse;
-  if (!OpenScreen(screen, true)) return kNoScreen;
+  if (!OpenScreen(screen, !watch, watch ? 60 : 0)) return kNoScreen;
   ScreenViews views;
   views.Connect(screen);
   if (!HasFirstScene(*rt)) return 2;
@@ -415,6 +435,7 @@ int RunScriptRendered(RuntimeOptions opts, std::istream& script, std::ostream& o
   rt->Start();
   window::GameScreen::SetForShots(&screen);
   Driver driver(*rt, out);
+  if (watch) driver.SetAfterFrame(WatchedFrame(screen, *rt));
   const int status = driver.Run(script);
   window::GameScreen::SetForShots(nullptr);
   return status;

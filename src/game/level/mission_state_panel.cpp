@@ -59,6 +59,7 @@ void MissionStatePanel::Follow(kit::PlayerController& p, kit::WeaponSet& w) {
   playListening_.Clear();
   playListening_ += p.onDeath.Connect([this] { SuccessEvent(); });
   playListening_ += w.onMonsterHit.Connect([this](const kit::MonsterHit& hit) {
+    if (!hit.kind.empty()) SetText(npcName, hit.kind);
     UpdateNPCHP(hit.hitPoints, hit.maxHitPoints);
     ShowHitMark();
   });

@@ -58,6 +58,7 @@ class MissionStatePanel : public engine::Panel {
   engine::TextLabel* HeadShotsText = nullptr;  // headshots this level
   engine::TextLabel* KillText = nullptr;       // "kills / total"
   engine::Slider* npcHP = nullptr;             // enemy health, 0 to 1
+  engine::TextLabel* npcName = nullptr;        // whose health it is: the kind of the monster hit
   engine::TweenHandle npcHPAnim;               // hides npcHP 0.5 s after the last hit
 
   // Shows the health bar of the enemy just hit, for 0.5 s after the last call.

@@ -14,7 +14,7 @@ constexpr glm::vec4 kBack{0.05f, 0.05f, 0.07f, 0.85f};
 constexpr glm::vec4 kFill{0.85f, 0.18f, 0.12f, 1.0f};
 constexpr glm::vec4 kName{1.0f, 0.84f, 0.25f, 1.0f};
 constexpr glm::vec4 kTell{1.0f, 0.3f, 0.15f, 1.0f};
-constexpr glm::vec2 kBar{380, 20};  // between the pause buttons at the top
+constexpr glm::vec2 kBar{380, 20};  // between the pause button and the stats at the top
 
 // Follows the living boss; the bar's children are shown only while there is one.
 class BossBarView : public engine::Component {
@@ -41,7 +41,8 @@ class BossBarView : public engine::Component {
 engine::SceneObject& BuildBossBar(engine::SceneObject& hud) {
   engine::SceneObject& holder = hud.CreateChild("BossBarHolder");
   holder.AddComponent<engine::UIRect>().sizeDelta = {kBar.x, 80};
-  holder.local.position = {0, 310, 0};
+  // Below the bar of the monster just hit (the top's edge), above the wave banner.
+  holder.local.position = {0, 250, 0};
   engine::SceneObject& bar = Rect(holder, "BossBar", {0, 0}, {kBar.x + 8, 70});
   Label(bar, "BossName", {0, 18}, {kBar.x, 28}, "BOSS", 22, kName);
   engine::SceneObject& back = Rect(bar, "BossHpBack", {0, -10}, kBar, kBack);

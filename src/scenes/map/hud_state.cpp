@@ -70,8 +70,8 @@ game::MissionStatePanel& BuildMissionStatePanel(engine::SceneObject& rootObj, ki
   hp.maxValue = 1;
   hp.SetValueWithoutNotify(1);
   hp.interactable = false;  // a bar
-  // Whose health it is: the level's one kind of monster.
-  Label(hpObj, "npcName", {0, 24}, {320, 26}, kMonsterKind, 20, kHudSoft);
+  // Whose health it is: the kind of the monster hit (the first level's walkers until one is).
+  state.npcName = &Label(hpObj, "npcName", {0, 24}, {320, 26}, kMonsterKind, 20, kHudSoft);
   state.npcHP = &hp;
   hpObj.SetActive(false);
   stateObj.SetActive(false);

@@ -55,6 +55,25 @@ TEST_F(KindsTest, EachKindComesWithItsOwnHitPointsAndIsListedByKind) {
   EXPECT_EQ(game_.Ask("level")["live"], before + 4 + 4);
 }
 
+TEST_F(KindsTest, TheEnemyBarNamesTheKindJustHit) {
+  // A brute, then a runner: the bar over the view says whose health it shows.
+  game_.Do("frames 40");  // the first weapon is in hand
+  for (const char* kind : {"Brute", "Runner"}) {
+    const std::string name = SpawnOne(kind, 6.0f);
+    const json e = Enemy(name);
+    ASSERT_TRUE(e.is_object()) << kind;
+    const json body = e["position"];
+    game_.Do("kit aim " + std::to_string(body[0].get<double>()) + " " + std::to_string(body[1].get<double>() + 1.0) +
+             " " + std::to_string(body[2].get<double>()));
+    game_.Do("kit shoot");
+    game_.Do("frames 2");
+    EXPECT_TRUE(game_.Ask("get npcHP")["active"].get<bool>()) << kind;
+    EXPECT_EQ(game_.Ask("get npcName")["text"], kind);
+    game_.Do("kit kill " + std::to_string(game_.Ask("level")["live"].get<int>()));
+    game_.Do("seconds 1");
+  }
+}
+
 TEST(KindsSpawn, BadAsksAreErrorsThatSpawnNothing) {
   struct Case {
     const char* line;
