@@ -188,8 +188,9 @@ bool NavWorld::TakeReplan() {
 
 namespace {
 
-// A walk over the whole scene costs tens of thousands of instructions (a cast per component);
-// what it found stays true until the hierarchy changes, so the last answer is kept per kind.
+// A walk over the whole scene costs tens of thousands of instructions; what it found (on or
+// off) stays true until components are added, moved or destroyed, so the last answer is kept
+// per kind.
 template <class T>
 const std::vector<T*>& All(const engine::Engine& e) {
   struct Found {
@@ -199,7 +200,7 @@ const std::vector<T*>& All(const engine::Engine& e) {
   };
   thread_local Found found;
   const engine::Scene* s = e.ActiveScene();
-  if (found.version == e.HierarchyVersion() && found.scene == s) return found.list;
+  if (found.version == e.ComponentsVersion() && found.scene == s) return found.list;
   found.list.clear();
   if (s)
     for (auto& root : s->Roots()) {
@@ -207,7 +208,7 @@ const std::vector<T*>& All(const engine::Engine& e) {
       for (T* c : root->template GetComponentsInChildren<T>())
         if (!c->IsDestroyed()) found.list.push_back(c);
     }
-  found.version = e.HierarchyVersion();
+  found.version = e.ComponentsVersion();
   found.scene = s;
   return found.list;
 }
