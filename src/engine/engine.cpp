@@ -100,18 +100,19 @@ void Engine::DeactivateTree(SceneObject& o) {
   }
 }
 
+// The callers that add or move things have called HierarchyChanged themselves.
 void Engine::OnActivated(SceneObject& o) {
-  HierarchyChanged();
+  ActivationChanged();
   if (HooksLive(o)) ActivateTree(o);
 }
 
 void Engine::OnDeactivated(SceneObject& o) {
-  HierarchyChanged();
+  ActivationChanged();
   if (HooksLive(o)) DeactivateTree(o);
 }
 
 void Engine::OnComponentAdded(Component& c) {
-  HierarchyChanged();
+  ActivationChanged();
   if (HooksLive(c.Object()) && c.Object().ActiveInHierarchy()) EnableComponent(c);
 }
 

@@ -132,10 +132,16 @@ class Engine {
   void FireTrigger(SceneObject& volume, SceneObject& other);
   // Something that decides which components get hooks, or their order, changed: an object made,
   // moved, switched on or off or destroyed, a component added, switched or destroyed.
-  void HierarchyChanged() { hierarchyVersion_ = NextHierarchyVersion(); }
-  // Changes with every HierarchyChanged, and no two engines ever share a value: what is found
-  // by walking the scene can be kept under it.
+  void HierarchyChanged() { hierarchyVersion_ = componentsVersion_ = NextHierarchyVersion(); }
+  // Only whether objects or components are on changed (SetActive, SetEnabled): the scene holds
+  // the same components in the same order.
+  void ActivationChanged() { hierarchyVersion_ = NextHierarchyVersion(); }
+  // Changes with every HierarchyChanged or ActivationChanged, and no two engines ever share a
+  // value: what is found by walking the scene can be kept under it.
   uint64_t HierarchyVersion() const { return hierarchyVersion_; }
+  // Changes with every HierarchyChanged only: what a search of every component, on or off,
+  // finds can be kept under it while objects and components are only switched on and off.
+  uint64_t ComponentsVersion() const { return componentsVersion_; }
 
  private:
   bool HooksLive(const SceneObject& o) const;
@@ -188,7 +194,7 @@ class Engine {
   // a walk over the whole scene twice a frame.
   std::vector<Component*> frameList_, physicsList_;
   static uint64_t NextHierarchyVersion();
-  uint64_t hierarchyVersion_ = NextHierarchyVersion(), listsVersion_ = 0;
+  uint64_t hierarchyVersion_ = NextHierarchyVersion(), componentsVersion_ = hierarchyVersion_, listsVersion_ = 0;
   bool hookListsStale_ = false;  // a component turned out not to use its hook
   float loadStep_;
 };

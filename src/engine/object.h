@@ -1,11 +1,14 @@
 #pragma once
 // Scene objects with components, their hierarchy, transforms and lifecycle hooks.
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -70,6 +73,35 @@ class Component : public Lived {
   [[no_unique_address]] engine::LiveCount<Component> counted_;
 };
 
+// dynamic_cast<T*>(c), remembered per dynamic type. A failed cast walks the class's bases and
+// compares type names at every step, a few hundred instructions, and a search of the scene
+// pays it for every component it passes. The answer depends only on the component's dynamic
+// type, so each T keeps it in a small table: one word per type, holding the type's identity
+// (the address of its type_info) and the distance from the Component to the T, or "not a T".
+// Any thread may read and fill the table: a word is read and written whole.
+template <class T>
+T* ComponentAs(Component* c) {
+  if (!c) return nullptr;
+  constexpr int16_t kNotA = INT16_MIN;
+  constexpr size_t kSlots = 128;
+  static std::atomic<uint64_t> kept[kSlots];  // 0: empty (no type_info lives at address 0)
+  // In a statement of its own: g++ 12 takes the static type for typeid inside this cast.
+  const std::type_info& type = typeid(*c);
+  const auto id = reinterpret_cast<uintptr_t>(&type);
+  std::atomic<uint64_t>& slot = kept[((id >> 3) ^ (id >> 10)) % kSlots];
+  const uint64_t word = slot.load(std::memory_order_relaxed);
+  if ((word >> 16) == id) {
+    const auto offset = static_cast<int16_t>(word & 0xffff);
+    return offset == kNotA ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
+  }
+  T* t = dynamic_cast<T*>(c);
+  const std::ptrdiff_t offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotA;
+  // Only what fits the word is kept; anything else is cast every time.
+  if ((id >> 48) == 0 && (!t || offset > kNotA) && offset <= INT16_MAX)
+    slot.store((uint64_t{id} << 16) | static_cast<uint16_t>(static_cast<int16_t>(offset)), std::memory_order_relaxed);
+  return t;
+}
+
 struct Transform {
   glm::vec3 position{0.f};
   glm::vec3 euler{0.f};  // degrees, applied Z, X, Y (yaw last)
@@ -125,7 +157,7 @@ class SceneObject : public Lived {
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = ComponentAs<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
@@ -157,7 +189,7 @@ class SceneObject : public Lived {
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !ActiveInHierarchy()) return;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
     for (auto& ch : children_) ch->CollectInChildren<T>(out, includeInactive);
   }
   void SetSceneRecursive(Scene* s);

@@ -160,13 +160,6 @@ void BossBehaviour::PhysicsStep() {
   }
 }
 
-BossBehaviour* FindLivingBoss(const engine::Engine& e) {
-  for (EnemyHealth* h : FindEnemies(e))
-    if (!h->Dead() && h->Object().ActiveInHierarchy())
-      if (auto* b = h->Object().GetComponent<BossBehaviour>()) return b;
-  return nullptr;
-}
-
 // ---- building ----
 
 void AddKindBehaviour(engine::SceneObject& o, const KindTraits& k) {

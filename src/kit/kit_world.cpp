@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 
 #include "kit/enemy.h"
+#include "kit/enemy_kinds.h"
 #include "kit/player.h"
 #include "kit/projectile.h"
 #include "kit/spawner.h"
@@ -105,8 +106,11 @@ void NavWorld::KeepApart() {
   constexpr float kSameFloor = 1.0f;  // bodies farther apart in height stand on different floors
   constexpr float kGap = 0.02f;       // parted bodies stand this far apart, so what is left of a crowd's pushes stays outside
   // A push can make a new overlap with a third body; a few passes settle a crowd within a step.
+  // A pass that pushed nothing leaves the next one the same bodies: the crowd has settled.
   constexpr int kPasses = 4;
-  for (int pass = 0; pass < kPasses; ++pass) {
+  bool pushed = true;
+  for (int pass = 0; pass < kPasses && pushed; ++pass) {
+    pushed = false;
     // Out of the player first: the pushes between bodies that follow leave none inside another.
     if (withPlayer)
       for (Body& b : bodies_) {
@@ -114,6 +118,7 @@ void NavWorld::KeepApart() {
         const float reach = b.keepOff;
         const float d2 = d.x * d.x + d.z * d.z;
         if (d2 >= reach * reach || std::abs(d.y) > kSameFloor) continue;
+        pushed = true;
         const float dist = std::sqrt(d2);
         // Right on the player: out along the way it faces, else any fixed way.
         glm::vec3 away = dist > 1e-4f ? glm::vec3(d.x / dist, 0.0f, d.z / dist) : -b.heading;
@@ -135,6 +140,7 @@ void NavWorld::KeepApart() {
             const float reach = a.radius + b.radius + kGap;
             const float d2 = d.x * d.x + d.z * d.z;
             if (d2 >= reach * reach || std::abs(d.y) > kSameFloor) continue;
+            pushed = true;
             const float dist = std::sqrt(d2);
             glm::vec3 away;
             if (dist > 1e-4f) {
@@ -188,8 +194,9 @@ bool NavWorld::TakeReplan() {
 
 namespace {
 
-// A walk over the whole scene costs tens of thousands of instructions (a cast per component);
-// what it found stays true until the hierarchy changes, so the last answer is kept per kind.
+// A walk over the whole scene costs tens of thousands of instructions; what it found (on or
+// off) stays true until components are added, moved or destroyed, so the last answer is kept
+// per kind.
 template <class T>
 const std::vector<T*>& All(const engine::Engine& e) {
   struct Found {
@@ -199,7 +206,7 @@ const std::vector<T*>& All(const engine::Engine& e) {
   };
   thread_local Found found;
   const engine::Scene* s = e.ActiveScene();
-  if (found.version == e.HierarchyVersion() && found.scene == s) return found.list;
+  if (found.version == e.ComponentsVersion() && found.scene == s) return found.list;
   found.list.clear();
   if (s)
     for (auto& root : s->Roots()) {
@@ -207,7 +214,7 @@ const std::vector<T*>& All(const engine::Engine& e) {
       for (T* c : root->template GetComponentsInChildren<T>())
         if (!c->IsDestroyed()) found.list.push_back(c);
     }
-  found.version = e.HierarchyVersion();
+  found.version = e.ComponentsVersion();
   found.scene = s;
   return found.list;
 }
@@ -230,5 +237,14 @@ std::vector<EnemySpawner*> FindSpawners(const engine::Engine& e) { return All<En
 std::vector<WaveManager*> FindWaveManagers(const engine::Engine& e) { return All<WaveManager>(e); }
 std::vector<EnemyHealth*> FindEnemies(const engine::Engine& e) { return All<EnemyHealth>(e); }
 std::vector<Projectile*> FindProjectiles(const engine::Engine& e) { return All<Projectile>(e); }
+
+// The boss bar asks every frame: through the kept list of bosses, not a copy of every monster.
+BossBehaviour* FindLivingBoss(const engine::Engine& e) {
+  for (BossBehaviour* b : All<BossBehaviour>(e))
+    if (const EnemyHealth* h = b->Object().GetComponent<EnemyHealth>();
+        h && !h->IsDestroyed() && !h->Dead() && b->Object().ActiveInHierarchy())
+      return b;
+  return nullptr;
+}
 
 }  // namespace kit
