@@ -100,7 +100,7 @@ game::LoadingPanel& BuildLoadingPanel(engine::SceneObject& canvas) {
   loading.LoadingSlider->maxValue = 1;
   loading.LoadingSlider->interactable = false;
   loading.txtSlider = &Label(o, "txtSlider", {0, -80}, {300, 50}, "0%", 34.f);
-  Label(o, "Tip", {0, -220}, {1000, 40}, "Tip: every kill pays 100 cash, and it is yours even if the level is lost.",
+  Label(o, "Tip", {0, -220}, {1000, 40}, "Tip: every kill pays cash, bigger monsters more, and it is yours even if you lose.",
         22.f, kSoft);
   o.SetActive(false);
   return loading;
