@@ -32,7 +32,7 @@ struct BossTraits {
   // fewer or none while `callMost` of those it called still stand: its crowd is a threat, not a wall.
   float callEvery = 12.0f;
   int callCount = 2;
-  int callMost = 4;
+  int callMost = 3;
   std::string tellClip, slamClip, callClip;
 };
 
