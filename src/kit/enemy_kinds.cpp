@@ -1,5 +1,6 @@
 #include "kit/enemy_kinds.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -141,8 +142,11 @@ void BossBehaviour::PhysicsStep() {
   }
   if (now + 1e-9 >= nextCall_ && traits.callCount > 0) {
     nextCall_ = now + traits.callEvery;
-    PlaySound(Object(), traits.callClip, kSoundInWorld);
-    Send({BossMove::What::kCallIn, 0, {}, 0.0f, 0.0f, traits.callCount});
+    const int room = std::min(traits.callCount, traits.callMost - CalledStanding());
+    if (room > 0) {
+      PlaySound(Object(), traits.callClip, kSoundInWorld);
+      Send({BossMove::What::kCallIn, 0, {}, 0.0f, 0.0f, room});
+    }
   }
   if (distance <= traits.slamRadius && now + 1e-9 >= nextSlam_) {
     chargeUntil_ = -1;
@@ -158,6 +162,11 @@ void BossBehaviour::PhysicsStep() {
     c->moveSpeed = traits.chargeSpeed;
     Send({BossMove::What::kChargeBegun});
   }
+}
+
+int BossBehaviour::CalledStanding() {
+  std::erase_if(called_, [](const engine::Ref<engine::SceneObject>& o) { return !o || !Living(*o); });
+  return static_cast<int>(called_.size());
 }
 
 // ---- building ----

@@ -28,9 +28,11 @@ struct BossTraits {
   float slamTell = 0.5f;
   float slamCooldown = 4.0f;
   float slamKnockBack = 2.5f;
-  // Calls in `callCount` walkers every `callEvery` seconds (the first a quarter of that after it comes).
+  // Calls in `callCount` walkers every `callEvery` seconds (the first a quarter of that after it comes),
+  // fewer or none while `callMost` of those it called still stand: its crowd is a threat, not a wall.
   float callEvery = 12.0f;
   int callCount = 2;
+  int callMost = 3;
   std::string tellClip, slamClip, callClip;
 };
 
@@ -93,6 +95,9 @@ class BossBehaviour : public engine::Component {
   const std::vector<BossMove>& Moves() const { return moves_; }
   bool Telling() const { return slamAt_ >= 0; }
   bool Charging() const { return chargeUntil_ >= 0; }
+  // The monsters its call brought (whoever spawns them says so): they count against `callMost`.
+  void Called(engine::SceneObject& monster) { called_.emplace_back(&monster); }
+  int CalledStanding();
 
   void FirstFrame() override;
   void PhysicsStep() override;
@@ -104,6 +109,7 @@ class BossBehaviour : public engine::Component {
   float walkSpeed_ = 0;
   bool started_ = false;
   std::vector<BossMove> moves_;
+  std::vector<engine::Ref<engine::SceneObject>> called_;
 };
 
 // The boss of the active scene that is alive, the oldest first; null without one.

@@ -165,7 +165,7 @@ Catalogue Build() {
   boss.traits.bossTraits.tellClip = clips::BossTell;
   boss.traits.bossTraits.slamClip = clips::BossSlam;
   boss.traits.bossTraits.callClip = clips::BossCall;
-  boss.hitPointsPerLevel = 120.0f;
+  boss.hitPointsPerLevel = 70.0f;  // the fight grows longer, not endless, while its calls go on
   boss.speedPerLevel = 0.01f;
   boss.damagePerLevel = 0.5f;
   boss.reward = 2000;

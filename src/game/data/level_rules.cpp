@@ -56,6 +56,8 @@ struct Unit {
   double key = 0;  // its place in the wave, 0 to 1
 };
 
+constexpr float kDropGrowth = 0.04f;  // a drop's share more at each of the first ten levels
+
 int Clamp32(double v) { return int(std::clamp(v, 0.0, double(std::numeric_limits<int32_t>::max() / 4))); }
 
 }  // namespace
@@ -104,6 +106,9 @@ kit::EnemySettings KindAtLevel(const MonsterKind& kind, int levelIndex, const Le
   s.moveSpeed += float(kind.speedPerLevel * speed);
   s.attackDamage += float(kind.damagePerLevel * speed);
   if (kind.settings.hitPoints > 0) s.dropMagazines *= s.hitPoints / kind.settings.hitPoints;
+  // And a little more over the levels that teach, where the pistol's misses add up (the first
+  // level's drops as they always were).
+  s.dropMagazines *= 1.0f + kDropGrowth * float(std::min(level, 10));
   return s;
 }
 
@@ -162,8 +167,9 @@ LevelPlan PlanLevel(int levelIndex, int spawners, const Catalogue& catalogue, co
     const int64_t n = perWave[size_t(w)];
     std::vector<Unit> units;
     int64_t walkers = n;
-    // The boss takes walkers' places: a boss level holds as many monsters as any other.
-    const int64_t bosses = boss && w == waveCount - 1 ? std::min<int64_t>(walkers, 1 + l / 50) : 0;
+    // The boss takes walkers' places: a boss level holds as many monsters as any other. One to
+    // level 100: two, each calling in its crowd, leave no room to move in a narrow street.
+    const int64_t bosses = boss && w == waveCount - 1 ? std::min<int64_t>(walkers, 1 + l / 100) : 0;
     walkers -= bosses;
     for (InPlay& o : others) {
       // Whole packs; a kind in play shows at least once, in the last wave if not before.

@@ -37,7 +37,10 @@ engine::SceneObject* MonsterRoster::Template(std::string_view kind) {
           // Its calls bring walkers in beside it.
           boss->onMove.Add([self, at](const kit::BossMove& move) {
             if (move.what != kit::BossMove::What::kCallIn) return;
-            if (MonsterRoster* r = self.get(); r && at) r->Spawn(kWalker, move.position, move.count);
+            MonsterRoster* r = self.get();
+            auto* b = at ? at->GetComponent<kit::BossBehaviour>() : nullptr;
+            if (!r || !b) return;
+            for (engine::SceneObject* m : r->Spawn(kWalker, move.position, move.count)) b->Called(*m);
           });
         }
         if (MonsterRoster* r = self.get(); r && r->dress) r->dress(o, m);

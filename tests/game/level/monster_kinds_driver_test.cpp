@@ -194,6 +194,20 @@ TEST_F(KindsTest, TheBossCallsWalkersInAndItsBarShows) {
   EXPECT_EQ(game_.Ask("level")["TotalEnemyNum"], total + 2);
 }
 
+TEST_F(KindsTest, TheBossCallsNoMoreWhileThreeOfItsCalledStand) {
+  game_.Do("kit hp 100000");  // the called walkers only stand round the player, unhurt
+  SpawnOne("Boss", 25.0f);
+  const int total = game_.Ask("level")["TotalEnemyNum"];
+  // Calls at 3 s (two walkers) and 15 s (one: room for one more); at 27 s and 39 s it is full.
+  game_.Do("seconds 42");
+  int calls = 0;
+  const json boss = game_.Ask("kit boss");
+  ASSERT_TRUE(boss["boss"].is_object()) << "it lives through it";
+  for (const json& m : boss["boss"]["moves"]) calls += m["what"] == "call";
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(game_.Ask("level")["TotalEnemyNum"], total + 3);
+}
+
 TEST_F(KindsTest, KillsCountByKindAndPayTheKindsReward) {
   game_.Do("seconds 4");  // past the level's opening count: the first wave is out
   ASSERT_GT(game_.Ask("level")["live"].get<int>(), 0);
