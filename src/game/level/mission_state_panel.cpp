@@ -12,6 +12,7 @@
 #include "game/level/level_manager.h"
 #include "game/level/result_panels.h"
 #include "game/services/manager_ads.h"
+#include "kit/enemy_kinds.h"
 #include "kit/events.h"
 #include "kit/player.h"
 #include "kit/weapons.h"
@@ -59,8 +60,11 @@ void MissionStatePanel::Follow(kit::PlayerController& p, kit::WeaponSet& w) {
   playListening_.Clear();
   playListening_ += p.onDeath.Connect([this] { SuccessEvent(); });
   playListening_ += w.onMonsterHit.Connect([this](const kit::MonsterHit& hit) {
-    if (!hit.kind.empty()) SetText(npcName, hit.kind);
-    UpdateNPCHP(hit.hitPoints, hit.maxHitPoints);
+    // While a boss lives its own bar holds the top, and the bar of the monster hit would lie on it.
+    if (!kit::FindLivingBoss(GetEngine())) {
+      if (!hit.kind.empty()) SetText(npcName, hit.kind);
+      UpdateNPCHP(hit.hitPoints, hit.maxHitPoints);
+    }
     ShowHitMark();
   });
   playListening_ += p.onHurt.Connect([this](const kit::PlayerHurt& hurt) {

@@ -41,8 +41,8 @@ class BossBarView : public engine::Component {
 engine::SceneObject& BuildBossBar(engine::SceneObject& hud) {
   engine::SceneObject& holder = hud.CreateChild("BossBarHolder");
   holder.AddComponent<engine::UIRect>().sizeDelta = {kBar.x, 80};
-  // Below the bar of the monster just hit (the top's edge), above the wave banner.
-  holder.local.position = {0, 250, 0};
+  // The top's edge: while a boss lives it is the only monster bar (mission_state_panel.cpp).
+  holder.local.position = {0, 310, 0};
   engine::SceneObject& bar = Rect(holder, "BossBar", {0, 0}, {kBar.x + 8, 70});
   Label(bar, "BossName", {0, 18}, {kBar.x, 28}, "BOSS", 22, kName);
   engine::SceneObject& back = Rect(bar, "BossHpBack", {0, -10}, kBar, kBack);

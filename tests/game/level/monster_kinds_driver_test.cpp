@@ -72,6 +72,18 @@ TEST_F(KindsTest, TheEnemyBarNamesTheKindJustHit) {
     game_.Do("kit kill " + std::to_string(game_.Ask("level")["live"].get<int>()));
     game_.Do("seconds 1");
   }
+  // While a boss lives, its bar alone holds the top: a hit on another shows no second bar there.
+  SpawnOne("Boss", 25.0f);
+  const json walker = Enemy(SpawnOne("Walker", 6.0f));
+  ASSERT_TRUE(walker.is_object());
+  game_.Do("kit aim " + std::to_string(walker["position"][0].get<double>()) + " " +
+           std::to_string(walker["position"][1].get<double>() + 1.0) + " " + std::to_string(walker["position"][2].get<double>()));
+  const float before = Enemy(walker["name"])["hp"];
+  game_.Do("kit shoot");
+  game_.Do("frames 2");
+  ASSERT_LT(Enemy(walker["name"])["hp"].get<float>(), before) << "the shot hit";
+  EXPECT_TRUE(game_.Ask("get BossBar")["active"].get<bool>());
+  EXPECT_FALSE(game_.Ask("get npcHP")["active"].get<bool>());
 }
 
 TEST(KindsSpawn, BadAsksAreErrorsThatSpawnNothing) {
