@@ -20,6 +20,59 @@
 namespace window {
 namespace {
 
+// How a surface is lit, for both stages: the fragment stage lights every pixel, the vertex
+// stage (VERTEX_LIT) the corners of small models, whose faces are too small to show the
+// difference and whose many little triangles make the software renderer shade far more pixels
+// than they cover.
+const char* kLight = R"(
+uniform vec3 uLight;
+uniform vec3 uPointAt;
+uniform vec3 uPointColour;
+uniform float uPointRadius;
+uniform int uShadowOn;
+uniform vec4 uShadowArea;
+uniform sampler2D uShadow;
+#ifdef LAMPS
+uniform vec3 uDaylight;
+uniform int uLampCount;
+uniform vec4 uLampAt[8];  // position and radius
+uniform vec3 uLampColour[8];
+#endif
+
+// Colour c facing n at the world point p, lit by the sun, the sky, the lamps and the passing light.
+vec3 Lit(vec3 c, vec3 n, vec3 p) {
+  float sun = max(dot(n, -uLight), 0.0);
+  float sky = 0.5 + 0.5 * n.y;
+#ifndef NO_SHADOW
+  // Ground facing up lies in the soft shadows of the blocks on it.
+  if (uShadowOn == 1 && n.y > 0.7) sun *= texture(uShadow, (p.xz - uShadowArea.xy) / (uShadowArea.zw - uShadowArea.xy)).r;
+#endif
+  // Faces near the ground get darker towards it, as corners do.
+  float ao = n.y > 0.7 ? 1.0 : mix(0.62, 1.0, smoothstep(0.0, 1.1, p.y));
+  vec3 lit = c * (ao * (0.3 + 0.14 * sky) + 0.62 * sun * vec3(1.0, 0.96, 0.88));
+#ifdef LAMPS
+  lit *= uDaylight;
+  // A count fixed in the program: the software renderer runs a loop to its array's end
+  // whatever the count it is given.
+#ifdef LAMP_COUNT
+  for (int i = 0; i < LAMP_COUNT; ++i) {
+#else
+  for (int i = 0; i < uLampCount; ++i) {
+#endif
+    vec3 to = uLampAt[i].xyz - p;
+    float fall = max(1.0 - length(to) / uLampAt[i].w, 0.0);
+    lit += c * uLampColour[i] * fall * fall * (0.3 + 0.7 * max(dot(n, normalize(to)), 0.0));
+  }
+#endif
+  if (uPointRadius > 0.0) {
+    vec3 to = uPointAt - p;
+    float fall = max(1.0 - length(to) / uPointRadius, 0.0);
+    lit += c * uPointColour * fall * fall * (0.35 + 0.65 * max(dot(n, normalize(to)), 0.0));
+  }
+  return lit;
+}
+)";
+
 // Compiled after a version line and the defines: INSTANCED reads each copy's placement, tint
 // and flash from its own attributes (the batched path), else from uniforms per draw.
 const char* kVertex = R"(
@@ -34,8 +87,14 @@ layout(location = 11) in vec4 iTint;
 layout(location = 12) in float iFlash;
 uniform mat4 uViewProj;
 uniform mat4 uToWorld;
+#ifdef VERTEX_LIT
+uniform float uFog;
+out vec3 vLit;
+out float vFog;
+#else
 flat out vec4 vTint;
 flat out float vFlash;
+#endif
 #else
 uniform mat4 uMvp;
 uniform mat4 uModel;
@@ -51,9 +110,17 @@ void main() {
   vec4 placed = iTransform * vec4(aPos, 1.0);
   vWorld = (uToWorld * placed).xyz;
   vNormal = iNormal * aNormal;
+  gl_Position = uViewProj * placed;
+#ifdef VERTEX_LIT
+  vec3 c = iTint.rgb * aColour;
+  vec3 lit = Lit(c, normalize(vNormal), vWorld);
+  lit = mix(lit, aColour * iTint.rgb * 1.4, aGlow);
+  vLit = mix(lit, vec3(1.0, 0.32, 0.26), iFlash);
+  vFog = clamp(1.0 - exp(-gl_Position.w * uFog), 0.0, 1.0);
+#else
   vTint = iTint;
   vFlash = iFlash;
-  gl_Position = uViewProj * placed;
+#endif
 #else
   vWorld = (uModel * vec4(aPos, 1.0)).xyz;
   vNormal = uNormal * aNormal;
@@ -67,6 +134,13 @@ void main() {
 
 // Surfaces are patterned from world position, so a stretched box keeps metre-sized bricks.
 const char* kFragment = R"(
+uniform vec3 uSky;
+out vec4 outColour;
+#ifdef VERTEX_LIT
+in vec3 vLit;
+in float vFog;
+void main() { outColour = vec4(mix(vLit, uSky, vFog), 1.0); }
+#else
 in vec3 vNormal;
 in vec3 vWorld;
 in vec3 vColour;
@@ -84,22 +158,7 @@ uniform float uFlash;
 uniform vec4 uGrain;  // fine grain scale and amount, patch scale and amount
 uniform vec4 uGrid;
 uniform vec2 uTone;   // how much cells differ, how dark the joints are
-uniform vec3 uSky;
 uniform float uFog;
-uniform vec3 uLight;
-uniform vec3 uPointAt;
-uniform vec3 uPointColour;
-uniform float uPointRadius;
-uniform int uShadowOn;
-uniform vec4 uShadowArea;
-uniform sampler2D uShadow;
-#ifdef LAMPS
-uniform vec3 uDaylight;
-uniform int uLampCount;
-uniform vec4 uLampAt[8];  // position and radius
-uniform vec3 uLampColour[8];
-#endif
-out vec4 outColour;
 
 // Arithmetic only: sines are dear on a software renderer.
 float hash(vec2 p) {
@@ -132,9 +191,9 @@ vec3 pattern(vec3 c, vec3 n) {
 
 void main() {
   vec3 n = normalize(vNormal);
+#ifdef PLAIN
   float sun = max(dot(n, -uLight), 0.0);
   float sky = 0.5 + 0.5 * n.y;
-#ifdef PLAIN
   vec3 c = uColour.rgb * vColour;
   vec3 lit = c * (0.3 + 0.14 * sky + 0.62 * sun * vec3(1.0, 0.96, 0.88));
   lit = mix(lit, c * 1.4, vGlow);
@@ -145,38 +204,14 @@ void main() {
 #else
   vec3 c = pattern(uColour.rgb * vColour, n);
 #endif
-#ifndef NO_SHADOW
-  // Ground facing up lies in the soft shadows of the blocks on it.
-  if (uShadowOn == 1 && n.y > 0.7) sun *= texture(uShadow, (vWorld.xz - uShadowArea.xy) / (uShadowArea.zw - uShadowArea.xy)).r;
-#endif
-  // Faces near the ground get darker towards it, as corners do.
-  float ao = n.y > 0.7 ? 1.0 : mix(0.62, 1.0, smoothstep(0.0, 1.1, vWorld.y));
-  vec3 lit = c * (ao * (0.3 + 0.14 * sky) + 0.62 * sun * vec3(1.0, 0.96, 0.88));
-#ifdef LAMPS
-  lit *= uDaylight;
-  // A count fixed in the program: the software renderer runs a loop to its array's end
-  // whatever the count it is given.
-#ifdef LAMP_COUNT
-  for (int i = 0; i < LAMP_COUNT; ++i) {
-#else
-  for (int i = 0; i < uLampCount; ++i) {
-#endif
-    vec3 to = uLampAt[i].xyz - vWorld;
-    float fall = max(1.0 - length(to) / uLampAt[i].w, 0.0);
-    lit += c * uLampColour[i] * fall * fall * (0.3 + 0.7 * max(dot(n, normalize(to)), 0.0));
-  }
-#endif
-  if (uPointRadius > 0.0) {
-    vec3 to = uPointAt - vWorld;
-    float fall = max(1.0 - length(to) / uPointRadius, 0.0);
-    lit += c * uPointColour * fall * fall * (0.35 + 0.65 * max(dot(n, normalize(to)), 0.0));
-  }
+  vec3 lit = Lit(c, n, vWorld);
   lit = mix(lit, vColour * uColour.rgb * 1.4, vGlow);
   lit = mix(lit, vec3(1.0, 0.32, 0.26), uFlash);
   float fog = clamp(1.0 - exp(-vDepth * uFog), 0.0, 1.0);
   outColour = vec4(mix(lit, uSky, fog), 1.0);
 #endif
 }
+#endif
 )";
 
 const char* kSpotVertex = R"(#version 330 core
@@ -322,14 +357,25 @@ bool OutOfView(const glm::mat4& mvp, glm::vec3 lo, glm::vec3 hi) {
 
 void PutFloats(std::vector<float>& out, const float* p, int n) { out.insert(out.end(), p, p + n); }
 
-// Which of the lamps (position and radius) reach a box of these local bounds placed by `model`
-// in the world, one bit each: a lamp lights nothing beyond its radius, so the others can be
-// left out of its draw without a pixel changing.
-unsigned LampsReaching(const glm::mat4& model, glm::vec3 lo, glm::vec3 hi, const glm::vec4* lamps, int count) {
-  const glm::vec3 centre{model * glm::vec4((lo + hi) * 0.5f, 1.f)};
-  const glm::vec3 half = (glm::abs(glm::vec3(model[0])) * (hi.x - lo.x) + glm::abs(glm::vec3(model[1])) * (hi.y - lo.y) +
-                          glm::abs(glm::vec3(model[2])) * (hi.z - lo.z)) *
-                         0.5f;
+// The world box round a box of these local bounds placed by `model`: its centre and half sizes.
+struct Bounds {
+  glm::vec3 centre, half;
+};
+Bounds WorldBounds(const glm::mat4& model, glm::vec3 lo, glm::vec3 hi) {
+  return {glm::vec3(model * glm::vec4((lo + hi) * 0.5f, 1.f)),
+          (glm::abs(glm::vec3(model[0])) * (hi.x - lo.x) + glm::abs(glm::vec3(model[1])) * (hi.y - lo.y) +
+           glm::abs(glm::vec3(model[2])) * (hi.z - lo.z)) *
+              0.5f};
+}
+
+// Models no larger than this on any side are lit at their corners (VERTEX_LIT).
+constexpr float kVertexLitMetres = 1.6f;
+
+// Which of the lamps (position and radius) reach a box of these world bounds, one bit each: a
+// lamp lights nothing beyond its radius, so the others can be left out of its draw without a
+// pixel changing.
+unsigned LampsReaching(const Bounds& box, const glm::vec4* lamps, int count) {
+  const glm::vec3 centre = box.centre, half = box.half;
   unsigned mask = 0;
   for (int i = 0; i < count; ++i) {
     const glm::vec3 gap = glm::max(glm::abs(glm::vec3(lamps[i]) - centre) - half, 0.f);
@@ -363,17 +409,17 @@ WorldPainter::~WorldPainter() {
 }
 
 bool WorldPainter::Compile(Program& p, bool lamps, std::string* error, const Variant* variant) const {
-  const std::string version =
+  std::string defines =
       std::string("#version 330 core\n") + (path_ == RenderPath::Batched ? "#define INSTANCED\n" : "");
-  std::string fixed;
   if (variant) {
-    if (variant->lamps >= 0) fixed += "#define LAMP_COUNT " + std::to_string(variant->lamps) + "\n";
-    if (!variant->pattern) fixed += "#define NO_PATTERN\n";
-    if (!variant->shadow) fixed += "#define NO_SHADOW\n";
+    if (variant->lamps >= 0) defines += "#define LAMP_COUNT " + std::to_string(variant->lamps) + "\n";
+    if (!variant->pattern) defines += "#define NO_PATTERN\n";
+    if (!variant->shadow) defines += "#define NO_SHADOW\n";
+    if (variant->vertexLit) defines += "#define VERTEX_LIT\n";
   }
-  const std::string fragment =
-      version + fixed + (shading_ == Shading::Plain ? "#define PLAIN\n" : "") + (lamps ? "#define LAMPS\n" : "") + kFragment;
-  const std::string vertex = version + kVertex;
+  defines += std::string(shading_ == Shading::Plain ? "#define PLAIN\n" : "") + (lamps ? "#define LAMPS\n" : "");
+  const std::string fragment = defines + kLight + kFragment;
+  const std::string vertex = defines + (variant && variant->vertexLit ? kLight : "") + kVertex;
   p.id = Link(vertex.c_str(), fragment.c_str(), error);
   if (!p.id) return false;
   const unsigned id = p.id;
@@ -407,8 +453,8 @@ bool WorldPainter::Compile(Program& p, bool lamps, std::string* error, const Var
 bool WorldPainter::Init(std::string* error, Shading shading) {
   shading_ = shading;
   const bool batched = path_ == RenderPath::Batched;
-  lookDigest_ = Digest(kFragment, Digest(shading == Shading::Plain ? "plain" : "full",
-                                         Digest(batched ? "batched" : "legacy", Digest(kVertex))));
+  lookDigest_ = Digest(kLight, Digest(kFragment, Digest(shading == Shading::Plain ? "plain" : "full",
+                                         Digest(batched ? "batched" : "legacy", Digest(kVertex)))));
   if (!Compile(base_, false, error)) return false;
   const std::string spotFragment = std::string("#version 330 core\n") + kSpotFragment;
   spotProgram_ = Link(kSpotVertex, spotFragment.c_str(), error);
@@ -584,11 +630,13 @@ void WorldPainter::DrawBoxesBatched(const std::vector<WorldBox>& list) const {
     const glm::mat4 model = toWorld * box.transform;
     const unsigned vbo = mesh ? mesh->vbo : 0, ibo = mesh ? mesh->ibo : 0;
     const bool mirrored = glm::determinant(glm::mat3(box.transform)) < 0;
-    const unsigned lampMask =
-        variants && lamps ? LampsReaching(model, lo, hi, pass_.lampAt, pass_.lampCount) : (1u << pass_.lampCount) - 1;
+    const Bounds bounds = WorldBounds(model, lo, hi);
+    const unsigned lampMask = variants && lamps ? LampsReaching(bounds, pass_.lampAt, pass_.lampCount) : (1u << pass_.lampCount) - 1;
+    const bool vertexLit = variants && mesh && std::max({bounds.half.x, bounds.half.y, bounds.half.z}) * 2.f <= kVertexLitMetres;
     size_t at = 0;
     while (at < batches_.size() && !(batches_[at].vbo == vbo && batches_[at].ibo == ibo && batches_[at].surface == box.surface &&
-                                     batches_[at].mirrored == mirrored && batches_[at].lampMask == lampMask))
+                                     batches_[at].mirrored == mirrored && batches_[at].lampMask == lampMask &&
+                                     batches_[at].vertexLit == vertexLit))
       ++at;
     if (at == batches_.size()) {
       batches_.emplace_back();
@@ -598,6 +646,7 @@ void WorldPainter::DrawBoxesBatched(const std::vector<WorldBox>& list) const {
       made.surface = box.surface;
       made.mirrored = mirrored;
       made.lampMask = lampMask;
+      made.vertexLit = vertexLit;
       made.outward = mesh ? mesh->outward : true;
     }
     Batch& b = batches_[at];
@@ -625,7 +674,7 @@ void WorldPainter::DrawBoxesBatched(const std::vector<WorldBox>& list) const {
   for (size_t i : order_) {
     const Batch& b = batches_[i];
     const int reaching = std::popcount(b.lampMask);
-    const Program& p = variants ? VariantProgram({lamps ? reaching : -1, b.surface != Surface::Plain, true}) : *at_;
+    const Program& p = variants ? VariantProgram({lamps ? reaching : -1, b.surface != Surface::Plain, true, b.vertexLit}) : *at_;
     if (&p != bound) {
       glUseProgram(p.id);
       bound = &p;

@@ -154,10 +154,12 @@ class WorldPainter {
         uShadow = -1, uDaylight = -1, uLampCount = -1, uLampAt = -1, uLampColour = -1, uViewProj = -1, uToWorld = -1;
   };
   // What a program of the batched path leaves out or fixes: lamps (-1: none, as base_; else the
-  // LAMPS program with that many lamps), the surface pattern and the ground's shadows.
+  // LAMPS program with that many lamps), the surface pattern, the ground's shadows, and where
+  // the light is worked out.
   struct Variant {
     int lamps = -1;
     bool pattern = true, shadow = true;
+    bool vertexLit = false;  // lit at the corners (small models), the pixels only fogged
     bool operator==(const Variant&) const = default;
   };
   bool Compile(Program& p, bool lamps, std::string* error, const Variant* variant = nullptr) const;
@@ -195,6 +197,7 @@ class WorldPainter {
     bool outward = true;    // the mesh's back faces may be skipped
     bool mirrored = false;  // its copies' placements turn the faces' windings around
     unsigned lampMask = 0;  // the pass's lamps that reach its copies
+    bool vertexLit = false;  // small models: lit at their corners
     std::vector<float> copies;  // kept between frames for their memory
     size_t first = 0;           // where its copies start in the instance buffer, in floats
   };
