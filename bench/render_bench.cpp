@@ -9,6 +9,9 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <cstdlib>
+#include <ctime>
+
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -87,6 +90,13 @@ struct RenderedGame {
   }
 };
 
+// CPU time of the whole process (all threads), in seconds.
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // Which renderer drew (Mesa's software one, "llvmpipe", where there is no GPU).
 std::string RendererName() {
   const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -145,19 +155,36 @@ void BM_LevelFrame(benchmark::State& state) {
   kit::PlayerController* player = kit::FindPlayer(e);
   player->hitPoints = player->maxHitPoints = 1e30f;  // the crowd must not end the level
   auto spawners = kit::FindSpawners(e);
-  // The waves may have sent a few already; make up the rest.
-  for (size_t i = kit::LiveEnemies(e).size(); i < static_cast<size_t>(n); ++i) spawners[i % spawners.size()]->Spawn();
+  // The waves may have sent a few already; make up the rest from the spawners that make
+  // monsters (one of the district's spawns nothing by hand).
+  for (size_t made = kit::LiveEnemies(e).size(), turn = 0, idle = 0; made < static_cast<size_t>(n) && idle < spawners.size();
+       ++turn) {
+    const bool spawned = spawners[turn % spawners.size()]->Spawn() != nullptr;
+    made += spawned ? 1 : 0;
+    idle = spawned ? 0 : idle + 1;
+  }
   for (auto* sp : spawners) sp->paused = true;
   for (int i = 0; i < 5; ++i) g.Frame();
   StandInView(e);
   g.Frame();
   const window::DrawCounts counts = g.screen.LastDrawCounts();
+  // RAVELMOOR_BENCH_SHOTS=FOLDER: the measured frame written there, to see what was drawn.
+  if (const char* shots = std::getenv("RAVELMOOR_BENCH_SHOTS")) {
+    window::Frame shot;
+    std::string why;
+    if (g.screen.ReadFrame(shot, &why))
+      g.capture->SavePng(std::string(shots) + "/level-" + std::to_string(n) + "-" + std::to_string(height) + ".png", shot.width,
+                         shot.height, shot.rgba, &why);
+  }
   int frames = 0;
+  const double cpu0 = ProcessCpuSeconds();
   for (auto _ : state) {
     g.Frame();
     // Back in their rows now and then, so the crowd stays in view however long the run.
     if (++frames % 120 == 0) StandInView(e);
   }
+  // The CPU of every thread, the renderer's included: less moved by the machine's load than the wall time.
+  state.counters["cpu_ms"] = frames ? (ProcessCpuSeconds() - cpu0) * 1e3 / frames : 0;
   state.counters["live"] = static_cast<double>(kit::LiveEnemies(e).size());
   state.counters["draws"] = counts.drawCalls;
   state.counters["triangles"] = static_cast<double>(counts.triangles);

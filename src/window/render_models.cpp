@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <assimp/Importer.hpp>
 #include <cfloat>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -73,6 +74,21 @@ const ModelMark* FindMark(const std::vector<ModelMark>& marks, std::string_view 
   for (const ModelMark& m : marks)
     if (m.name == name) return &m;
   return nullptr;
+}
+
+bool WindsOutward(const std::vector<float>& vertices) {
+  const size_t stride = kModelFloatsPerVertex;
+  for (size_t t = 0; t + 3 * stride <= vertices.size(); t += 3 * stride) {
+    const float* v = &vertices[t];
+    const glm::vec3 a(v[0], v[1], v[2]), b(v[stride], v[stride + 1], v[stride + 2]),
+        c(v[2 * stride], v[2 * stride + 1], v[2 * stride + 2]);
+    const glm::vec3 facing = glm::cross(b - a, c - a);
+    const glm::vec3 normals = glm::vec3(v[3], v[4], v[5]) + glm::vec3(v[stride + 3], v[stride + 4], v[stride + 5]) +
+                              glm::vec3(v[2 * stride + 3], v[2 * stride + 4], v[2 * stride + 5]);
+    if (glm::dot(facing, facing) < 1e-14f) continue;  // no area: never drawn
+    if (glm::dot(facing, normals) <= 0) return false;
+  }
+  return true;
 }
 
 bool ReadModel(const std::string& path, ModelData& out, std::string* error) {
@@ -140,6 +156,7 @@ std::vector<ReadyModel> ReadModelFolder(const std::string& folder, std::string* 
       m.digest = Digest(bytes);
     }
     m.vertexCount = static_cast<int>(indices.size());
+    m.outward = WindsOutward(data.vertices);
     m.min = data.min;
     m.max = data.max;
     m.marks = std::move(data.marks);

@@ -49,6 +49,10 @@ struct ModelData {
 // material's base colour, and the named nodes without a mesh as marks. False with *error naming the file and the importer's complaint.
 bool ReadModel(const std::string& path, ModelData& out, std::string* error);
 
+// Whether every triangle of whole triangles (kModelFloatsPerVertex floats a vertex) winds
+// counter-clockwise seen from the side its normals face: then its back faces can be skipped.
+bool WindsOutward(const std::vector<float>& vertices);
+
 // Points attributes 0-3 of the bound vertex array at the bound buffer of model vertices.
 void PointModelAttributes();
 
@@ -56,6 +60,7 @@ struct ModelMesh {
   uint64_t digest = 0;  // of the file's bytes: pictures drawn from it are kept under it
   unsigned vao = 0, vbo = 0, ibo = 0;
   int vertexCount = 0;  // indices: three a triangle
+  bool outward = false;  // WindsOutward: drawn with its back faces skipped
   glm::vec3 min{0.f}, max{0.f};
   std::vector<ModelMark> marks;
   // A gun's ("weapon_*") triangles on the CPU too, three corners each, so the layout can tell

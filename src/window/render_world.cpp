@@ -4,6 +4,7 @@
 #include <GL/glcorearb.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,59 @@
 namespace window {
 namespace {
 
+// How a surface is lit, for both stages: the fragment stage lights every pixel, the vertex
+// stage (VERTEX_LIT) the corners of small models, whose faces are too small to show the
+// difference and whose many little triangles make the software renderer shade far more pixels
+// than they cover.
+const char* kLight = R"(
+uniform vec3 uLight;
+uniform vec3 uPointAt;
+uniform vec3 uPointColour;
+uniform float uPointRadius;
+uniform int uShadowOn;
+uniform vec4 uShadowArea;
+uniform sampler2D uShadow;
+#ifdef LAMPS
+uniform vec3 uDaylight;
+uniform int uLampCount;
+uniform vec4 uLampAt[8];  // position and radius
+uniform vec3 uLampColour[8];
+#endif
+
+// Colour c facing n at the world point p, lit by the sun, the sky, the lamps and the passing light.
+vec3 Lit(vec3 c, vec3 n, vec3 p) {
+  float sun = max(dot(n, -uLight), 0.0);
+  float sky = 0.5 + 0.5 * n.y;
+#ifndef NO_SHADOW
+  // Ground facing up lies in the soft shadows of the blocks on it.
+  if (uShadowOn == 1 && n.y > 0.7) sun *= texture(uShadow, (p.xz - uShadowArea.xy) / (uShadowArea.zw - uShadowArea.xy)).r;
+#endif
+  // Faces near the ground get darker towards it, as corners do.
+  float ao = n.y > 0.7 ? 1.0 : mix(0.62, 1.0, smoothstep(0.0, 1.1, p.y));
+  vec3 lit = c * (ao * (0.3 + 0.14 * sky) + 0.62 * sun * vec3(1.0, 0.96, 0.88));
+#ifdef LAMPS
+  lit *= uDaylight;
+  // A count fixed in the program: the software renderer runs a loop to its array's end
+  // whatever the count it is given.
+#ifdef LAMP_COUNT
+  for (int i = 0; i < LAMP_COUNT; ++i) {
+#else
+  for (int i = 0; i < uLampCount; ++i) {
+#endif
+    vec3 to = uLampAt[i].xyz - p;
+    float fall = max(1.0 - length(to) / uLampAt[i].w, 0.0);
+    lit += c * uLampColour[i] * fall * fall * (0.3 + 0.7 * max(dot(n, normalize(to)), 0.0));
+  }
+#endif
+  if (uPointRadius > 0.0) {
+    vec3 to = uPointAt - p;
+    float fall = max(1.0 - length(to) / uPointRadius, 0.0);
+    lit += c * uPointColour * fall * fall * (0.35 + 0.65 * max(dot(n, normalize(to)), 0.0));
+  }
+  return lit;
+}
+)";
+
 // Compiled after a version line and the defines: INSTANCED reads each copy's placement, tint
 // and flash from its own attributes (the batched path), else from uniforms per draw.
 const char* kVertex = R"(
@@ -33,8 +87,14 @@ layout(location = 11) in vec4 iTint;
 layout(location = 12) in float iFlash;
 uniform mat4 uViewProj;
 uniform mat4 uToWorld;
+#ifdef VERTEX_LIT
+uniform float uFog;
+out vec3 vLit;
+out float vFog;
+#else
 flat out vec4 vTint;
 flat out float vFlash;
+#endif
 #else
 uniform mat4 uMvp;
 uniform mat4 uModel;
@@ -50,9 +110,17 @@ void main() {
   vec4 placed = iTransform * vec4(aPos, 1.0);
   vWorld = (uToWorld * placed).xyz;
   vNormal = iNormal * aNormal;
+  gl_Position = uViewProj * placed;
+#ifdef VERTEX_LIT
+  vec3 c = iTint.rgb * aColour;
+  vec3 lit = Lit(c, normalize(vNormal), vWorld);
+  lit = mix(lit, aColour * iTint.rgb * 1.4, aGlow);
+  vLit = mix(lit, vec3(1.0, 0.32, 0.26), iFlash);
+  vFog = clamp(1.0 - exp(-gl_Position.w * uFog), 0.0, 1.0);
+#else
   vTint = iTint;
   vFlash = iFlash;
-  gl_Position = uViewProj * placed;
+#endif
 #else
   vWorld = (uModel * vec4(aPos, 1.0)).xyz;
   vNormal = uNormal * aNormal;
@@ -66,6 +134,13 @@ void main() {
 
 // Surfaces are patterned from world position, so a stretched box keeps metre-sized bricks.
 const char* kFragment = R"(
+uniform vec3 uSky;
+out vec4 outColour;
+#ifdef VERTEX_LIT
+in vec3 vLit;
+in float vFog;
+void main() { outColour = vec4(mix(vLit, uSky, vFog), 1.0); }
+#else
 in vec3 vNormal;
 in vec3 vWorld;
 in vec3 vColour;
@@ -83,22 +158,7 @@ uniform float uFlash;
 uniform vec4 uGrain;  // fine grain scale and amount, patch scale and amount
 uniform vec4 uGrid;
 uniform vec2 uTone;   // how much cells differ, how dark the joints are
-uniform vec3 uSky;
 uniform float uFog;
-uniform vec3 uLight;
-uniform vec3 uPointAt;
-uniform vec3 uPointColour;
-uniform float uPointRadius;
-uniform int uShadowOn;
-uniform vec4 uShadowArea;
-uniform sampler2D uShadow;
-#ifdef LAMPS
-uniform vec3 uDaylight;
-uniform int uLampCount;
-uniform vec4 uLampAt[8];  // position and radius
-uniform vec3 uLampColour[8];
-#endif
-out vec4 outColour;
 
 // Arithmetic only: sines are dear on a software renderer.
 float hash(vec2 p) {
@@ -131,39 +191,27 @@ vec3 pattern(vec3 c, vec3 n) {
 
 void main() {
   vec3 n = normalize(vNormal);
+#ifdef PLAIN
   float sun = max(dot(n, -uLight), 0.0);
   float sky = 0.5 + 0.5 * n.y;
-#ifdef PLAIN
   vec3 c = uColour.rgb * vColour;
   vec3 lit = c * (0.3 + 0.14 * sky + 0.62 * sun * vec3(1.0, 0.96, 0.88));
   lit = mix(lit, c * 1.4, vGlow);
   outColour = vec4(lit, 1.0);
 #else
+#ifdef NO_PATTERN
+  vec3 c = uColour.rgb * vColour;  // a plain surface: the pattern would leave it as it is
+#else
   vec3 c = pattern(uColour.rgb * vColour, n);
-  // Ground facing up lies in the soft shadows of the blocks on it.
-  if (uShadowOn == 1 && n.y > 0.7) sun *= texture(uShadow, (vWorld.xz - uShadowArea.xy) / (uShadowArea.zw - uShadowArea.xy)).r;
-  // Faces near the ground get darker towards it, as corners do.
-  float ao = n.y > 0.7 ? 1.0 : mix(0.62, 1.0, smoothstep(0.0, 1.1, vWorld.y));
-  vec3 lit = c * (ao * (0.3 + 0.14 * sky) + 0.62 * sun * vec3(1.0, 0.96, 0.88));
-#ifdef LAMPS
-  lit *= uDaylight;
-  for (int i = 0; i < uLampCount; ++i) {
-    vec3 to = uLampAt[i].xyz - vWorld;
-    float fall = max(1.0 - length(to) / uLampAt[i].w, 0.0);
-    lit += c * uLampColour[i] * fall * fall * (0.3 + 0.7 * max(dot(n, normalize(to)), 0.0));
-  }
 #endif
-  if (uPointRadius > 0.0) {
-    vec3 to = uPointAt - vWorld;
-    float fall = max(1.0 - length(to) / uPointRadius, 0.0);
-    lit += c * uPointColour * fall * fall * (0.35 + 0.65 * max(dot(n, normalize(to)), 0.0));
-  }
+  vec3 lit = Lit(c, n, vWorld);
   lit = mix(lit, vColour * uColour.rgb * 1.4, vGlow);
   lit = mix(lit, vec3(1.0, 0.32, 0.26), uFlash);
   float fog = clamp(1.0 - exp(-vDepth * uFog), 0.0, 1.0);
   outColour = vec4(mix(lit, uSky, fog), 1.0);
 #endif
 }
+#endif
 )";
 
 const char* kSpotVertex = R"(#version 330 core
@@ -309,6 +357,33 @@ bool OutOfView(const glm::mat4& mvp, glm::vec3 lo, glm::vec3 hi) {
 
 void PutFloats(std::vector<float>& out, const float* p, int n) { out.insert(out.end(), p, p + n); }
 
+// The world box round a box of these local bounds placed by `model`: its centre and half sizes.
+struct Bounds {
+  glm::vec3 centre, half;
+};
+Bounds WorldBounds(const glm::mat4& model, glm::vec3 lo, glm::vec3 hi) {
+  return {glm::vec3(model * glm::vec4((lo + hi) * 0.5f, 1.f)),
+          (glm::abs(glm::vec3(model[0])) * (hi.x - lo.x) + glm::abs(glm::vec3(model[1])) * (hi.y - lo.y) +
+           glm::abs(glm::vec3(model[2])) * (hi.z - lo.z)) *
+              0.5f};
+}
+
+// Models no larger than this on any side are lit at their corners (VERTEX_LIT).
+constexpr float kVertexLitMetres = 1.6f;
+
+// Which of the lamps (position and radius) reach a box of these world bounds, one bit each: a
+// lamp lights nothing beyond its radius, so the others can be left out of its draw without a
+// pixel changing.
+unsigned LampsReaching(const Bounds& box, const glm::vec4* lamps, int count) {
+  const glm::vec3 centre = box.centre, half = box.half;
+  unsigned mask = 0;
+  for (int i = 0; i < count; ++i) {
+    const glm::vec3 gap = glm::max(glm::abs(glm::vec3(lamps[i]) - centre) - half, 0.f);
+    if (glm::dot(gap, gap) < lamps[i].w * lamps[i].w) mask |= 1u << i;
+  }
+  return mask;
+}
+
 }  // namespace
 
 RenderPath RenderPathFromEnvironment() {
@@ -322,6 +397,8 @@ WorldPainter::~WorldPainter() {
   if (vao_) glDeleteVertexArrays(1, &vao_);
   if (base_.id) glDeleteProgram(base_.id);
   if (lamps_.id) glDeleteProgram(lamps_.id);
+  for (const auto& [v, p] : variants_)
+    if (p.id) glDeleteProgram(p.id);
   if (spotVbo_) glDeleteBuffers(1, &spotVbo_);
   if (spotVao_) glDeleteVertexArrays(1, &spotVao_);
   if (spotProgram_) glDeleteProgram(spotProgram_);
@@ -331,12 +408,18 @@ WorldPainter::~WorldPainter() {
   if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
 }
 
-bool WorldPainter::Compile(Program& p, bool lamps, std::string* error) const {
-  const std::string version =
+bool WorldPainter::Compile(Program& p, bool lamps, std::string* error, const Variant* variant) const {
+  std::string defines =
       std::string("#version 330 core\n") + (path_ == RenderPath::Batched ? "#define INSTANCED\n" : "");
-  const std::string fragment =
-      version + (shading_ == Shading::Plain ? "#define PLAIN\n" : "") + (lamps ? "#define LAMPS\n" : "") + kFragment;
-  const std::string vertex = version + kVertex;
+  if (variant) {
+    if (variant->lamps >= 0) defines += "#define LAMP_COUNT " + std::to_string(variant->lamps) + "\n";
+    if (!variant->pattern) defines += "#define NO_PATTERN\n";
+    if (!variant->shadow) defines += "#define NO_SHADOW\n";
+    if (variant->vertexLit) defines += "#define VERTEX_LIT\n";
+  }
+  defines += std::string(shading_ == Shading::Plain ? "#define PLAIN\n" : "") + (lamps ? "#define LAMPS\n" : "");
+  const std::string fragment = defines + kLight + kFragment;
+  const std::string vertex = defines + (variant && variant->vertexLit ? kLight : "") + kVertex;
   p.id = Link(vertex.c_str(), fragment.c_str(), error);
   if (!p.id) return false;
   const unsigned id = p.id;
@@ -370,8 +453,8 @@ bool WorldPainter::Compile(Program& p, bool lamps, std::string* error) const {
 bool WorldPainter::Init(std::string* error, Shading shading) {
   shading_ = shading;
   const bool batched = path_ == RenderPath::Batched;
-  lookDigest_ = Digest(kFragment, Digest(shading == Shading::Plain ? "plain" : "full",
-                                         Digest(batched ? "batched" : "legacy", Digest(kVertex))));
+  lookDigest_ = Digest(kLight, Digest(kFragment, Digest(shading == Shading::Plain ? "plain" : "full",
+                                         Digest(batched ? "batched" : "legacy", Digest(kVertex)))));
   if (!Compile(base_, false, error)) return false;
   const std::string spotFragment = std::string("#version 330 core\n") + kSpotFragment;
   spotProgram_ = Link(kSpotVertex, spotFragment.c_str(), error);
@@ -494,28 +577,82 @@ void WorldPainter::DrawBoxes(const std::vector<WorldBox>& list, const glm::mat4&
   }
 }
 
-void WorldPainter::DrawBoxesBatched(const std::vector<WorldBox>& list, const glm::mat4& viewProj,
-                                    const glm::mat4& toWorld) const {
+const WorldPainter::Program& WorldPainter::VariantProgram(const Variant& v) const {
+  for (const auto& [key, p] : variants_)
+    if (key == v) return p.id ? p : *at_;
+  variants_.emplace_back(v, Program{});
+  Program& p = variants_.back().second;
+  std::string error;
+  Compile(p, v.lamps >= 0, &error, &v);
+  return p.id ? p : *at_;
+}
+
+void WorldPainter::SetPassUniforms(const Program& p) const {
+  glUniform3fv(p.uSky, 1, glm::value_ptr(pass_.sky));
+  glUniform1f(p.uFog, pass_.fog);
+  const glm::vec3 light = glm::normalize(kSun);
+  glUniform3fv(p.uLight, 1, glm::value_ptr(light));
+  glUniform3fv(p.uPointAt, 1, glm::value_ptr(pass_.pointAt));
+  glUniform3fv(p.uPointColour, 1, glm::value_ptr(pass_.pointColour));
+  glUniform1f(p.uPointRadius, pass_.pointRadius);
+  glUniform3fv(p.uDaylight, 1, glm::value_ptr(pass_.daylight));
+  glUniform1i(p.uShadowOn, pass_.shadows ? 1 : 0);
+  if (pass_.shadows) {
+    glUniform1i(p.uShadow, 0);
+    glUniform4fv(p.uShadowArea, 1, glm::value_ptr(pass_.shadowArea));
+  }
+  glUniformMatrix4fv(p.uViewProj, 1, GL_FALSE, glm::value_ptr(pass_.viewProj));
+  glUniformMatrix4fv(p.uToWorld, 1, GL_FALSE, glm::value_ptr(pass_.toWorld));
+  // Every lamp of the frame; a program with a fixed count is given its batch's own.
+  glUniform1i(p.uLampCount, pass_.lampCount);
+  if (pass_.lampCount > 0) {
+    glUniform4fv(p.uLampAt, pass_.lampCount, glm::value_ptr(pass_.lampAt[0]));
+    glUniform3fv(p.uLampColour, pass_.lampCount, glm::value_ptr(pass_.lampColour[0]));
+  }
+  p.serial = pass_.serial;
+  p.surface = -1;
+  p.lampMask = (1u << pass_.lampCount) - 1;
+}
+
+void WorldPainter::DrawBoxesBatched(const std::vector<WorldBox>& list) const {
+  const glm::mat4& viewProj = pass_.viewProj;
+  const glm::mat4& toWorld = pass_.toWorld;
+  // Programs made for what each batch needs: the lamps that reach it, its pattern.
+  const bool variants = shading_ == Shading::Full;
+  const bool lamps = at_ == &lamps_;
   for (Batch& b : batches_) b.copies.clear();
   order_.clear();
   for (const WorldBox& box : list) {
     const ModelMesh* mesh = box.model && models_ ? models_->Find(box.model) : nullptr;
+    const glm::vec3 lo = mesh ? mesh->min : glm::vec3(-0.5f), hi = mesh ? mesh->max : glm::vec3(0.5f);
     const glm::mat4 mvp = viewProj * box.transform;
-    if (mesh ? OutOfView(mvp, mesh->min, mesh->max) : OutOfView(mvp, glm::vec3(-0.5f), glm::vec3(0.5f))) continue;
+    if (OutOfView(mvp, lo, hi)) continue;
+    const glm::mat4 model = toWorld * box.transform;
     const unsigned vbo = mesh ? mesh->vbo : 0, ibo = mesh ? mesh->ibo : 0;
+    const bool mirrored = glm::determinant(glm::mat3(box.transform)) < 0;
+    const Bounds bounds = WorldBounds(model, lo, hi);
+    const unsigned lampMask = variants && lamps ? LampsReaching(bounds, pass_.lampAt, pass_.lampCount) : (1u << pass_.lampCount) - 1;
+    const bool vertexLit = variants && mesh && std::max({bounds.half.x, bounds.half.y, bounds.half.z}) * 2.f <= kVertexLitMetres;
     size_t at = 0;
-    while (at < batches_.size() && !(batches_[at].vbo == vbo && batches_[at].ibo == ibo && batches_[at].surface == box.surface))
+    while (at < batches_.size() && !(batches_[at].vbo == vbo && batches_[at].ibo == ibo && batches_[at].surface == box.surface &&
+                                     batches_[at].mirrored == mirrored && batches_[at].lampMask == lampMask &&
+                                     batches_[at].vertexLit == vertexLit))
       ++at;
     if (at == batches_.size()) {
       batches_.emplace_back();
-      batches_.back().vbo = vbo;
-      batches_.back().ibo = ibo;
-      batches_.back().surface = box.surface;
+      Batch& made = batches_.back();
+      made.vbo = vbo;
+      made.ibo = ibo;
+      made.surface = box.surface;
+      made.mirrored = mirrored;
+      made.lampMask = lampMask;
+      made.vertexLit = vertexLit;
+      made.outward = mesh ? mesh->outward : true;
     }
     Batch& b = batches_[at];
     b.indices = mesh ? mesh->vertexCount : 36;
     if (b.copies.empty()) order_.push_back(at);
-    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(toWorld * box.transform)));
+    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
     PutFloats(b.copies, glm::value_ptr(box.transform), 16);
     PutFloats(b.copies, glm::value_ptr(normal), 9);
     PutFloats(b.copies, glm::value_ptr(box.colour), 4);
@@ -532,12 +669,45 @@ void WorldPainter::DrawBoxesBatched(const std::vector<WorldBox>& list, const glm
   }
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uploads_.size() * sizeof(float)), uploads_.data(), GL_STREAM_DRAW);
-  glUniformMatrix4fv(at_->uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniformMatrix4fv(at_->uToWorld, 1, GL_FALSE, glm::value_ptr(toWorld));
-  std::optional<Surface> surface;
   const GLsizei stride = kBoxCopyFloats * sizeof(float);
+  const Program* bound = nullptr;
   for (size_t i : order_) {
     const Batch& b = batches_[i];
+    const int reaching = std::popcount(b.lampMask);
+    const Program& p = variants ? VariantProgram({lamps ? reaching : -1, b.surface != Surface::Plain, true, b.vertexLit}) : *at_;
+    if (&p != bound) {
+      glUseProgram(p.id);
+      bound = &p;
+    }
+    if (p.serial != pass_.serial) SetPassUniforms(p);
+    if (p.surface != static_cast<int>(b.surface)) {
+      p.surface = static_cast<int>(b.surface);
+      const SurfaceLook& look = kLooks[p.surface];
+      glUniform4fv(p.uGrain, 1, glm::value_ptr(look.grain));
+      glUniform4fv(p.uGrid, 1, glm::value_ptr(look.grid));
+      glUniform2fv(p.uTone, 1, glm::value_ptr(look.tone));
+    }
+    if (lamps && p.lampMask != b.lampMask && reaching > 0) {
+      glm::vec4 at[kMostLamps];
+      glm::vec3 colour[kMostLamps];
+      int n = 0;
+      for (int l = 0; l < pass_.lampCount; ++l)
+        if (b.lampMask & (1u << l)) {
+          at[n] = pass_.lampAt[l];
+          colour[n++] = pass_.lampColour[l];
+        }
+      glUniform4fv(p.uLampAt, n, glm::value_ptr(at[0]));
+      glUniform3fv(p.uLampColour, n, glm::value_ptr(colour[0]));
+      p.lampMask = b.lampMask;
+    }
+    // Closed meshes show only their front faces: the back ones are left before they are filled.
+    if (b.outward) {
+      glEnable(GL_CULL_FACE);
+      // The view's flip turns the windings around; a mirrored placement turns them back.
+      glFrontFace(b.mirrored ? GL_CCW : GL_CW);
+    } else {
+      glDisable(GL_CULL_FACE);
+    }
     const bool indexed = b.vbo != 0;
     glBindVertexArray(InstancedArray(b.vbo, b.ibo, indexed));
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -549,13 +719,6 @@ void WorldPainter::DrawBoxesBatched(const std::vector<WorldBox>& list, const glm
     for (unsigned c = 0; c < 3; ++c) place(8 + c, 3, 16 + 3 * c);
     place(11, 4, 25);
     place(12, 1, 29);
-    if (b.surface != surface) {
-      surface = b.surface;
-      const SurfaceLook& look = kLooks[static_cast<int>(*surface)];
-      glUniform4fv(at_->uGrain, 1, glm::value_ptr(look.grain));
-      glUniform4fv(at_->uGrid, 1, glm::value_ptr(look.grid));
-      glUniform2fv(at_->uTone, 1, glm::value_ptr(look.tone));
-    }
     const auto copies = static_cast<GLsizei>(b.copies.size() / kBoxCopyFloats);
     if (indexed)
       glDrawElementsInstanced(GL_TRIANGLES, b.indices, GL_UNSIGNED_INT, nullptr, copies);
@@ -564,6 +727,9 @@ void WorldPainter::DrawBoxesBatched(const std::vector<WorldBox>& list, const glm
     ++counts_.drawCalls;
     counts_.triangles += static_cast<long long>(b.indices / 3) * copies;
   }
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
+  glUseProgram(at_->id);
 }
 
 void WorldPainter::DrawSpots(const std::vector<WorldSpot>& list, const glm::mat4& viewProj) const {
@@ -654,14 +820,13 @@ void WorldPainter::PaintArea(const WorldFrame& frame, int x, int y, int w, int h
   glUseProgram(at_->id);
   glVertexAttrib3f(2, 1.f, 1.f, 1.f);
   glVertexAttrib1f(3, 0.f);
-  glUniform3fv(at_->uSky, 1, glm::value_ptr(frame.sky));
-  glUniform1f(at_->uFog, frame.fogDensity);
-  const glm::vec3 light = glm::normalize(kSun);
-  glUniform3fv(at_->uLight, 1, glm::value_ptr(light));
-  glUniform3fv(at_->uPointAt, 1, glm::value_ptr(frame.lightAt));
-  glUniform3fv(at_->uPointColour, 1, glm::value_ptr(frame.lightColour));
-  glUniform1f(at_->uPointRadius, frame.lightRadius);
-  glUniform3fv(at_->uDaylight, 1, glm::value_ptr(frame.daylight));
+  ++pass_.serial;
+  pass_.sky = frame.sky;
+  pass_.fog = frame.fogDensity;
+  pass_.pointAt = frame.lightAt;
+  pass_.pointColour = frame.lightColour;
+  pass_.pointRadius = frame.lightRadius;
+  pass_.daylight = frame.daylight;
   {
     // The nearest lamps to the eye, as many as the shader takes.
     const glm::vec3 eye{frame.camera[3]};
@@ -671,50 +836,46 @@ void WorldPainter::PaintArea(const WorldFrame& frame, int x, int y, int w, int h
     std::sort(near.begin(), near.end(), [&eye](const WorldLamp* a, const WorldLamp* b) {
       return glm::length(a->at - eye) - a->radius < glm::length(b->at - eye) - b->radius;
     });
-    const int count = std::min(static_cast<int>(near.size()), kMostLamps);
-    glm::vec4 at[kMostLamps];
-    glm::vec3 colour[kMostLamps];
-    for (int i = 0; i < count; ++i) {
-      at[i] = glm::vec4(near[static_cast<size_t>(i)]->at, near[static_cast<size_t>(i)]->radius);
-      colour[i] = near[static_cast<size_t>(i)]->colour;
-    }
-    glUniform1i(at_->uLampCount, count);
-    if (count > 0) {
-      glUniform4fv(at_->uLampAt, count, glm::value_ptr(at[0]));
-      glUniform3fv(at_->uLampColour, count, glm::value_ptr(colour[0]));
+    pass_.lampCount = std::min(static_cast<int>(near.size()), kMostLamps);
+    for (int i = 0; i < pass_.lampCount; ++i) {
+      pass_.lampAt[i] = glm::vec4(near[static_cast<size_t>(i)]->at, near[static_cast<size_t>(i)]->radius);
+      pass_.lampColour[i] = near[static_cast<size_t>(i)]->colour;
     }
   }
-  const bool shadows = PrepareShadows(frame);
-  glUniform1i(at_->uShadowOn, shadows ? 1 : 0);
-  if (shadows) {
+  pass_.shadows = PrepareShadows(frame);
+  pass_.shadowArea = frame.shadowArea;
+  if (pass_.shadows) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     ++counts_.textureSwitches;
-    glUniform1i(at_->uShadow, 0);
-    glUniform4fv(at_->uShadowArea, 1, glm::value_ptr(frame.shadowArea));
   }
 
   // Camera space has z forward; GL looks down -z.
   const glm::mat4 flip = glm::scale(glm::mat4(1.f), glm::vec3(1, 1, -1));
   const float aspect = static_cast<float>(w) / static_cast<float>(h);
   const glm::mat4 proj = glm::perspective(glm::radians(frame.fovDegrees), aspect, frame.nearPlane, frame.farPlane);
-  const glm::mat4 viewProj = proj * flip * glm::inverse(frame.camera);
+  pass_.viewProj = proj * flip * glm::inverse(frame.camera);
+  pass_.toWorld = glm::mat4(1.f);
+  SetPassUniforms(*at_);
   const bool batched = path_ == RenderPath::Batched;
-  auto boxes = [&](const std::vector<WorldBox>& list, const glm::mat4& vp, const glm::mat4& toWorld) {
-    batched ? DrawBoxesBatched(list, vp, toWorld) : DrawBoxes(list, vp, toWorld);
+  auto boxes = [&](const std::vector<WorldBox>& list) {
+    batched ? DrawBoxesBatched(list) : DrawBoxes(list, pass_.viewProj, pass_.toWorld);
   };
-  auto spots = [&](const std::vector<WorldSpot>& list, const glm::mat4& vp) {
-    batched ? DrawSpotsBatched(list, vp) : DrawSpots(list, vp);
+  auto spots = [&](const std::vector<WorldSpot>& list) {
+    batched ? DrawSpotsBatched(list, pass_.viewProj) : DrawSpots(list, pass_.viewProj);
   };
-  boxes(frame.boxes, viewProj, glm::mat4(1.f));
-  spots(frame.spots, viewProj);
+  boxes(frame.boxes);
+  spots(frame.spots);
   if (!frame.held.empty() || !frame.heldSpots.empty()) {
     glClear(GL_DEPTH_BUFFER_BIT);
     // The hand is lit from where it stands in the world.
-    const glm::mat4 near = HeldProjection(aspect);  // the flip is in it
-    glUniform1i(at_->uShadowOn, 0);
-    boxes(frame.held, near, frame.camera);
-    spots(frame.heldSpots, near);
+    ++pass_.serial;
+    pass_.viewProj = HeldProjection(aspect);  // the flip is in it
+    pass_.toWorld = frame.camera;
+    pass_.shadows = false;
+    SetPassUniforms(*at_);
+    boxes(frame.held);
+    spots(frame.heldSpots);
   }
 
   glBindVertexArray(0);

@@ -125,7 +125,8 @@ class WorldPainter {
  private:
   void DrawBoxes(const std::vector<WorldBox>& list, const glm::mat4& viewProj, const glm::mat4& toWorld) const;
   void DrawSpots(const std::vector<WorldSpot>& list, const glm::mat4& viewProj) const;
-  void DrawBoxesBatched(const std::vector<WorldBox>& list, const glm::mat4& viewProj, const glm::mat4& toWorld) const;
+  // With the pass's projection and lamps (pass_).
+  void DrawBoxesBatched(const std::vector<WorldBox>& list) const;
   void DrawSpotsBatched(const std::vector<WorldSpot>& list, const glm::mat4& viewProj) const;
   // The vertex array that draws copies of a mesh (its vertex and index buffers; 0, 0: the
   // cube) with their placements from the instance buffer, made at first use.
@@ -144,15 +145,47 @@ class WorldPainter {
   // without them draw with the program they always had, to the same pixels.
   struct Program {
     unsigned id = 0;
+    // The pass its uniforms were last set for, and the surface and lamps last given it.
+    mutable int serial = -1;
+    mutable int surface = -1;
+    mutable unsigned lampMask = ~0u;
     int uMvp = -1, uModel = -1, uNormal = -1, uColour = -1, uFlash = -1, uGrain = -1, uGrid = -1, uTone = -1, uSky = -1,
         uFog = -1, uLight = -1, uPointAt = -1, uPointColour = -1, uPointRadius = -1, uShadowOn = -1, uShadowArea = -1,
         uShadow = -1, uDaylight = -1, uLampCount = -1, uLampAt = -1, uLampColour = -1, uViewProj = -1, uToWorld = -1;
   };
-  bool Compile(Program& p, bool lamps, std::string* error) const;
+  // What a program of the batched path leaves out or fixes: lamps (-1: none, as base_; else the
+  // LAMPS program with that many lamps), the surface pattern, the ground's shadows, and where
+  // the light is worked out.
+  struct Variant {
+    int lamps = -1;
+    bool pattern = true, shadow = true;
+    bool vertexLit = false;  // lit at the corners (small models), the pixels only fogged
+    bool operator==(const Variant&) const = default;
+  };
+  bool Compile(Program& p, bool lamps, std::string* error, const Variant* variant = nullptr) const;
+  // The batched path's program for a variant, compiled at first use; at_ if it fails.
+  const Program& VariantProgram(const Variant& v) const;
+  // Sets what a pass draws with (the frame's light, fog, shadows, sky, projection) on p.
+  void SetPassUniforms(const Program& p) const;
   Program base_;
   mutable Program lamps_;  // compiled when a frame first needs it
   mutable bool lampsTried_ = false;
   mutable const Program* at_ = &base_;  // the one drawing now
+  mutable std::vector<std::pair<Variant, Program>> variants_;
+  // What the pass being drawn sets on each program it uses (SetPassUniforms), and the lamps of
+  // the frame (the nearest to the eye, kMostLamps at most): each batch draws with those that reach it.
+  struct Pass {
+    int serial = 0;
+    glm::vec3 sky{0.f}, pointAt{0.f}, pointColour{0.f}, daylight{1.f};
+    float fog = 0, pointRadius = 0;
+    bool shadows = false;
+    glm::vec4 shadowArea{0.f};
+    glm::mat4 viewProj{1.f}, toWorld{1.f};
+    int lampCount = 0;
+    glm::vec4 lampAt[kMostLamps];
+    glm::vec3 lampColour[kMostLamps];
+  };
+  mutable Pass pass_;
   mutable unsigned shadowTexture_ = 0;
   mutable uint64_t shadowKey_ = 0;
   int uSpotMvp_ = -1, uSpotColour_ = -1;
@@ -161,6 +194,10 @@ class WorldPainter {
     unsigned vbo = 0, ibo = 0;  // the mesh's; 0, 0: the cube
     int indices = 0;
     Surface surface = Surface::Plain;
+    bool outward = true;    // the mesh's back faces may be skipped
+    bool mirrored = false;  // its copies' placements turn the faces' windings around
+    unsigned lampMask = 0;  // the pass's lamps that reach its copies
+    bool vertexLit = false;  // small models: lit at their corners
     std::vector<float> copies;  // kept between frames for their memory
     size_t first = 0;           // where its copies start in the instance buffer, in floats
   };

@@ -145,6 +145,25 @@ void AddWindows(const kit::ArenaBox& b, const glm::vec4& inside, window::WorldFr
   }
 }
 
+// A ground box as tiles of a grid kGroundTile metres wide (edges on whole metres, so tiles
+// meet without a crack): each tile is drawn with only the lamps that reach it.
+constexpr float kGroundTile = 8.f;
+void AddTiles(std::vector<WorldBox>& out, glm::vec3 lo, glm::vec3 hi, glm::vec3 colour, Surface surface, bool tiled) {
+  if (!tiled) {
+    out.push_back(Block(lo, hi, colour, surface));
+    return;
+  }
+  for (float x = lo.x; x < hi.x;) {
+    const float x1 = std::min(hi.x, (std::floor(x / kGroundTile) + 1) * kGroundTile);
+    for (float z = lo.z; z < hi.z;) {
+      const float z1 = std::min(hi.z, (std::floor(z / kGroundTile) + 1) * kGroundTile);
+      out.push_back(Block({x, lo.y, z}, {x1, hi.y, z1}, colour, surface));
+      z = z1;
+    }
+    x = x1;
+  }
+}
+
 // Big surfaces go last: what stands in front of them is drawn first, so the renderer skips
 // shading the ground and walls it already covers. A box is drawn after its name: crates,
 // containers, sandbags, shelving, houses, the ground in the arena's own look.
@@ -156,6 +175,7 @@ void AddArena(const kit::Arena& arena, const scenes::ArenaLook* look, window::Wo
       ground = {std::min(ground.x, b.min.x), std::min(ground.y, b.min.z), std::max(ground.z, b.max.x), std::max(ground.w, b.max.z)};
   const glm::vec4 inside = ground + glm::vec4(1.5f, 1.5f, -1.5f, -1.5f);  // within the rim walls
   const scenes::GroundLook groundLook = look ? look->ground : scenes::GroundLook::kGrass;
+  const bool lamps = look && !look->lamps.empty();
   for (const kit::ArenaBox& b : arena.Boxes()) {
     const glm::vec3 size = b.max - b.min;
     const glm::vec3 base{(b.min.x + b.max.x) / 2, b.min.y, (b.min.z + b.max.z) / 2};
@@ -164,11 +184,11 @@ void AddArena(const kit::Arena& arena, const scenes::ArenaLook* look, window::Wo
     if (isGround) {
       f.shadowArea = ground;
       if (groundLook == scenes::GroundLook::kConcrete)
-        large.push_back(Block(b.min, b.max, {0.44f, 0.43f, 0.41f}, Surface::Concrete));
+        AddTiles(large, b.min, b.max, {0.44f, 0.43f, 0.41f}, Surface::Concrete, lamps);
       else if (groundLook == scenes::GroundLook::kPaving)
-        large.push_back(Block(b.min, b.max, {0.36f, 0.35f, 0.37f}, Surface::Brick));
+        AddTiles(large, b.min, b.max, {0.36f, 0.35f, 0.37f}, Surface::Brick, lamps);
       else
-        large.push_back(Block(b.min, b.max, {0.34f, 0.45f, 0.27f}, Surface::Ground));
+        AddTiles(large, b.min, b.max, {0.34f, 0.45f, 0.27f}, Surface::Ground, lamps);
     } else if (b.rise != kit::Rise::kNone) {
       f.boxes.push_back(Contains(b.name, "Bridge") ? Ramp(b, {0.5f, 0.47f, 0.43f}, Surface::Concrete)
                                                    : Ramp(b, {0.42f, 0.43f, 0.46f}, Surface::Planks));

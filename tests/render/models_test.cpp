@@ -4,6 +4,7 @@
 // are refused by name.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -109,6 +110,28 @@ TEST(Models, EveryMonsterPartHasAPlainerFarModelOfTheSameShape) {
       EXPECT_NEAR(far.min[a], near.min[a], 0.05f) << "axis " << a;
       EXPECT_NEAR(far.max[a], near.max[a], 0.05f) << "axis " << a;
     }
+  }
+}
+
+// The world is drawn with back faces skipped for models whose triangles all face the way their
+// normals do: a model that does not would lose faces, so the check must see one flipped
+// triangle, and every committed model must pass it.
+TEST(Models, BackFacesAreSkippedOnlyWhereEveryTriangleFacesItsNormals) {
+  auto corner = [](std::vector<float>& v, glm::vec3 p, glm::vec3 n) { v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z, 1, 1, 1, 0}); };
+  const glm::vec3 up{0, 1, 0};
+  std::vector<float> outward, flipped, flat;
+  for (glm::vec3 p : {glm::vec3(0, 0, 0), glm::vec3(0, 0, 1), glm::vec3(1, 0, 0)}) corner(outward, p, up);  // faces +y
+  flipped = outward;
+  for (glm::vec3 p : {glm::vec3(0, 0, 0), glm::vec3(1, 0, 0), glm::vec3(0, 0, 1)}) corner(flipped, p, up);  // faces -y
+  flat = outward;
+  for (glm::vec3 p : {glm::vec3(0, 0, 0), glm::vec3(1, 0, 0), glm::vec3(2, 0, 0)}) corner(flat, p, up);  // no area
+  EXPECT_TRUE(window::WindsOutward(outward));
+  EXPECT_FALSE(window::WindsOutward(flipped));
+  EXPECT_TRUE(window::WindsOutward(flat));
+  for (const auto& entry : std::filesystem::directory_iterator(kModels)) {
+    if (entry.path().extension() != ".glb") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    EXPECT_TRUE(window::WindsOutward(Read(entry.path().stem().string()).vertices));
   }
 }
 
