@@ -160,11 +160,13 @@ std::vector<ReadyModel> ReadModelFolder(const std::string& folder, std::string* 
     m.min = data.min;
     m.max = data.max;
     m.marks = std::move(data.marks);
+    auto corner = [&](uint32_t i) {
+      const float* v = &unique[static_cast<size_t>(i) * kModelFloatsPerVertex];
+      return glm::vec3(v[0], v[1], v[2]);
+    };
     if (data.name.rfind("weapon_", 0) == 0)
-      for (uint32_t i : indices) {
-        const float* v = &unique[static_cast<size_t>(i) * kModelFloatsPerVertex];
-        m.triangles.emplace_back(v[0], v[1], v[2]);
-      }
+      for (uint32_t i : indices) m.triangles.push_back(corner(i));
+    for (uint32_t i : indices) m.cover.push_back(corner(i));
   }
   return out;
 }

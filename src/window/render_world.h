@@ -4,6 +4,7 @@
 // spots for flashes, sparks and the shade under feet. The painter knows nothing of levels;
 // whoever knows the scene fills a WorldFrame each frame.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@
 namespace window {
 
 class ModelShelf;
+struct ModelMesh;
 
 // The pattern a box's faces are painted with, in world metres.
 enum class Surface : uint8_t { Plain, Ground, Brick, Concrete, Planks };
@@ -98,7 +100,7 @@ RenderPath RenderPathFromEnvironment();
 
 class WorldPainter {
  public:
-  WorldPainter() = default;
+  WorldPainter();
   ~WorldPainter();
   WorldPainter(const WorldPainter&) = delete;
   WorldPainter& operator=(const WorldPainter&) = delete;
@@ -182,6 +184,7 @@ class WorldPainter {
     glm::vec4 shadowArea{0.f};
     glm::mat4 viewProj{1.f}, toWorld{1.f};
     int lampCount = 0;
+    int width = 0, height = 0;  // of the world's view, while boxes hidden behind others are left out
     glm::vec4 lampAt[kMostLamps];
     glm::vec3 lampColour[kMostLamps];
   };
@@ -209,6 +212,16 @@ class WorldPainter {
   mutable std::vector<size_t> order_;
   mutable std::vector<float> uploads_;
   mutable std::vector<std::pair<bool, int>> spotRuns_;  // (glow, copies)
+  class CoverMap;
+  mutable std::unique_ptr<CoverMap> cover_;
+  struct Seen {
+    const WorldBox* box;
+    const ModelMesh* mesh;
+    float nearest;  // the distance of its nearest corner
+    bool hidden;    // wholly behind others
+  };
+  mutable std::vector<Seen> inView_;
+  mutable std::vector<size_t> nearFirst_;
 };
 
 // The projection the weapon in hand is drawn with, from camera space, in an area of that aspect.
