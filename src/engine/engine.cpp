@@ -101,17 +101,17 @@ void Engine::DeactivateTree(SceneObject& o) {
 }
 
 void Engine::OnActivated(SceneObject& o) {
-  HierarchyChanged();
+  ActivityChanged();
   if (HooksLive(o)) ActivateTree(o);
 }
 
 void Engine::OnDeactivated(SceneObject& o) {
-  HierarchyChanged();
+  ActivityChanged();
   if (HooksLive(o)) DeactivateTree(o);
 }
 
 void Engine::OnComponentAdded(Component& c) {
-  HierarchyChanged();
+  ActivityChanged();  // an added component has changed the structure already
   if (HooksLive(c.Object()) && c.Object().ActiveInHierarchy()) EnableComponent(c);
 }
 

@@ -21,7 +21,7 @@ void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
   Engine& e = GetEngine();
-  e.HierarchyChanged();
+  e.ActivityChanged();
   if (!object_->ActiveInHierarchy() || destroyed_) return;
   if (on) {
     e.OnComponentAdded(*this);
@@ -150,7 +150,7 @@ void SceneObject::SetActive(bool on) {
   if (destroyed_ || activeSelf_ == on) return;
   const bool was = ActiveInHierarchy();
   activeSelf_ = on;
-  engine_->HierarchyChanged();
+  engine_->ActivityChanged();
   const bool now = ActiveInHierarchy();
   if (was == now) return;
   if (now)

@@ -160,10 +160,12 @@ void BossBehaviour::PhysicsStep() {
   }
 }
 
+// Asked every frame by the boss's health bar: over the bosses alone, not every monster's parts.
 BossBehaviour* FindLivingBoss(const engine::Engine& e) {
-  for (EnemyHealth* h : FindEnemies(e))
-    if (!h->Dead() && h->Object().ActiveInHierarchy())
-      if (auto* b = h->Object().GetComponent<BossBehaviour>()) return b;
+  for (BossBehaviour* b : FindBosses(e)) {
+    const EnemyHealth* h = b->Object().GetComponent<EnemyHealth>();
+    if (h && !h->IsDestroyed() && !h->Dead() && b->Object().ActiveInHierarchy()) return b;
+  }
   return nullptr;
 }
 

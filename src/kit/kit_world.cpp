@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 
 #include "kit/enemy.h"
+#include "kit/enemy_kinds.h"
 #include "kit/player.h"
 #include "kit/projectile.h"
 #include "kit/spawner.h"
@@ -189,7 +190,9 @@ bool NavWorld::TakeReplan() {
 namespace {
 
 // A walk over the whole scene costs tens of thousands of instructions (a cast per component);
-// what it found stays true until the hierarchy changes, so the last answer is kept per kind.
+// what it found stays true until an object or a component is made, moved or destroyed (the
+// list holds switched-off ones too), so the last answer is kept per kind. The HUD switches
+// its marks on and off every few frames; that alone does not ask for a walk.
 template <class T>
 const std::vector<T*>& All(const engine::Engine& e) {
   struct Found {
@@ -199,7 +202,7 @@ const std::vector<T*>& All(const engine::Engine& e) {
   };
   thread_local Found found;
   const engine::Scene* s = e.ActiveScene();
-  if (found.version == e.HierarchyVersion() && found.scene == s) return found.list;
+  if (found.version == e.StructureVersion() && found.scene == s) return found.list;
   found.list.clear();
   if (s)
     for (auto& root : s->Roots()) {
@@ -207,7 +210,7 @@ const std::vector<T*>& All(const engine::Engine& e) {
       for (T* c : root->template GetComponentsInChildren<T>())
         if (!c->IsDestroyed()) found.list.push_back(c);
     }
-  found.version = e.HierarchyVersion();
+  found.version = e.StructureVersion();
   found.scene = s;
   return found.list;
 }
@@ -230,5 +233,6 @@ std::vector<EnemySpawner*> FindSpawners(const engine::Engine& e) { return All<En
 std::vector<WaveManager*> FindWaveManagers(const engine::Engine& e) { return All<WaveManager>(e); }
 std::vector<EnemyHealth*> FindEnemies(const engine::Engine& e) { return All<EnemyHealth>(e); }
 std::vector<Projectile*> FindProjectiles(const engine::Engine& e) { return All<Projectile>(e); }
+const std::vector<BossBehaviour*>& FindBosses(const engine::Engine& e) { return All<BossBehaviour>(e); }
 
 }  // namespace kit
