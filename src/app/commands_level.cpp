@@ -111,28 +111,31 @@ class JsonText {
   std::string s_;
 };
 
-void PlayerText(JsonText& j, const kit::PlayerState& s) {
+// `kit player`; `kit look` gives the fields a bot steers by alone (`all` false).
+void PlayerText(JsonText& j, const kit::PlayerState& s, bool all) {
   j.Open('{');
   j.Key("position").Vec(s.position);
   j.Key("yaw").Number(s.yaw);
-  j.Key("pitch").Number(s.pitch);
-  j.Key("fov").Number(s.fieldOfView);
-  j.Key("invertLook").Bool(s.invertLook);
-  j.Key("weapon");
-  if (s.weapon.empty())
-    j.Null();
-  else
-    j.String(s.weapon);
-  j.Key("carried").Open('[');
-  for (const std::string& name : s.carried) j.Item().String(name);
-  j.Close(']');
-  j.Key("zoomed").Bool(s.zoomed);
+  if (all) {
+    j.Key("pitch").Number(s.pitch);
+    j.Key("fov").Number(s.fieldOfView);
+    j.Key("invertLook").Bool(s.invertLook);
+    j.Key("weapon");
+    if (s.weapon.empty())
+      j.Null();
+    else
+      j.String(s.weapon);
+    j.Key("carried").Open('[');
+    for (const std::string& name : s.carried) j.Item().String(name);
+    j.Close(']');
+    j.Key("zoomed").Bool(s.zoomed);
+  }
   j.Key("hp").Number(s.hitPoints);
   j.Key("maxHp").Number(s.maxHitPoints);
   j.Key("ammo").Int(s.ammo);
   j.Key("reserve").Int(s.reserve);
   j.Key("grenades").Int(s.grenades);
-  j.Key("radius").Number(s.radius);
+  if (all) j.Key("radius").Number(s.radius);
   j.Key("medkits").Int(game::DataManager::Instance().YiLiaoXiang());
   j.Close('}');
 }
@@ -352,7 +355,7 @@ void KitCommand(CommandContext& c) {
     auto s = kit::GetPlayerState(e);
     if (!s) throw DriverError("kit player: no player");
     JsonText j;
-    PlayerText(j, *s);
+    PlayerText(j, *s, true);
     AnswerText(c, j.Text());
   } else if (what == "enemies") {
     expect(0, "kit enemies");
@@ -361,14 +364,14 @@ void KitCommand(CommandContext& c) {
     expect(0, "kit drops");
     AnswerList(c, "drops", [&](JsonText& j) { DropsText(j, e); });
   } else if (what == "look") {
-    // What a bot reads each time it looks, in one answer: the player, the living enemies and,
-    // with `items`, the drops and the crates.
+    // What a bot reads each time it looks, in one answer: the player (the fields it steers
+    // by), the living enemies (less their radius) and, with `items`, the drops and the crates.
     if (n > 1 || (n == 1 && c.args[1] != "items")) throw DriverError("usage: kit look [items]");
     auto s = kit::GetPlayerState(e);
     if (!s) throw DriverError("kit look: no player");
     JsonText j;
     j.Open('{').Key("player");
-    PlayerText(j, *s);
+    PlayerText(j, *s, false);
     j.Key("enemies");
     EnemiesText(j, e, false);
     if (n == 1) {

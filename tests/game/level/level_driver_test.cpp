@@ -153,8 +153,8 @@ get TouchCanvas
   EXPECT_EQ(r.answers[7]["active"], false);
 }
 
-// `kit look` is what a bot reads each tick in one answer: the same player, enemies (less the
-// radius), drops and crates as the single read-outs give at the same moment.
+// `kit look` is what a bot reads each tick in one answer: the same player (the fields it steers
+// by), enemies (less the radius), drops and crates as the single read-outs give at the moment.
 TEST(LevelDriver, KitLookAnswersWhatTheSingleReadOutsDo) {
   TempDir dir;
   auto r = RunDriver("ads interstitial unready\nkit hp 100000\nseconds 27\nkit kill 1\nframes 1\n"
@@ -163,7 +163,10 @@ TEST(LevelDriver, KitLookAnswersWhatTheSingleReadOutsDo) {
   ASSERT_EQ(r.status, 0) << r.stderrText;
   ASSERT_EQ(r.answers.size(), 6u);
   const json& look = r.answers[0];
-  EXPECT_EQ(look["player"], r.answers[1]);
+  const char* steering[] = {"position", "yaw", "hp", "maxHp", "ammo", "reserve", "grenades", "medkits"};
+  json player;
+  for (const char* key : steering) player[key] = r.answers[1].at(key);
+  EXPECT_EQ(look["player"], player);
   json enemies = r.answers[2]["enemies"];
   ASSERT_GE(enemies.size(), 2u) << "monsters alive at 27 s";
   for (json& en : enemies) en.erase("radius");
