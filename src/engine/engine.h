@@ -52,6 +52,8 @@ struct EngineOptions {
 };
 
 class Engine {
+  friend class SceneObject;  // a new object's TreeVersion
+
  public:
   Engine(Platform platform, EngineOptions options = {});
   ~Engine();
@@ -141,6 +143,8 @@ class Engine {
   // Changes with every HierarchyChanged alone (an object or a component made, moved or
   // destroyed): a list of what exists, switched on or not, can be kept under it.
   uint64_t StructureVersion() const { return structureVersion_; }
+  // A HierarchyChanged inside o's tree: its root's TreeVersion changes too.
+  void TreeChanged(SceneObject& o);
 
  private:
   bool HooksLive(const SceneObject& o) const;
