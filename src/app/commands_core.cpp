@@ -124,7 +124,7 @@ void Finger(CommandContext& c) {
   constexpr const char* kUsage = "finger click PATH | finger drag PATH X1 Y1 X2 Y2 [STEPS]";
   if (c.args.empty() || (c.args[0] != "click" && c.args[0] != "drag")) throw DriverError(std::string("usage: ") + kUsage);
   const std::vector<std::string> rest(c.args.begin() + 1, c.args.end());
-  CommandContext touch{c.rt, c.engine, rest, c.line, c.runFrames, c.answer};
+  CommandContext touch{c.rt, c.engine, rest, c.line, c.runFrames, c.answer, c.answerText};
   if (c.args[0] == "click")
     Click(touch, engine::InputKind::Touch);
   else

@@ -5,9 +5,11 @@
 // zoom, weapon switch, rounds, the supply crates, the spitters' throws, the boss).
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include <glm/trigonometric.hpp>
 
@@ -36,6 +38,166 @@ namespace app {
 namespace {
 
 Json Vec(glm::vec3 v) { return Json::array({v.x, v.y, v.z}); }
+
+// Answers written as text, for the read-outs a bot asks every few frames (`kit look`): a tree
+// of Json values for them cost more than the frames between two asks. The text is what
+// JsonLine would print for the same values, up to the spelling of numbers (the shortest that
+// reads back to the same double, as there).
+class JsonText {
+ public:
+  // A key of the object under way, or an item of the array under way.
+  JsonText& Key(std::string_view k) {
+    Comma();
+    s_ += '"';
+    s_ += k;
+    s_ += "\":";
+    return *this;
+  }
+  JsonText& Item() {
+    Comma();
+    return *this;
+  }
+  JsonText& Open(char c) {
+    s_ += c;
+    return *this;
+  }
+  JsonText& Close(char c) {
+    s_ += c;
+    return *this;
+  }
+  JsonText& Number(double v) {
+    if (!std::isfinite(v)) return Null();
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    const std::string_view t(buf, r.ptr - buf);
+    s_ += t;
+    if (t.find_first_of(".e") == std::string_view::npos) s_ += ".0";  // a float stays one when read
+    return *this;
+  }
+  JsonText& Int(int64_t v) {
+    char buf[24];
+    s_.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+    return *this;
+  }
+  JsonText& Bool(bool b) {
+    s_ += b ? "true" : "false";
+    return *this;
+  }
+  JsonText& Null() {
+    s_ += "null";
+    return *this;
+  }
+  JsonText& String(const std::string& t) {
+    // Names and kinds are plain: only a text with something to escape or replace goes the long way.
+    if (std::all_of(t.begin(), t.end(), [](char ch) { return ch >= 0x20 && ch < 0x7f && ch != '"' && ch != '\\'; }))
+      s_.append(1, '"').append(t).append(1, '"');
+    else
+      s_ += JsonLine(Json(t));
+    return *this;
+  }
+  JsonText& Vec(glm::vec3 v) {
+    Open('[').Number(v.x);
+    s_ += ',';
+    Number(v.y);
+    s_ += ',';
+    return Number(v.z).Close(']');
+  }
+  const std::string& Text() const { return s_; }
+
+ private:
+  void Comma() {
+    if (!s_.empty() && s_.back() != '{' && s_.back() != '[') s_ += ',';
+  }
+  std::string s_;
+};
+
+// `kit player`; `kit look` gives the fields a bot steers by alone (`all` false).
+void PlayerText(JsonText& j, const kit::PlayerState& s, bool all) {
+  j.Open('{');
+  j.Key("position").Vec(s.position);
+  j.Key("yaw").Number(s.yaw);
+  if (all) {
+    j.Key("pitch").Number(s.pitch);
+    j.Key("fov").Number(s.fieldOfView);
+    j.Key("invertLook").Bool(s.invertLook);
+    j.Key("weapon");
+    if (s.weapon.empty())
+      j.Null();
+    else
+      j.String(s.weapon);
+    j.Key("carried").Open('[');
+    for (const std::string& name : s.carried) j.Item().String(name);
+    j.Close(']');
+    j.Key("zoomed").Bool(s.zoomed);
+  }
+  j.Key("hp").Number(s.hitPoints);
+  j.Key("maxHp").Number(s.maxHitPoints);
+  j.Key("ammo").Int(s.ammo);
+  j.Key("reserve").Int(s.reserve);
+  j.Key("grenades").Int(s.grenades);
+  if (all) j.Key("radius").Number(s.radius);
+  j.Key("medkits").Int(game::DataManager::Instance().YiLiaoXiang());
+  j.Close('}');
+}
+
+// The living enemies, oldest first; `kit look` leaves out the body's radius.
+void EnemiesText(JsonText& j, const engine::Engine& e, bool radius) {
+  j.Open('[');
+  for (const kit::EnemyState& en : kit::ListEnemies(e)) {
+    if (en.dead) continue;
+    j.Item().Open('{');
+    j.Key("name").String(en.name);
+    j.Key("position").Vec(en.position);
+    j.Key("head");
+    if (en.head)
+      j.Vec(*en.head);
+    else
+      j.Null();
+    j.Key("hp").Number(en.hitPoints);
+    if (radius) j.Key("radius").Number(en.radius);
+    j.Key("kind").String(en.kind);
+    j.Close('}');
+  }
+  j.Close(']');
+}
+
+// An array of objects, one an item, each written by `fields`.
+template <class List, class Fields>
+void ObjectsText(JsonText& j, const List& items, Fields&& fields) {
+  j.Open('[');
+  for (const auto& item : items) {
+    j.Item().Open('{');
+    fields(item);
+    j.Close('}');
+  }
+  j.Close(']');
+}
+
+void DropsText(JsonText& j, const engine::Engine& e) {
+  ObjectsText(j, kit::ListPickups(e), [&](const kit::PickupState& p) {
+    j.Key("name").String(p.name);
+    j.Key("position").Vec(p.position);
+    j.Key("weapon").String(p.weapon);
+    j.Key("rounds").Int(p.rounds);
+  });
+}
+
+void CratesText(JsonText& j, const engine::Engine& e) {
+  ObjectsText(j, kit::ListCrates(e), [&](const kit::CrateState& cr) {
+    j.Key("name").String(cr.name);
+    j.Key("position").Vec(cr.position);
+    j.Key("ready").Bool(cr.ready);
+  });
+}
+
+// One list of the kit's read-outs as an answer: {"KEY": [...]}.
+template <class Fn>
+void AnswerList(CommandContext& c, std::string_view key, Fn&& list) {
+  JsonText j;
+  j.Open('{').Key(key);
+  list(j);
+  AnswerText(c, j.Close('}').Text());
+}
 
 // level -> {"TotalEnemyNum", "DeadEnemyNum", "currHeadNum", "live", "markers"}
 // level kills -> {"kills": {KIND: N}}
@@ -83,7 +245,7 @@ void HudQuery(CommandContext& c) {
 constexpr const char* kKitUsage =
     "kit kill N | kit kill-twice | kit lose | kit shoot | kit aim X Y Z | kit zoom on|off | "
     "kit weapon INDEX | kit ammo MAGAZINE RESERVE | kit hp N | kit spawn N | kit move X Y | kit player | kit enemies | "
-    "kit drops | kit crates | "
+    "kit drops | kit crates | kit look [items] | "
     "kit spawn KIND [DISTANCE [COUNT]] | "
     "kit projectiles | kit boss";
 
@@ -192,39 +354,33 @@ void KitCommand(CommandContext& c) {
     expect(0, "kit player");
     auto s = kit::GetPlayerState(e);
     if (!s) throw DriverError("kit player: no player");
-    c.answer(Json{{"position", Vec(s->position)},
-                  {"yaw", s->yaw},
-                  {"pitch", s->pitch},
-                  {"fov", s->fieldOfView},
-                  {"invertLook", s->invertLook},
-                  {"weapon", s->weapon.empty() ? Json(nullptr) : Json(s->weapon)},
-                  {"carried", s->carried},
-                  {"zoomed", s->zoomed},
-                  {"hp", s->hitPoints},
-                  {"maxHp", s->maxHitPoints},
-                  {"ammo", s->ammo},
-                  {"reserve", s->reserve},
-                  {"grenades", s->grenades},
-                  {"radius", s->radius},
-                  {"medkits", game::DataManager::Instance().YiLiaoXiang()}});
+    JsonText j;
+    PlayerText(j, *s, true);
+    AnswerText(c, j.Text());
   } else if (what == "enemies") {
     expect(0, "kit enemies");
-    Json list = Json::array();
-    for (const kit::EnemyState& en : kit::ListEnemies(e))
-      if (!en.dead)
-        list.push_back(Json{{"name", en.name},
-                            {"position", Vec(en.position)},
-                            {"head", en.head ? Vec(*en.head) : Json(nullptr)},
-                            {"hp", en.hitPoints},
-                            {"radius", en.radius},
-                            {"kind", en.kind}});
-    c.answer(Json{{"enemies", list}});
+    AnswerList(c, "enemies", [&](JsonText& j) { EnemiesText(j, e, true); });
   } else if (what == "drops") {
     expect(0, "kit drops");
-    Json list = Json::array();
-    for (const kit::PickupState& p : kit::ListPickups(e))
-      list.push_back(Json{{"name", p.name}, {"position", Vec(p.position)}, {"weapon", p.weapon}, {"rounds", p.rounds}});
-    c.answer(Json{{"drops", list}});
+    AnswerList(c, "drops", [&](JsonText& j) { DropsText(j, e); });
+  } else if (what == "look") {
+    // What a bot reads each time it looks, in one answer: the player (the fields it steers
+    // by), the living enemies (less their radius) and, with `items`, the drops and the crates.
+    if (n > 1 || (n == 1 && c.args[1] != "items")) throw DriverError("usage: kit look [items]");
+    auto s = kit::GetPlayerState(e);
+    if (!s) throw DriverError("kit look: no player");
+    JsonText j;
+    j.Open('{').Key("player");
+    PlayerText(j, *s, false);
+    j.Key("enemies");
+    EnemiesText(j, e, false);
+    if (n == 1) {
+      j.Key("drops");
+      DropsText(j, e);
+      j.Key("crates");
+      CratesText(j, e);
+    }
+    AnswerText(c, j.Close('}').Text());
   } else if (what == "projectiles") {
     expect(0, "kit projectiles");
     Json list = Json::array();
@@ -248,10 +404,7 @@ void KitCommand(CommandContext& c) {
                                 {"moves", moves}}}});
   } else if (what == "crates") {
     expect(0, "kit crates");
-    Json list = Json::array();
-    for (const kit::CrateState& cr : kit::ListCrates(e))
-      list.push_back(Json{{"name", cr.name}, {"position", Vec(cr.position)}, {"ready", cr.ready}});
-    c.answer(Json{{"crates", list}});
+    AnswerList(c, "crates", [&](JsonText& j) { CratesText(j, e); });
   } else {
     throw DriverError(std::string("usage: ") + kKitUsage);
   }

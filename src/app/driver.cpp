@@ -102,6 +102,11 @@ bool ReadScriptLine(std::istream& in, std::string& line, bool& tooLong, size_t m
 
 std::string JsonLine(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
+void AnswerText(CommandContext& c, const std::string& text) {
+  if (c.answerText) return c.answerText(text);
+  c.answer(Json::parse(text));
+}
+
 std::string ErrorLine(const std::string& message, int line) {
   Json j;
   j["error"] = message;
@@ -214,7 +219,8 @@ int Driver::Run(std::istream& in) {
       auto it = Commands().find(word);
       if (it == Commands().end()) throw DriverError("unknown command: " + word);
       CommandContext ctx{rt_, rt_.Engine(), args, lineNo, [this](int n) { RunFrames(n); },
-                         [this](const Json& j) { out_ << JsonLine(j) << "\n" << std::flush; }};
+                         [this](const Json& j) { out_ << JsonLine(j) << "\n" << std::flush; },
+                         [this](const std::string& text) { out_ << text << "\n" << std::flush; }};
       it->second(ctx);
     } catch (const Stopped&) {
       return 0;

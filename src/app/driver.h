@@ -50,7 +50,13 @@ struct CommandContext {
   std::function<void(int)> runFrames;
   // Prints one answer line.
   std::function<void(const Json&)> answer;
+  // Prints one answer line made as text (compact, valid JSON, no line break), for answers
+  // asked so often that building a Json tree for them costs more than the work they report.
+  // Empty where a command is run outside the driver: AnswerText then parses the text.
+  std::function<void(const std::string&)> answerText;
 };
+
+void AnswerText(CommandContext& c, const std::string& text);
 
 using CommandFn = std::function<void(CommandContext&)>;
 

@@ -102,17 +102,17 @@ void Engine::DeactivateTree(SceneObject& o) {
 
 // The callers that add or move things have called HierarchyChanged themselves.
 void Engine::OnActivated(SceneObject& o) {
-  ActivationChanged();
+  ActivityChanged();
   if (HooksLive(o)) ActivateTree(o);
 }
 
 void Engine::OnDeactivated(SceneObject& o) {
-  ActivationChanged();
+  ActivityChanged();
   if (HooksLive(o)) DeactivateTree(o);
 }
 
 void Engine::OnComponentAdded(Component& c) {
-  ActivationChanged();
+  ActivityChanged();  // an added component has changed the structure already
   if (HooksLive(c.Object()) && c.Object().ActiveInHierarchy()) EnableComponent(c);
 }
 
@@ -226,7 +226,7 @@ void Engine::KeepAcrossLoads(SceneObject& o) {
 
 void Engine::MarkDestroyed(SceneObject& o) {
   if (o.destroyed_) return;
-  HierarchyChanged();
+  TreeChanged(o);
   o.destroyed_ = true;
   o.MarkDead();
   for (auto& c : o.components_) {
@@ -260,7 +260,7 @@ void Engine::Destroy(SceneObject& o) {
 void Engine::Destroy(Component& c) {
   if (c.destroyed_ || !owner_.Check("Engine::Destroy")) return;
   c.destroyed_ = true;
-  HierarchyChanged();
+  TreeChanged(c.Object());
   routines_.StopFor(c);
   c.MarkDead();
   toDestroyComponents_.push_back(&c);
@@ -409,6 +409,13 @@ void Engine::Tick(float dt) {
   EndOfFrame();
 }
 
+void Engine::TreeChanged(SceneObject& o) {
+  SceneObject* root = &o;
+  while (root->parent_) root = root->parent_;
+  HierarchyChanged();
+  root->treeVersion_ = hierarchyVersion_;
+}
+
 uint64_t Engine::NextHierarchyVersion() {
   static std::atomic<uint64_t> last{0};
   return last.fetch_add(1, std::memory_order_relaxed) + 1;
@@ -426,7 +433,7 @@ void Engine::EndOfFrame() {
     if (comp->created_) SafeCall(*comp, &Component::Destroyed, "destroyed");
     auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == comp; });
     if (it != o.components_.end()) o.components_.erase(it);
-    HierarchyChanged();
+    TreeChanged(o);
   }
 
   // Remove only the topmost doomed objects; their descendants go with them.
@@ -467,6 +474,7 @@ void Engine::EndOfFrame() {
 }
 
 void Engine::RemoveNow(SceneObject& o) {
+  TreeChanged(o);
   Scene* s = o.GetScene();
   RunDestroyHooks(o, s->started_);
   // Whatever those hooks queued for removal inside this object goes with it now.

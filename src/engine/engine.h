@@ -52,6 +52,8 @@ struct EngineOptions {
 };
 
 class Engine {
+  friend class SceneObject;  // a new object's TreeVersion
+
  public:
   Engine(Platform platform, EngineOptions options = {});
   ~Engine();
@@ -132,16 +134,17 @@ class Engine {
   void FireTrigger(SceneObject& volume, SceneObject& other);
   // Something that decides which components get hooks, or their order, changed: an object made,
   // moved, switched on or off or destroyed, a component added, switched or destroyed.
-  void HierarchyChanged() { hierarchyVersion_ = componentsVersion_ = NextHierarchyVersion(); }
-  // Only whether objects or components are on changed (SetActive, SetEnabled): the scene holds
-  // the same components in the same order.
-  void ActivationChanged() { hierarchyVersion_ = NextHierarchyVersion(); }
-  // Changes with every HierarchyChanged or ActivationChanged, and no two engines ever share a
+  void HierarchyChanged() { structureVersion_ = hierarchyVersion_ = NextHierarchyVersion(); }
+  // Only an object or a component switched on or off: the hooks change, what exists does not.
+  void ActivityChanged() { hierarchyVersion_ = NextHierarchyVersion(); }
+  // Changes with every HierarchyChanged and ActivityChanged, and no two engines ever share a
   // value: what is found by walking the scene can be kept under it.
   uint64_t HierarchyVersion() const { return hierarchyVersion_; }
-  // Changes with every HierarchyChanged only: what a search of every component, on or off,
-  // finds can be kept under it while objects and components are only switched on and off.
-  uint64_t ComponentsVersion() const { return componentsVersion_; }
+  // Changes with every HierarchyChanged alone (an object or a component made, moved or
+  // destroyed): a list of what exists, switched on or not, can be kept under it.
+  uint64_t StructureVersion() const { return structureVersion_; }
+  // A HierarchyChanged inside o's tree: its root's TreeVersion changes too.
+  void TreeChanged(SceneObject& o);
 
  private:
   bool HooksLive(const SceneObject& o) const;
@@ -194,7 +197,7 @@ class Engine {
   // a walk over the whole scene twice a frame.
   std::vector<Component*> frameList_, physicsList_;
   static uint64_t NextHierarchyVersion();
-  uint64_t hierarchyVersion_ = NextHierarchyVersion(), componentsVersion_ = hierarchyVersion_, listsVersion_ = 0;
+  uint64_t hierarchyVersion_ = NextHierarchyVersion(), structureVersion_ = hierarchyVersion_, listsVersion_ = 0;
   bool hookListsStale_ = false;  // a component turned out not to use its hook
   float loadStep_;
 };

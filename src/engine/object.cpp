@@ -21,7 +21,7 @@ void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
   Engine& e = GetEngine();
-  e.ActivationChanged();
+  e.ActivityChanged();
   if (!object_->ActiveInHierarchy() || destroyed_) return;
   if (on) {
     e.OnComponentAdded(*this);
@@ -56,7 +56,7 @@ void Component::Repeat(double delay, double interval, std::function<void()> fn) 
 void Component::After(double delay, std::function<void()> fn) { StartRoutine(AfterRoutine(delay, std::move(fn))); }
 
 SceneObject::SceneObject(Engine& engine, Scene* scene, std::string n)
-    : name(std::move(n)), engine_(&engine), scene_(scene) {}
+    : name(std::move(n)), engine_(&engine), scene_(scene), treeVersion_(Engine::NextHierarchyVersion()) {}
 
 SceneObject::~SceneObject() {
   // Children first, then components, so a component's destructor can still see its object.
@@ -69,7 +69,7 @@ SceneObject& SceneObject::CreateChild(std::string childName) {
   o->parent_ = this;
   SceneObject& ref = *o;
   children_.push_back(std::move(o));
-  engine_->HierarchyChanged();
+  engine_->TreeChanged(ref);
   if (ref.ActiveInHierarchy()) engine_->OnActivated(ref);
   return ref;
 }
@@ -99,8 +99,9 @@ void SceneObject::SetParent(SceneObject* newParent) {
   const bool wasActive = ActiveInHierarchy();
   std::unique_ptr<SceneObject> self = std::move(*it);
   from.erase(it);
+  engine_->TreeChanged(*this);  // the tree it leaves
   parent_ = newParent;
-  engine_->HierarchyChanged();  // the order of the hooks changes too
+  engine_->TreeChanged(*this);  // and the one it joins; the order of the hooks changes too
   if (newParent) {
     SetSceneRecursive(newParent->scene_);
     newParent->children_.push_back(std::move(self));
@@ -150,7 +151,7 @@ void SceneObject::SetActive(bool on) {
   if (destroyed_ || activeSelf_ == on) return;
   const bool was = ActiveInHierarchy();
   activeSelf_ = on;
-  engine_->ActivationChanged();
+  engine_->ActivityChanged();
   const bool now = ActiveInHierarchy();
   if (was == now) return;
   if (now)
@@ -163,7 +164,7 @@ void SceneObject::Attach(std::unique_ptr<Component> c) {
   c->object_ = this;
   Component& ref = *c;
   components_.push_back(std::move(c));
-  engine_->HierarchyChanged();
+  engine_->TreeChanged(*this);
   engine_->OnComponentAdded(ref);
 }
 

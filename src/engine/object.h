@@ -139,6 +139,10 @@ class SceneObject : public Lived {
   // First descendant in hierarchy order with that name (not this object).
   SceneObject* FindDescendant(std::string_view descendantName) const;
   bool IsAncestorOf(const SceneObject& o) const;
+  // Changes whenever an object or a component is made, moved or destroyed in this object's
+  // tree (kept on roots; no two trees ever share a value): what is found in one root's tree
+  // can be kept under it while other roots come and go.
+  uint64_t TreeVersion() const { return treeVersion_; }
 
   // Activation.
   bool ActiveSelf() const { return activeSelf_; }
@@ -199,6 +203,7 @@ class SceneObject : public Lived {
   SceneObject* parent_ = nullptr;
   std::vector<std::unique_ptr<SceneObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  uint64_t treeVersion_;
   bool activeSelf_ = true;
   bool destroyed_ = false;
   [[no_unique_address]] engine::LiveCount<SceneObject> counted_;

@@ -9,7 +9,7 @@ Scene::~Scene() { roots_.clear(); }
 SceneObject& Scene::CreateRoot(std::string n) {
   roots_.push_back(std::make_unique<SceneObject>(engine_, this, std::move(n)));
   SceneObject& o = *roots_.back();
-  engine_.HierarchyChanged();
+  engine_.TreeChanged(o);
   engine_.OnActivated(o);
   return o;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include <glm/geometric.hpp>
 
@@ -194,27 +195,52 @@ bool NavWorld::TakeReplan() {
 
 namespace {
 
-// A walk over the whole scene costs tens of thousands of instructions; what it found (on or
-// off) stays true until components are added, moved or destroyed, so the last answer is kept
-// per kind.
+// A walk over the whole scene costs tens of thousands of instructions (a cast per component);
+// what it found stays true until an object or a component is made, moved or destroyed (the
+// list holds switched-off ones too), so the last answer is kept per kind. The HUD switches its
+// marks on and off every few frames; that alone does not ask for a walk. When something is
+// made or destroyed (a monster comes, dies, drops its rounds) only the roots whose trees
+// changed are walked again: each root's finds are kept under its TreeVersion.
 template <class T>
 const std::vector<T*>& All(const engine::Engine& e) {
   struct Found {
     uint64_t version = 0;
     const engine::Scene* scene = nullptr;
     std::vector<T*> list;
+    // Per root, in roots' order: its tree's version then and the list's part from it.
+    std::vector<std::tuple<const engine::SceneObject*, uint64_t, size_t, size_t>> roots;
   };
   thread_local Found found;
   const engine::Scene* s = e.ActiveScene();
-  if (found.version == e.ComponentsVersion() && found.scene == s) return found.list;
-  found.list.clear();
+  if (found.version == e.StructureVersion() && found.scene == s) return found.list;
+  std::vector<T*> list;
+  decltype(found.roots) roots;
+  const bool sameScene = found.scene == s;
+  size_t next = 0;  // the old entries are in roots' order: most roots match the next one
   if (s)
     for (auto& root : s->Roots()) {
       if (root->IsDestroyed()) continue;
-      for (T* c : root->template GetComponentsInChildren<T>())
-        if (!c->IsDestroyed()) found.list.push_back(c);
+      const size_t begin = list.size();
+      bool kept = false;
+      for (size_t i = next; sameScene && i < found.roots.size(); ++i) {
+        const auto& [was, version, from, to] = found.roots[i];
+        if (was != root.get()) continue;
+        // Versions are never reused: the same one is the same tree, even at a reused address.
+        if (version == root->TreeVersion()) {
+          list.insert(list.end(), found.list.begin() + from, found.list.begin() + to);
+          kept = true;
+        }
+        next = i + 1;
+        break;
+      }
+      if (!kept)
+        for (T* c : root->template GetComponentsInChildren<T>())
+          if (!c->IsDestroyed()) list.push_back(c);
+      roots.emplace_back(root.get(), root->TreeVersion(), begin, list.size());
     }
-  found.version = e.ComponentsVersion();
+  found.list = std::move(list);
+  found.roots = std::move(roots);
+  found.version = e.StructureVersion();
   found.scene = s;
   return found.list;
 }
@@ -237,6 +263,7 @@ std::vector<EnemySpawner*> FindSpawners(const engine::Engine& e) { return All<En
 std::vector<WaveManager*> FindWaveManagers(const engine::Engine& e) { return All<WaveManager>(e); }
 std::vector<EnemyHealth*> FindEnemies(const engine::Engine& e) { return All<EnemyHealth>(e); }
 std::vector<Projectile*> FindProjectiles(const engine::Engine& e) { return All<Projectile>(e); }
+const std::vector<BossBehaviour*>& FindBosses(const engine::Engine& e) { return All<BossBehaviour>(e); }
 
 // The boss bar asks every frame: through the kept list of bosses, not a copy of every monster.
 BossBehaviour* FindLivingBoss(const engine::Engine& e) {

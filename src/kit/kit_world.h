@@ -11,6 +11,7 @@
 
 namespace kit {
 
+class BossBehaviour;
 class EnemyController;
 class EnemyHealth;
 class EnemySpawner;
@@ -74,8 +75,9 @@ class NavWorld : public engine::Component {
   std::vector<int> cellStart_;
 };
 
-// Lookups over the active scene, in hierarchy order. An answer is kept until the hierarchy
-// changes, so a call in a frame where nothing was made or destroyed costs a comparison.
+// Lookups over the active scene, in hierarchy order. An answer is kept until an object or a
+// component is made, moved or destroyed, so a call in a frame where nothing was costs a
+// comparison.
 NavWorld* FindNavWorld(const engine::Engine& e);
 PlayerController* FindPlayer(const engine::Engine& e);
 WeaponSet* FindWeaponSet(const engine::Engine& e);
@@ -85,5 +87,7 @@ std::vector<WaveManager*> FindWaveManagers(const engine::Engine& e);
 std::vector<EnemyHealth*> FindEnemies(const engine::Engine& e);
 // Every thrown ball not yet destroyed (kit/projectile.h).
 std::vector<Projectile*> FindProjectiles(const engine::Engine& e);
+// Every boss's behaviour not yet destroyed, dead bosses included (kit/enemy_kinds.h).
+const std::vector<BossBehaviour*>& FindBosses(const engine::Engine& e);
 
 }  // namespace kit

@@ -64,7 +64,7 @@ TEST_F(EngineTest, GetComponentFindsTheFirstOfAKindAmongOthers) {
   EXPECT_EQ(o.GetComponentsInChildren<Hittable>().size(), 2u);
 }
 
-TEST_F(EngineTest, ComponentsVersionMovesOnlyWhenComponentsComeGoOrMove) {
+TEST_F(EngineTest, StructureVersionMovesOnlyWhenComponentsComeGoOrMove) {
   Start([](engine::Scene& s) { s.CreateRoot("a").CreateChild("b"); });
   Tick();
   engine::SceneObject& a = *e.ActiveScene()->Find("a");
@@ -88,10 +88,10 @@ TEST_F(EngineTest, ComponentsVersionMovesOnlyWhenComponentsComeGoOrMove) {
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
-    const uint64_t hierarchy = e.HierarchyVersion(), components = e.ComponentsVersion();
+    const uint64_t hierarchy = e.HierarchyVersion(), components = e.StructureVersion();
     s.act();
     EXPECT_NE(e.HierarchyVersion(), hierarchy) << "every change moves the hierarchy version";
-    EXPECT_EQ(e.ComponentsVersion() != components, s.componentsMove);
+    EXPECT_EQ(e.StructureVersion() != components, s.componentsMove);
   }
 }
 

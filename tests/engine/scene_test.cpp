@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <utility>
@@ -275,3 +276,44 @@ TEST(EngineWithoutScene, RootInstantiateIsAClearError) {
 }
 
 }  // namespace
+
+// What a kit lookup keeps per root: a root's TreeVersion moves with a change inside its own
+// tree alone, and the structure version with any change that is not only a switch.
+TEST_F(EngineTest, TreeVersionsMoveWithTheirOwnTreeAlone) {
+  SceneObject *a = nullptr, *b = nullptr, *inA = nullptr;
+  Start([&](engine::Scene& s) {
+    a = &s.CreateRoot("a");
+    inA = &a->CreateChild("inA");
+    b = &s.CreateRoot("b");
+  });
+  Probe* onB = nullptr;
+  SceneObject* made = nullptr;
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool a, b, structure;
+  };
+  const Step steps[] = {
+      {"a switch", [&] { inA->SetActive(false); }, false, false, false},
+      {"a child made", [&] { made = &inA->CreateChild("made"); }, true, false, true},
+      {"a component added", [&] { onB = &AddProbe(*b, "onB"); }, false, true, true},
+      {"a component switched off", [&] { onB->SetEnabled(false); }, false, false, false},
+      {"a component destroyed", [&] { e.Destroy(*onB); }, false, true, true},
+      {"the end of the frame", [&] { Tick(); }, false, true, true},
+      {"a move to another root", [&] { made->SetParent(b); }, true, true, true},
+      {"an object destroyed", [&] { e.Destroy(*made); }, false, true, true},
+      {"a root made", [&] { e.ActiveScene()->CreateRoot("c"); }, false, false, true},
+  };
+  for (const Step& st : steps) {
+    const uint64_t va = a->TreeVersion(), vb = b->TreeVersion(), vs = e.StructureVersion(), vh = e.HierarchyVersion();
+    st.act();
+    EXPECT_EQ(a->TreeVersion() != va, st.a) << st.what;
+    EXPECT_EQ(b->TreeVersion() != vb, st.b) << st.what;
+    EXPECT_EQ(e.StructureVersion() != vs, st.structure) << st.what;
+    EXPECT_NE(e.HierarchyVersion(), vh) << st.what;
+  }
+  SceneObject* c = e.ActiveScene()->Find("c");
+  ASSERT_NE(c, nullptr);
+  EXPECT_NE(c->TreeVersion(), a->TreeVersion());
+  EXPECT_NE(c->TreeVersion(), b->TreeVersion());
+}

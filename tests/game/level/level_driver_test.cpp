@@ -153,6 +153,42 @@ get TouchCanvas
   EXPECT_EQ(r.answers[7]["active"], false);
 }
 
+// `kit look` is what a bot reads each tick in one answer: the same player (the fields it steers
+// by), enemies (less the radius), drops and crates as the single read-outs give at the moment.
+TEST(LevelDriver, KitLookAnswersWhatTheSingleReadOutsDo) {
+  TempDir dir;
+  auto r = RunDriver("ads interstitial unready\nkit hp 100000\nseconds 27\nkit kill 1\nframes 1\n"
+                     "kit look items\nkit player\nkit enemies\nkit drops\nkit crates\nkit look\n",
+                     dir.Path(), kMap);
+  ASSERT_EQ(r.status, 0) << r.stderrText;
+  ASSERT_EQ(r.answers.size(), 6u);
+  const json& look = r.answers[0];
+  const char* steering[] = {"position", "yaw", "hp", "maxHp", "ammo", "reserve", "grenades", "medkits"};
+  json player;
+  for (const char* key : steering) player[key] = r.answers[1].at(key);
+  EXPECT_EQ(look["player"], player);
+  json enemies = r.answers[2]["enemies"];
+  ASSERT_GE(enemies.size(), 2u) << "monsters alive at 27 s";
+  for (json& en : enemies) en.erase("radius");
+  EXPECT_EQ(look["enemies"], enemies);
+  ASSERT_EQ(look["drops"].size(), 1u) << "the killed one's rounds";
+  EXPECT_EQ(look["drops"], r.answers[3]["drops"]);
+  ASSERT_GE(look["crates"].size(), 2u);
+  EXPECT_EQ(look["crates"], r.answers[4]["crates"]);
+  // Numbers keep their kinds: a bot divides hit points and counts rounds.
+  EXPECT_TRUE(look["player"]["hp"].is_number_float());
+  EXPECT_TRUE(look["player"]["maxHp"].is_number_float());
+  EXPECT_EQ(look["player"]["maxHp"].get<double>(), 100000.0);
+  EXPECT_TRUE(look["player"]["ammo"].is_number_integer());
+  EXPECT_TRUE(look["enemies"][0]["hp"].is_number_float());
+  EXPECT_EQ(look["enemies"][0]["head"].size(), 3u);
+  // Without `items`: the player and the enemies alone.
+  const json& plain = r.answers[5];
+  EXPECT_EQ(plain.size(), 2u) << plain.dump();
+  EXPECT_EQ(plain["player"], look["player"]);
+  EXPECT_EQ(plain["enemies"], look["enemies"]);
+}
+
 // The touch layer alone: the pad walks, the medical kit heals, the pause stops the world.
 TEST(LevelDriver, TouchControlsVitalsAndPauseAsAPlayerUsesThem) {
   TempDir dir;
@@ -321,6 +357,8 @@ TEST(LevelDriver, BadLevelCommandsStopTheRun) {
       {"kit zoom maybe\n", kMap},
       {"kit dance\n", kMap},
       {"kit drops all\n", kMap},
+      {"kit look everything\n", kMap},
+      {"kit look items twice\n", kMap},
       {"finger\n", kMap},
       {"finger tap OnFireClick\n", kMap},
       {"finger click\n", kMap},

@@ -49,7 +49,7 @@ class ServiceCommandsTest : public ::testing::Test {
     const std::vector<std::string> args(words.begin() + 1, words.end());
     std::vector<Json> answers;
     app::CommandContext ctx{*rt_, rt_->Engine(), args, 1, [this](int n) { Frames(n); },
-                            [&](const Json& j) { answers.push_back(j); }};
+                            [&](const Json& j) { answers.push_back(j); }, {}};
     auto it = app::Commands().find(words[0]);
     if (it == app::Commands().end()) ADD_FAILURE() << "no command " << words[0];
     else it->second(ctx);
