@@ -150,7 +150,7 @@ Catalogue Build() {
   MonsterKind boss;
   boss.name = kBoss;
   boss.model = "boss";
-  boss.settings.hitPoints = 1400;
+  boss.settings.hitPoints = 1400;  // the tenth level's, about 2000, is a fight for the pistol, not a siege
   boss.settings.moveSpeed = 1.8f;
   boss.settings.attackRange = 2.6f;
   boss.settings.attackDamage = 20;
