@@ -150,7 +150,7 @@ Catalogue Build() {
   MonsterKind boss;
   boss.name = kBoss;
   boss.model = "boss";
-  boss.settings.hitPoints = 2000;
+  boss.settings.hitPoints = 1400;  // the tenth level's, about 2000, is a fight for the pistol, not a siege
   boss.settings.moveSpeed = 1.8f;
   boss.settings.attackRange = 2.6f;
   boss.settings.attackDamage = 20;
@@ -165,7 +165,7 @@ Catalogue Build() {
   boss.traits.bossTraits.tellClip = clips::BossTell;
   boss.traits.bossTraits.slamClip = clips::BossSlam;
   boss.traits.bossTraits.callClip = clips::BossCall;
-  boss.hitPointsPerLevel = 70.0f;  // the fight grows longer, not endless, while its calls go on
+  boss.hitPointsPerLevel = 90.0f;  // the fight grows longer, not endless, while its calls go on
   boss.speedPerLevel = 0.01f;
   boss.damagePerLevel = 0.5f;
   boss.reward = 2000;

@@ -75,6 +75,7 @@ double LevelRules::HitPointSteps(int level) const { return Bent(level, 0.8, 10, 
 double LevelRules::SpeedSteps(int level) const { return Bent(level, 0.6, 10, 0.06, 99, 0.015); }
 int LevelRules::AliveAtOnce(int level) const { return Clamp32(4.0 + double(std::max(level, 0) / 16)); }
 float LevelRules::Breather(int level) const { return 3.0f + 0.1f * float(std::clamp(level, 0, 10)); }
+int LevelRules::BossCrowd(int level) const { return 1 + std::max(level, 0) / 10; }
 
 const LevelRules& GameLevelRules() {
   static const LevelRules r = [] {
@@ -161,20 +162,29 @@ LevelPlan PlanLevel(int levelIndex, int spawners, const Catalogue& catalogue, co
   const int waveCount = std::max(rules.Waves(l), 1);
   std::vector<double> weights;
   for (int w = 0; w < waveCount; ++w) weights.push_back(w + 3.0);  // each wave a little larger
-  const std::vector<int64_t> perWave = Split(int64_t(std::llround(rules.Monsters(l))), weights);
+  std::vector<int64_t> perWave = Split(int64_t(std::llround(rules.Monsters(l))), weights);
+  // One boss to level 100: two, each calling in its crowd, leave no room to move in a narrow
+  // street. Each takes a walker's place, and its wave is smaller by `bossPlaces - 1` walkers
+  // more, who come in the waves before it: its calls bring the rest of its crowd.
+  const int64_t bosses = boss ? std::min<int64_t>(perWave.back(), 1 + l / 100) : 0;
+  if (waveCount > 1) {
+    const int64_t moved = std::min(perWave.back() - bosses, bosses * (std::max(rules.bossPlaces, 1) - 1));
+    perWave.back() -= moved;
+    for (int64_t i = 0; i < moved; ++i) ++perWave[size_t(waveCount - 2 - i % (waveCount - 1))];
+  }
 
   for (int w = 0; w < waveCount; ++w) {
     const int64_t n = perWave[size_t(w)];
     std::vector<Unit> units;
     int64_t walkers = n;
-    // The boss takes walkers' places: a boss level holds as many monsters as any other. One to
-    // level 100: two, each calling in its crowd, leave no room to move in a narrow street.
-    const int64_t bosses = boss && w == waveCount - 1 ? std::min<int64_t>(walkers, 1 + l / 100) : 0;
-    walkers -= bosses;
+    const int64_t bossesHere = w == waveCount - 1 ? bosses : 0;
+    walkers -= bossesHere;
     for (InPlay& o : others) {
-      // Whole packs; a kind in play shows at least once, in the last wave if not before.
+      // Whole packs; a kind in play shows at least once, in the last wave if not before. The
+      // boss's wave is the boss and walkers: with brutes, spitters and packs beside it, its
+      // crowd hits all at once and not in turn.
       const int pack = std::max(o.rule->pack, 1);
-      int64_t count = pack * std::llround(double(n) * o.share / pack);
+      int64_t count = bossesHere > 0 ? 0 : pack * std::llround(double(n) * o.share / pack);
       if (count == 0 && !o.sent && w == waveCount - 1) count = pack;
       count = std::min<int64_t>(count, walkers - walkers % pack);
       if (count <= 0) continue;
@@ -187,10 +197,10 @@ LevelPlan PlanLevel(int levelIndex, int spawners, const Catalogue& catalogue, co
     for (int64_t i = 0; i < walkers; ++i) units.push_back({walkerName, 1, (double(i) + 0.5) / double(walkers)});
     // Spread over the wave: the others among the walkers, not all at its end.
     std::stable_sort(units.begin(), units.end(), [](const Unit& a, const Unit& b) { return a.key < b.key; });
-    if (bosses > 0) {
+    if (bossesHere > 0) {
       addKind(*boss);
       plan.boss = true;
-      units.push_back({boss->name, int(bosses), 1.0});
+      units.push_back({boss->name, int(bossesHere), 1.0});
     }
     // Each unit to the spawner with the fewest so far: the first one on a tie.
     std::vector<std::vector<std::string>> bySpawner(nSpawners);

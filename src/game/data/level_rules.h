@@ -37,6 +37,7 @@ struct LevelRules {
   std::vector<KindRule> kinds;  // the others
   std::string boss;            // one in the last wave of every `bossEvery`-th level
   int bossEvery = 10;
+  int bossPlaces = 4;          // walkers' places a boss takes in its wave
   std::vector<LevelHint> hints;
 
   // The curves, each 0 at index 0 and rising without a top. The counts, hit points, speed and
@@ -47,6 +48,7 @@ struct LevelRules {
   double SpeedSteps(int level) const;
   int AliveAtOnce(int level) const;     // per spawner
   float Breather(int level) const;      // seconds between waves
+  int BossCrowd(int level) const;       // most of a boss's called walkers standing at once
 };
 
 // The game's rules.

@@ -1,5 +1,6 @@
 #include "game/level/monster_roster.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/data/catalogue.h"
@@ -25,7 +26,9 @@ engine::SceneObject* MonsterRoster::Template(std::string_view kind) {
   engine::Scene* scene = Object().GetScene();
   if (!k || !scene) return nullptr;
   const std::string name = k->name;
-  const kit::KindTraits traits = k->traits;
+  kit::KindTraits traits = k->traits;
+  // A boss of the first levels, fought with the pistol, keeps a smaller crowd.
+  traits.bossTraits.callMost = std::min(traits.bossTraits.callMost, GameLevelRules().BossCrowd(level));
   engine::Ref<MonsterRoster> self(this);
   engine::SceneObject& t = kit::MakeEnemyTemplate(
       *scene, TemplateName(name), KindAtLevel(*k, level),

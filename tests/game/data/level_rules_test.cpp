@@ -116,6 +116,8 @@ TEST(LevelRules, GrowSmoothlyWithNoTopAndGentlyPastLevelOneHundred) {
 
 TEST(LevelRules, ABossEveryTenthLevelAndOnlyWithTheKind) {
   const game::Catalogue every = WithEveryKind();
+  game::Catalogue none = every;
+  std::erase_if(none.monsters, [](auto& m) { return SameName(m.name, "boss"); });
   for (int l = 0; l < 120; ++l) {
     SCOPED_TRACE(l);
     const game::LevelPlan p = game::PlanLevel(l, 2, every);
@@ -132,11 +134,19 @@ TEST(LevelRules, ABossEveryTenthLevelAndOnlyWithTheKind) {
     EXPECT_EQ(bosses > 0, tenth);
     if (tenth) {
       EXPECT_NE(p.Find(game::kBoss), nullptr);
+      // Its wave is the boss and walkers, and smaller than it would be without it (its calls
+      // bring the rest); the level as large.
+      const game::LevelPlan without = game::PlanLevel(l, 2, none);
+      EXPECT_EQ(p.Total(), without.Total());
+      std::multiset<std::string> last;
+      for (auto& list : p.kinds.back()) last.insert(list.begin(), list.end());
+      for (auto& k : last) EXPECT_TRUE(SameName(k, "boss") || k == game::kWalker) << k;
+      int64_t lastWithout = 0;
+      for (int32_t n : without.waves.back()) lastWithout += n;
+      EXPECT_EQ(int64_t(last.size()), lastWithout - int64_t(bosses) * (game::GameLevelRules().bossPlaces - 1));
     }
   }
   // The game's catalogue without a boss kind: the tenth level plays without one, same size.
-  game::Catalogue none = every;
-  std::erase_if(none.monsters, [](auto& m) { return SameName(m.name, "boss"); });
   const game::LevelPlan p = game::PlanLevel(9, 2, none);
   EXPECT_FALSE(p.boss);
   EXPECT_EQ(KindsOf(p).count(game::kBoss), 0u);

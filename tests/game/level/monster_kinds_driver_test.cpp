@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "platform/sqlite_prefs_store.h"
 #include "support/driver_run.h"
 
 namespace {
@@ -196,28 +197,46 @@ TEST_F(KindsTest, TheBossCallsWalkersInAndItsBarShows) {
   game_.Do("frames 1");
   EXPECT_TRUE(game_.Ask("get BossBar")["active"].get<bool>());
   EXPECT_FALSE(game_.Ask("get BossTell")["active"].get<bool>()) << "no slam coming from afar";
-  // Its call brings walkers beside it, and the level holds them.
+  // Its call brings walkers beside it, and the level holds them: at level 1, one.
   const int total = game_.Ask("level")["TotalEnemyNum"];
   game_.Do("seconds 3.2");
   bool called = false;
   const json later = game_.Ask("kit boss");
   for (const json& m : later["boss"]["moves"]) called |= m["what"] == "call";
   EXPECT_TRUE(called);
-  EXPECT_EQ(game_.Ask("level")["TotalEnemyNum"], total + 2);
+  EXPECT_EQ(game_.Ask("level")["TotalEnemyNum"], total + 1);
 }
 
-TEST_F(KindsTest, TheBossCallsNoMoreWhileThreeOfItsCalledStand) {
-  game_.Do("kit hp 100000");  // the called walkers only stand round the player, unhurt
-  SpawnOne("Boss", 25.0f);
-  const int total = game_.Ask("level")["TotalEnemyNum"];
-  // Calls at 3 s (two walkers) and 15 s (one: room for one more); at 27 s and 39 s it is full.
-  game_.Do("seconds 42");
-  int calls = 0;
-  const json boss = game_.Ask("kit boss");
-  ASSERT_TRUE(boss["boss"].is_object()) << "it lives through it";
-  for (const json& m : boss["boss"]["moves"]) calls += m["what"] == "call";
-  EXPECT_EQ(calls, 2);
-  EXPECT_EQ(game_.Ask("level")["TotalEnemyNum"], total + 3);
+// Its crowd grows with the level: one called walker standing at a time on the pistol's levels,
+// up to three later.
+TEST(BossCrowd, TheBossCallsNoMoreWhileItsCrowdOfTheLevelStands) {
+  struct Case {
+    int level;  // index
+    int calls, called;
+  } cases[] = {
+      {0, 1, 1},   // a call at 3 s (one walker); full at 15, 27 and 39 s
+      {29, 2, 3},  // 3 s (two) and 15 s (one: room for one more); full at 27 and 39 s
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    TempDir dir;
+    {
+      platform::SqlitePrefsStore store(dir.Path() + "/prefs.sqlite3", [](const std::string& e) { FAIL() << e; });
+      store.SetInt("SelectScene-0-LastSelectLevel", c.level);
+    }
+    DriverSession game(dir.Path(), kMap);
+    game.Do("frames 2");
+    game.Do("kit hp 100000");  // the called walkers only stand round the player, unhurt
+    ASSERT_TRUE(game.Ask("kit spawn Boss 25 1").contains("spawned"));
+    const int total = game.Ask("level")["TotalEnemyNum"];
+    game.Do("seconds 42");
+    int calls = 0;
+    const json boss = game.Ask("kit boss");
+    ASSERT_TRUE(boss["boss"].is_object()) << "it lives through it";
+    for (const json& m : boss["boss"]["moves"]) calls += m["what"] == "call";
+    EXPECT_EQ(calls, c.calls);
+    EXPECT_EQ(game.Ask("level")["TotalEnemyNum"], total + c.called);
+  }
 }
 
 TEST_F(KindsTest, KillsCountByKindAndPayTheKindsReward) {
