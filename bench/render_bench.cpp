@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -164,9 +165,26 @@ void BM_LevelFrame(benchmark::State& state) {
     idle = spawned ? 0 : idle + 1;
   }
   for (auto* sp : spawners) sp->paused = true;
-  for (int i = 0; i < 5; ++i) g.Frame();
-  StandInView(e);
+  // The level's first drawn frame makes the renderer's programs; none may be made after it.
+  const auto first0 = std::chrono::steady_clock::now();
   g.Frame();
+  const double firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first0).count();
+  const int programsFirst = g.screen.LastDrawCounts().programsCompiled;
+  int programsInPlay = 0;
+  double worstMs = 0;
+  for (int i = 0; i < 4; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    g.Frame();
+    worstMs = std::max(worstMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    programsInPlay += g.screen.LastDrawCounts().programsCompiled;
+  }
+  StandInView(e);
+  {
+    const auto t0 = std::chrono::steady_clock::now();
+    g.Frame();
+    worstMs = std::max(worstMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  programsInPlay += g.screen.LastDrawCounts().programsCompiled;
   const window::DrawCounts counts = g.screen.LastDrawCounts();
   // RAVELMOOR_BENCH_SHOTS=FOLDER: the measured frame written there, to see what was drawn.
   if (const char* shots = std::getenv("RAVELMOOR_BENCH_SHOTS")) {
@@ -182,6 +200,7 @@ void BM_LevelFrame(benchmark::State& state) {
     g.Frame();
     // Back in their rows now and then, so the crowd stays in view however long the run.
     if (++frames % 120 == 0) StandInView(e);
+    programsInPlay += g.screen.LastDrawCounts().programsCompiled;
   }
   // The CPU of every thread, the renderer's included: less moved by the machine's load than the wall time.
   state.counters["cpu_ms"] = frames ? (ProcessCpuSeconds() - cpu0) * 1e3 / frames : 0;
@@ -189,6 +208,10 @@ void BM_LevelFrame(benchmark::State& state) {
   state.counters["draws"] = counts.drawCalls;
   state.counters["triangles"] = static_cast<double>(counts.triangles);
   state.counters["textures"] = counts.textureSwitches;
+  state.counters["first_ms"] = firstMs;
+  state.counters["worst_next_ms"] = worstMs;
+  state.counters["programs_first"] = programsFirst;
+  state.counters["programs_in_play"] = programsInPlay;
 }
 BENCHMARK(BM_LevelFrame)->Args({50, 720})->Args({100, 720})->Args({100, 1080})->Unit(benchmark::kMillisecond);
 

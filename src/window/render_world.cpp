@@ -530,6 +530,7 @@ bool WorldPainter::Compile(Program& p, bool lamps, std::string* error, const Var
   const std::string fragment = defines + kLight + kFragment;
   const std::string vertex = defines + (variant && variant->vertexLit ? kLight : "") + kVertex;
   p.id = Link(vertex.c_str(), fragment.c_str(), error);
+  ++counts_.programsCompiled;
   if (!p.id) return false;
   const unsigned id = p.id;
   auto at = [id](const char* name) { return glGetUniformLocation(id, name); };
@@ -694,6 +695,52 @@ const WorldPainter::Program& WorldPainter::VariantProgram(const Variant& v) cons
   std::string error;
   Compile(p, v.lamps >= 0, &error, &v);
   return p.id ? p : *at_;
+}
+
+void WorldPainter::PrepareVariants(int lamps) const {
+  if (lamps < 0 ? preparedUnlit_ : lamps <= preparedLamps_) return;
+  const int from = lamps < 0 ? -1 : preparedLamps_ + 1;
+  if (lamps < 0)
+    preparedUnlit_ = true;
+  else
+    preparedLamps_ = lamps;
+  // One copy shrunk to a point beside the view, where its triangles are left before a pixel.
+  std::vector<float> nowhere(kBoxCopyFloats, 0.f);
+  const glm::vec4 beside = glm::inverse(pass_.viewProj) * glm::vec4(4.f, 4.f, 0.f, 1.f);
+  std::memcpy(nowhere.data() + 12, glm::value_ptr(beside), 4 * sizeof(float));
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(nowhere.size() * sizeof(float)), nowhere.data(), GL_STREAM_DRAW);
+  const ModelMesh* model = nullptr;
+  if (models_)
+    for (const std::string& name : models_->Names())
+      if ((model = models_->Find(ModelKey(name)))) break;
+  auto warm = [&](unsigned vbo, unsigned ibo, bool indexed, int indices) {
+    glBindVertexArray(InstancedArray(vbo, ibo, indexed));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const GLsizei stride = kBoxCopyFloats * sizeof(float);
+    auto place = [&](unsigned location, int size, size_t offset) {
+      glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset * sizeof(float)));
+    };
+    for (unsigned c = 0; c < 4; ++c) place(4 + c, 4, 4 * c);
+    for (unsigned c = 0; c < 3; ++c) place(8 + c, 3, 16 + 3 * c);
+    place(11, 4, 25);
+    place(12, 1, 29);
+    if (indexed)
+      glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_INT, nullptr, 1);
+    else
+      glDrawArraysInstanced(GL_TRIANGLES, 0, 36, 1);
+  };
+  for (int n = from; n <= lamps; ++n)
+    for (const bool pattern : {true, false})
+      for (const bool vertexLit : {false, true}) {
+        const Program& p = VariantProgram({n, pattern, true, vertexLit});
+        if (&p == at_) continue;
+        glUseProgram(p.id);
+        // Small models are lit at their corners; anything else may be a model or the cube.
+        if (!vertexLit) warm(0, 0, false, 36);
+        if (model) warm(model->vbo, model->ibo, true, model->vertexCount);
+      }
+  glUseProgram(at_->id);
 }
 
 void WorldPainter::SetPassUniforms(const Program& p) const {
@@ -1002,6 +1049,9 @@ void WorldPainter::PaintArea(const WorldFrame& frame, int x, int y, int w, int h
   pass_.toWorld = glm::mat4(1.f);
   SetPassUniforms(*at_);
   const bool batched = path_ == RenderPath::Batched;
+  // Every program the level can need, before its first frame is drawn (the loading screen
+  // still shows): with as many lamps as the frame has, or none.
+  if (batched && shading_ == Shading::Full) PrepareVariants(at_ == &lamps_ ? pass_.lampCount : -1);
   auto boxes = [&](const std::vector<WorldBox>& list) {
     batched ? DrawBoxesBatched(list) : DrawBoxes(list, pass_.viewProj, pass_.toWorld);
   };

@@ -84,10 +84,14 @@ struct DrawCounts {
   int drawCalls = 0;
   long long triangles = 0;
   int textureSwitches = 0;
+  // Programs of the world compiled while drawing it: a level's are all made before its first
+  // frame is drawn (WorldPainter::PaintArea), so in play this stays 0.
+  int programsCompiled = 0;
   DrawCounts& operator+=(const DrawCounts& o) {
     drawCalls += o.drawCalls;
     triangles += o.triangles;
     textureSwitches += o.textureSwitches;
+    programsCompiled += o.programsCompiled;
     return *this;
   }
 };
@@ -167,6 +171,13 @@ class WorldPainter {
   bool Compile(Program& p, bool lamps, std::string* error, const Variant* variant = nullptr) const;
   // The batched path's program for a variant, compiled at first use; at_ if it fails.
   const Program& VariantProgram(const Variant& v) const;
+  // Compiles every variant a frame with this many lamps (-1: the program without lamps) can
+  // draw with, and draws each once where nothing shows, so that the software renderer builds
+  // its own code for them now: a batch that first meets a new count of lamps in play would
+  // otherwise stall its frame.
+  void PrepareVariants(int lamps) const;
+  mutable int preparedLamps_ = -1;      // the most lamps the variants are made for (-1: none yet)
+  mutable bool preparedUnlit_ = false;  // those without lamps made
   // Sets what a pass draws with (the frame's light, fog, shadows, sky, projection) on p.
   void SetPassUniforms(const Program& p) const;
   Program base_;
