@@ -387,18 +387,16 @@ int RunWindow(RuntimeOptions opts) {
 // A watched script run: each frame drawn and shown, no faster than 60 a second. The window's
 // events are read and dropped (the script is the only input) so the window stays answering.
 std::function<void()> WatchedFrame(window::GameScreen& screen, Runtime& rt) {
-  using Clock = std::chrono::steady_clock;
-  auto next = std::make_shared<Clock::time_point>(Clock::now());
-  return [&screen, &rt, next] {
+  using Clock = window::FramePacer::Clock;
+  return [&screen, &rt, pacer = window::FramePacer(60, false), start = Clock::now()]() mutable {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
     }
     screen.Draw(rt.Engine());
     screen.Present();
-    *next += std::chrono::microseconds(16667);
-    const Clock::time_point now = Clock::now();
-    if (*next < now) *next = now;
-    std::this_thread::sleep_until(*next);
+    const Clock::time_point next = pacer.NextStart(start, Clock::now(), true);
+    std::this_thread::sleep_until(next);
+    start = std::max(next, Clock::now());
   };
 }
 
