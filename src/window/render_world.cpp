@@ -16,6 +16,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "window/render_bake.h"
 #include "window/render_gl.h"
 #include "window/render_models.h"
 
@@ -40,6 +41,14 @@ uniform int uLampCount;
 uniform vec4 uLampAt[8];  // position and radius
 uniform vec3 uLampColour[8];
 #endif
+
+// What the passing light adds to colour c facing n at the world point p.
+vec3 Passing(vec3 c, vec3 n, vec3 p) {
+  if (uPointRadius <= 0.0) return vec3(0.0);
+  vec3 to = uPointAt - p;
+  float fall = max(1.0 - length(to) / uPointRadius, 0.0);
+  return c * uPointColour * fall * fall * (0.35 + 0.65 * max(dot(n, normalize(to)), 0.0));
+}
 
 // Colour c facing n at the world point p, lit by the sun, the sky, the lamps and the passing light.
 vec3 Lit(vec3 c, vec3 n, vec3 p) {
@@ -66,12 +75,7 @@ vec3 Lit(vec3 c, vec3 n, vec3 p) {
     lit += c * uLampColour[i] * fall * fall * (0.3 + 0.7 * max(dot(n, normalize(to)), 0.0));
   }
 #endif
-  if (uPointRadius > 0.0) {
-    vec3 to = uPointAt - p;
-    float fall = max(1.0 - length(to) / uPointRadius, 0.0);
-    lit += c * uPointColour * fall * fall * (0.35 + 0.65 * max(dot(n, normalize(to)), 0.0));
-  }
-  return lit;
+  return lit + Passing(c, n, p);
 }
 )";
 
@@ -96,6 +100,10 @@ out float vFog;
 #else
 flat out vec4 vTint;
 flat out float vFlash;
+#endif
+#ifdef BAKED
+layout(location = 13) in vec2 aBake;
+out vec2 vBake;
 #endif
 #else
 uniform mat4 uMvp;
@@ -122,6 +130,9 @@ void main() {
 #else
   vTint = iTint;
   vFlash = iFlash;
+#endif
+#ifdef BAKED
+  vBake = aBake;
 #endif
 #else
   vWorld = (uModel * vec4(aPos, 1.0)).xyz;
@@ -161,6 +172,10 @@ uniform vec4 uGrain;  // fine grain scale and amount, patch scale and amount
 uniform vec4 uGrid;
 uniform vec2 uTone;   // how much cells differ, how dark the joints are
 uniform float uFog;
+#ifdef BAKED
+in vec2 vBake;
+uniform sampler2D uBaked;
+#endif
 
 // Arithmetic only: sines are dear on a software renderer.
 float hash(vec2 p) {
@@ -206,7 +221,13 @@ void main() {
 #else
   vec3 c = pattern(uColour.rgb * vColour, n);
 #endif
+#ifdef BAKED
+  // The still light from the light map (kept as the root of a quarter of it), the passing light added.
+  vec3 still = texture(uBaked, vBake).rgb;
+  vec3 lit = c * still * still * 4.0 + Passing(c, n, vWorld);
+#else
   vec3 lit = Lit(c, n, vWorld);
+#endif
   lit = mix(lit, vColour * uColour.rgb * 1.4, vGlow);
   lit = mix(lit, vec3(1.0, 0.32, 0.26), uFlash);
   float fog = clamp(1.0 - exp(-vDepth * uFog), 0.0, 1.0);
@@ -269,9 +290,6 @@ const SurfaceLook kLooks[] = {
     {{1.7f, 0.09f, 1, 0}, {1.5f, 1.f, 0, 0.02f}, {0.05f, 0.28f}},
     {{3, 0.07f, 1, 0}, {3.f, 0.25f, 0.37f, 0.012f}, {0.12f, 0.42f}},
 };
-
-// Where the sunlight goes.
-const glm::vec3 kSun{-0.35f, -1.f, 0.55f};
 
 // Positions and outward normals of the 36 corners of a unit cube's 12 triangles.
 std::vector<float> CubeVertices() {
@@ -525,6 +543,7 @@ bool WorldPainter::Compile(Program& p, bool lamps, std::string* error, const Var
     if (!variant->pattern) defines += "#define NO_PATTERN\n";
     if (!variant->shadow) defines += "#define NO_SHADOW\n";
     if (variant->vertexLit) defines += "#define VERTEX_LIT\n";
+    if (variant->baked) defines += "#define BAKED\n";
   }
   defines += std::string(shading_ == Shading::Plain ? "#define PLAIN\n" : "") + (lamps ? "#define LAMPS\n" : "");
   const std::string fragment = defines + kLight + kFragment;
@@ -557,6 +576,7 @@ bool WorldPainter::Compile(Program& p, bool lamps, std::string* error, const Var
   p.uLampColour = at("uLampColour");
   p.uViewProj = at("uViewProj");
   p.uToWorld = at("uToWorld");
+  p.uBaked = at("uBaked");
   return true;
 }
 
@@ -746,7 +766,7 @@ void WorldPainter::PrepareVariants(int lamps) const {
 void WorldPainter::SetPassUniforms(const Program& p) const {
   glUniform3fv(p.uSky, 1, glm::value_ptr(pass_.sky));
   glUniform1f(p.uFog, pass_.fog);
-  const glm::vec3 light = glm::normalize(kSun);
+  const glm::vec3 light = glm::normalize(kSunGoes);
   glUniform3fv(p.uLight, 1, glm::value_ptr(light));
   glUniform3fv(p.uPointAt, 1, glm::value_ptr(pass_.pointAt));
   glUniform3fv(p.uPointColour, 1, glm::value_ptr(pass_.pointColour));
@@ -759,6 +779,7 @@ void WorldPainter::SetPassUniforms(const Program& p) const {
   }
   glUniformMatrix4fv(p.uViewProj, 1, GL_FALSE, glm::value_ptr(pass_.viewProj));
   glUniformMatrix4fv(p.uToWorld, 1, GL_FALSE, glm::value_ptr(pass_.toWorld));
+  if (p.uBaked >= 0) glUniform1i(p.uBaked, 1);  // the light map's unit
   // Every lamp of the frame; a program with a fixed count is given its batch's own.
   glUniform1i(p.uLampCount, pass_.lampCount);
   if (pass_.lampCount > 0) {
@@ -768,6 +789,60 @@ void WorldPainter::SetPassUniforms(const Program& p) const {
   p.serial = pass_.serial;
   p.surface = -1;
   p.lampMask = (1u << pass_.lampCount) - 1;
+}
+
+void WorldPainter::UseProgram(const Program& p, Surface surface, const Program*& bound) const {
+  if (&p != bound) {
+    glUseProgram(p.id);
+    bound = &p;
+  }
+  if (p.serial != pass_.serial) SetPassUniforms(p);
+  if (p.surface != static_cast<int>(surface)) {
+    p.surface = static_cast<int>(surface);
+    const SurfaceLook& look = kLooks[p.surface];
+    glUniform4fv(p.uGrain, 1, glm::value_ptr(look.grain));
+    glUniform4fv(p.uGrid, 1, glm::value_ptr(look.grid));
+    glUniform2fv(p.uTone, 1, glm::value_ptr(look.tone));
+  }
+}
+
+void WorldPainter::DrawStill() const {
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, still_->Texture());
+  glActiveTexture(GL_TEXTURE0);
+  ++counts_.textureSwitches;
+  glBindVertexArray(still_->Vao());
+  LightMap::PlaceCopy();
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CW);  // wound as the unit cube, turned by the view's flip
+  const Program* bound = nullptr;
+  for (const StillBake::Range& r : still_->Ranges()) {
+    UseProgram(VariantProgram({-1, r.surface != Surface::Plain, false, false, true}), r.surface, bound);
+    glDrawArrays(GL_TRIANGLES, r.first, r.count);
+    ++counts_.drawCalls;
+    counts_.triangles += r.count / 3;
+  }
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
+  glUseProgram(at_->id);
+}
+
+void WorldPainter::PrepareStill() const {
+  if (preparedStill_ || !still_ || !still_->Holds() || still_->Ranges().empty()) return;
+  preparedStill_ = true;
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, still_->Texture());
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(still_->Vao());
+  const glm::vec4 beside = glm::inverse(pass_.viewProj) * glm::vec4(4.f, 4.f, 0.f, 1.f);
+  LightMap::PlaceCopy(&beside);
+  for (const bool pattern : {true, false}) {
+    const Program& p = VariantProgram({-1, pattern, false, false, true});
+    if (&p == at_) continue;
+    glUseProgram(p.id);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  }
+  glUseProgram(at_->id);
 }
 
 void WorldPainter::DrawBoxesBatched(const std::vector<WorldBox>& list) const {
@@ -813,8 +888,10 @@ void WorldPainter::DrawBoxesBatched(const std::vector<WorldBox>& list) const {
                             front);
     }
   }
+  // The fixed boxes come from the light map, in the world's pass.
+  const bool still = occlude && still_ && still_->Holds();
   for (const Seen& seen : inView_) {
-    if (seen.hidden) continue;
+    if (seen.hidden || (still && Baked(*seen.box))) continue;
     const WorldBox& box = *seen.box;
     const ModelMesh* mesh = seen.mesh;
     const glm::vec3 lo = mesh ? mesh->min : glm::vec3(-0.5f), hi = mesh ? mesh->max : glm::vec3(0.5f);
@@ -849,7 +926,10 @@ void WorldPainter::DrawBoxesBatched(const std::vector<WorldBox>& list) const {
     PutFloats(b.copies, glm::value_ptr(box.colour), 4);
     b.copies.push_back(box.flash);
   }
-  if (order_.empty()) return;
+  if (order_.empty()) {
+    if (still) DrawStill();
+    return;
+  }
   // Models first, in the order they came, the plain boxes (ground, walls, houses) last: what
   // stands in front of the big surfaces covers them before they are shaded.
   std::stable_partition(order_.begin(), order_.end(), [this](size_t i) { return batches_[i].vbo != 0; });
@@ -866,18 +946,7 @@ void WorldPainter::DrawBoxesBatched(const std::vector<WorldBox>& list) const {
     const Batch& b = batches_[i];
     const int reaching = std::popcount(b.lampMask);
     const Program& p = variants ? VariantProgram({lamps ? reaching : -1, b.surface != Surface::Plain, true, b.vertexLit}) : *at_;
-    if (&p != bound) {
-      glUseProgram(p.id);
-      bound = &p;
-    }
-    if (p.serial != pass_.serial) SetPassUniforms(p);
-    if (p.surface != static_cast<int>(b.surface)) {
-      p.surface = static_cast<int>(b.surface);
-      const SurfaceLook& look = kLooks[p.surface];
-      glUniform4fv(p.uGrain, 1, glm::value_ptr(look.grain));
-      glUniform4fv(p.uGrid, 1, glm::value_ptr(look.grid));
-      glUniform2fv(p.uTone, 1, glm::value_ptr(look.tone));
-    }
+    UseProgram(p, b.surface, bound);
     if (lamps && p.lampMask != b.lampMask && reaching > 0) {
       glm::vec4 at[kMostLamps];
       glm::vec3 colour[kMostLamps];
@@ -918,6 +987,7 @@ void WorldPainter::DrawBoxesBatched(const std::vector<WorldBox>& list) const {
     ++counts_.drawCalls;
     counts_.triangles += static_cast<long long>(b.indices / 3) * copies;
   }
+  if (still) DrawStill();
   glDisable(GL_CULL_FACE);
   glFrontFace(GL_CCW);
   glUseProgram(at_->id);
@@ -1051,7 +1121,14 @@ void WorldPainter::PaintArea(const WorldFrame& frame, int x, int y, int w, int h
   const bool batched = path_ == RenderPath::Batched;
   // Every program the level can need, before its first frame is drawn (the loading screen
   // still shows): with as many lamps as the frame has, or none.
-  if (batched && shading_ == Shading::Full) PrepareVariants(at_ == &lamps_ ? pass_.lampCount : -1);
+  if (batched && shading_ == Shading::Full) {
+    // The still light of the arena's fixed boxes, baked at its first frame too.
+    if (!still_) still_ = std::make_unique<LightMap>();
+    static const std::vector<uint8_t> kNoShadow;
+    counts_.lightMapsBaked += still_->Prepare(frame, pass_.shadows ? shadowTexels_ : kNoShadow) ? 1 : 0;
+    PrepareVariants(at_ == &lamps_ ? pass_.lampCount : -1);
+    PrepareStill();
+  }
   auto boxes = [&](const std::vector<WorldBox>& list) {
     batched ? DrawBoxesBatched(list) : DrawBoxes(list, pass_.viewProj, pass_.toWorld);
   };
@@ -1098,35 +1175,8 @@ bool WorldPainter::PrepareShadows(const WorldFrame& frame) const {
       mix(b.max[i]);
     }
   if (shadowTexture_ && key == shadowKey_) return true;
-
-  // Each block's shadow on the ground is its footprint swept away from the sun, blurred at
-  // the edge; ground under a block is its top, which the block does not shade.
-  constexpr int kSize = 256;
-  const glm::vec3 light = glm::normalize(kSun);
-  const glm::vec2 away = -glm::vec2(light.x, light.z) / std::max(-light.y, 0.2f);
-  auto rectDistance = [](glm::vec2 p, const WorldBlock& b) {
-    const glm::vec2 d = glm::max(glm::vec2(b.min.x, b.min.z) - p, p - glm::vec2(b.max.x, b.max.z));
-    return glm::length(glm::max(d, 0.f)) + std::min(std::max(d.x, d.y), 0.f);
-  };
-  std::vector<uint8_t> lit(kSize * kSize);
-  for (int y = 0; y < kSize; ++y)
-    for (int x = 0; x < kSize; ++x) {
-      const glm::vec2 p{area.x + (area.z - area.x) * (static_cast<float>(x) + 0.5f) / kSize,
-                        area.y + (area.w - area.y) * (static_cast<float>(y) + 0.5f) / kSize};
-      float sun = 1.f;
-      for (const WorldBlock& b : frame.blocks) {
-        // A block standing on the ground does not shade its own top; one above it does.
-        const bool standing = b.min.y <= 0.05f;
-        if (b.max.y <= 0.05f || (standing && rectDistance(p, b) < 0)) continue;
-        const glm::vec2 reach = away * b.max.y;
-        const float from = standing ? 0.f : b.min.y / b.max.y;  // where its underside's shadow starts
-        float d = 1e9f;
-        for (float k : {0.f, 0.25f, 0.5f, 0.75f, 1.f}) d = std::min(d, rectDistance(p - reach * (from + (1.f - from) * k), b));
-        sun *= glm::smoothstep(-0.15f, 0.6f, d);
-      }
-      lit[static_cast<size_t>(y * kSize + x)] = static_cast<uint8_t>(std::lround(sun * 255.f));
-    }
-  UploadTexture(&shadowTexture_, kSize, kSize, TexelKind::Grey, lit.data());
+  shadowTexels_ = ShadowTexels(frame);
+  UploadTexture(&shadowTexture_, kShadowTexels, kShadowTexels, TexelKind::Grey, shadowTexels_.data());
   shadowKey_ = key;
   return true;
 }

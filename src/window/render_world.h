@@ -15,6 +15,7 @@
 
 namespace window {
 
+class LightMap;
 class ModelShelf;
 struct ModelMesh;
 
@@ -28,6 +29,9 @@ struct WorldBox {
   float flash = 0;        // 0..1 towards the hit colour
   Surface surface = Surface::Plain;
   uint32_t model = 0;  // ModelKey of a model; 0, or one not loaded: the unit cube
+  // Part of the arena, never moving: the batched path bakes the still light on a fixed cube's
+  // faces into a light map (render_bake.h).
+  bool fixed = false;
 };
 
 // A soft round spot on the unit square (x and y in -0.5..0.5, facing +z) placed by transform.
@@ -87,11 +91,14 @@ struct DrawCounts {
   // Programs of the world compiled while drawing it: a level's are all made before its first
   // frame is drawn (WorldPainter::PaintArea), so in play this stays 0.
   int programsCompiled = 0;
+  // Light maps baked while drawing it: once when a level's arena is first drawn.
+  int lightMapsBaked = 0;
   DrawCounts& operator+=(const DrawCounts& o) {
     drawCalls += o.drawCalls;
     triangles += o.triangles;
     textureSwitches += o.textureSwitches;
     programsCompiled += o.programsCompiled;
+    lightMapsBaked += o.lightMapsBaked;
     return *this;
   }
 };
@@ -157,7 +164,8 @@ class WorldPainter {
     mutable unsigned lampMask = ~0u;
     int uMvp = -1, uModel = -1, uNormal = -1, uColour = -1, uFlash = -1, uGrain = -1, uGrid = -1, uTone = -1, uSky = -1,
         uFog = -1, uLight = -1, uPointAt = -1, uPointColour = -1, uPointRadius = -1, uShadowOn = -1, uShadowArea = -1,
-        uShadow = -1, uDaylight = -1, uLampCount = -1, uLampAt = -1, uLampColour = -1, uViewProj = -1, uToWorld = -1;
+        uShadow = -1, uDaylight = -1, uLampCount = -1, uLampAt = -1, uLampColour = -1, uViewProj = -1, uToWorld = -1,
+        uBaked = -1;
   };
   // What a program of the batched path leaves out or fixes: lamps (-1: none, as base_; else the
   // LAMPS program with that many lamps), the surface pattern, the ground's shadows, and where
@@ -166,6 +174,7 @@ class WorldPainter {
     int lamps = -1;
     bool pattern = true, shadow = true;
     bool vertexLit = false;  // lit at the corners (small models), the pixels only fogged
+    bool baked = false;      // the fixed boxes, their still light read from the light map
     bool operator==(const Variant&) const = default;
   };
   bool Compile(Program& p, bool lamps, std::string* error, const Variant* variant = nullptr) const;
@@ -176,6 +185,15 @@ class WorldPainter {
   // its own code for them now: a batch that first meets a new count of lamps in play would
   // otherwise stall its frame.
   void PrepareVariants(int lamps) const;
+  // The same for the programs of the baked boxes, drawn once from the light map.
+  void PrepareStill() const;
+  // The baked boxes, from the light map (after every other box of the world's pass).
+  void DrawStill() const;
+  // Makes p the program drawing, with the pass's uniforms and the surface's look.
+  void UseProgram(const Program& p, Surface surface, const Program*& bound) const;
+  mutable std::unique_ptr<LightMap> still_;
+  mutable bool preparedStill_ = false;
+  mutable std::vector<uint8_t> shadowTexels_;  // the ground's shadows, as last uploaded
   mutable int preparedLamps_ = -1;      // the most lamps the variants are made for (-1: none yet)
   mutable bool preparedUnlit_ = false;  // those without lamps made
   // Sets what a pass draws with (the frame's light, fog, shadows, sky, projection) on p.

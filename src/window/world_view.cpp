@@ -63,6 +63,7 @@ WorldBox Block(glm::vec3 lo, glm::vec3 hi, glm::vec3 colour, Surface surface) {
   b.transform = glm::scale(glm::translate(glm::mat4(1.f), (lo + hi) / 2.f), hi - lo);
   b.colour = glm::vec4(colour, 1.f);
   b.surface = surface;
+  b.fixed = true;  // every block is the arena's
   return b;
 }
 
@@ -115,6 +116,7 @@ WorldBox Ramp(const kit::ArenaBox& b, glm::vec3 colour, Surface surface) {
   w.transform = m;
   w.colour = glm::vec4(colour, 1.f);
   w.surface = surface;
+  w.fixed = true;
   return w;
 }
 
@@ -299,6 +301,8 @@ std::vector<window::ScenePicture> ArenaPictures() {
     p.frame.nearPlane = 0.1f;
     p.frame.camera = LookingAt(layout.look.pictureFrom, layout.look.pictureAt);
     AddArena(scenes::MakeArena(layout), &layout.look, p.frame);
+    // A picture is drawn once: baking its light would cost more than shading it.
+    for (window::WorldBox& b : p.frame.boxes) b.fixed = false;
     pictures.push_back(std::move(p));
   }
   return pictures;
