@@ -4,7 +4,6 @@
 #include <GL/glcorearb.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -110,7 +109,41 @@ int Pack(std::vector<Chart>& charts, int width) {
   return y + shelf;
 }
 
+// The shader's value noise, the same arithmetic.
+float Hash(glm::vec2 p) {
+  glm::vec3 q = glm::fract(glm::vec3(p.x, p.y, p.x) * 0.1031f);
+  q += glm::dot(q, glm::vec3(q.y, q.z, q.x) + 33.33f);
+  return glm::fract((q.x + q.y) * q.z);
+}
+float Noise(glm::vec2 p) {
+  const glm::vec2 i = glm::floor(p);
+  glm::vec2 f = glm::fract(p);
+  f = f * f * (3.f - 2.f * f);
+  return glm::mix(glm::mix(Hash(i), Hash(i + glm::vec2(1, 0)), f.x), glm::mix(Hash(i + glm::vec2(0, 1)), Hash(i + glm::vec2(1, 1)), f.x),
+                  f.y);
+}
+
 }  // namespace
+
+const SurfaceLook& LookOf(Surface s) {
+  // By Surface: plain, ground, brick, concrete, planks. A plain face has cells too large to see.
+  static const SurfaceLook kLooks[] = {
+      {{1, 0, 1, 0}, {1e4f, 1e4f, 0, 0}, {0, 0}},
+      {{5, 0.1f, 0.15f, 0.75f}, {1e4f, 1e4f, 0, 0}, {0, 0}},
+      {{6, 0.05f, 1, 0}, {0.6f, 0.3f, 0.5f, 0.018f}, {0.13f, 0.32f}},
+      {{1.7f, 0.09f, 1, 0}, {1.5f, 1.f, 0, 0.02f}, {0.05f, 0.28f}},
+      {{3, 0.07f, 1, 0}, {3.f, 0.25f, 0.37f, 0.012f}, {0.12f, 0.42f}},
+  };
+  return kLooks[static_cast<int>(s)];
+}
+
+glm::vec3 PatchAt(Surface s, glm::vec3 n, glm::vec3 p) {
+  const SurfaceLook& look = LookOf(s);
+  if (look.grain.w == 0) return glm::vec3(1.f);
+  const glm::vec3 a = glm::abs(n);
+  const glm::vec2 uv = a.y > 0.7f ? glm::vec2(p.x, p.z) : a.x > a.z ? glm::vec2(p.z, p.y) : glm::vec2(p.x, p.y);
+  return glm::mix(glm::vec3(1.f), glm::vec3(1.16f, 1.f, 0.72f), look.grain.w * glm::smoothstep(0.3f, 0.7f, Noise(uv * look.grain.z)));
+}
 
 std::vector<uint8_t> ShadowTexels(const WorldFrame& frame) {
   const glm::vec4 area = frame.shadowArea;
@@ -245,7 +278,8 @@ bool BakeStill(const WorldFrame& frame, const std::vector<uint8_t>& shadow, Stil
         // Texel centres; the border's held at the face's edge, so filtering never reads a neighbour.
         const float u = std::clamp((static_cast<float>(i) - 0.5f) / static_cast<float>(cw), 0.f, 1.f);
         const float v = std::clamp((static_cast<float>(j) - 0.5f) / static_cast<float>(ch), 0.f, 1.f);
-        const glm::vec3 lit = LightOf(frame, shadow, reaching, n, world(u, v));
+        const glm::vec3 p = world(u, v);
+        const glm::vec3 lit = LightOf(frame, shadow, reaching, n, p) * PatchAt(box.surface, n, p);
         uint8_t* t = &out.texels[(static_cast<size_t>(c.y + j) * width + static_cast<size_t>(c.x + i)) * 4];
         for (int k = 0; k < 3; ++k)
           t[k] = static_cast<uint8_t>(std::lround(std::sqrt(std::clamp(lit[k] / kBakedRange, 0.f, 1.f)) * 255.f));
@@ -282,7 +316,6 @@ LightMap::~LightMap() {
 bool LightMap::Prepare(const WorldFrame& frame, const std::vector<uint8_t>& shadow) {
   frameKey_ = StillKey(frame);
   if (frameKey_ == 0 || frameKey_ == key_) return false;
-  const auto t0 = std::chrono::steady_clock::now();
   key_ = frameKey_;  // tried once, whether it fits or not
   StillBake bake;
   ready_ = BakeStill(frame, shadow, bake);
@@ -319,7 +352,6 @@ bool LightMap::Prepare(const WorldFrame& frame, const std::vector<uint8_t>& shad
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
   }
-  bakeMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   return true;
 }
 

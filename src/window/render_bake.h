@@ -14,6 +14,18 @@
 
 namespace window {
 
+// How a surface is patterned (the world's shader's uniforms): fine grain scale and amount,
+// broad patch scale and amount; cells (bricks, panels, boards) in size, each row shifted, and
+// the joints' width; how much cells differ, how dark the joints are.
+struct SurfaceLook {
+  glm::vec4 grain, grid;
+  glm::vec2 tone;
+};
+const SurfaceLook& LookOf(Surface s);
+// The broad patches' colour on a face of that surface at the world point p facing n, as the
+// shader's pattern makes them (1 where there are none).
+glm::vec3 PatchAt(Surface s, glm::vec3 n, glm::vec3 p);
+
 // The ground's sunlight under the blocks (1 lit, 0 in shade; 255 a texel), kShadowTexels a side
 // over frame.shadowArea; empty without blocks or area.
 inline constexpr int kShadowTexels = 256;
@@ -22,7 +34,8 @@ std::vector<uint8_t> ShadowTexels(const WorldFrame& frame);
 // Where the sunlight goes (towards the ground).
 inline constexpr glm::vec3 kSunGoes{-0.35f, -1.f, 0.55f};
 
-// The light a fixed face gets from everything that does not move, at the world point p facing
+// The light a fixed face gets from everything that does not move (its patches of colour not
+// counted), at the world point p facing
 // n: what the world's shader multiplies a surface's colour by before the passing light is
 // added. `shadow` is ShadowTexels' (or empty).
 glm::vec3 StillLight(const WorldFrame& frame, const std::vector<uint8_t>& shadow, glm::vec3 n, glm::vec3 p);
@@ -80,14 +93,12 @@ class LightMap {
   // The single copy's placement, as constant attributes: where the baked vertices are (the world),
   // or, with `shrunk`, all of them at one point (to draw a program once with nothing shown).
   static void PlaceCopy(const glm::vec4* shrunk = nullptr);
-  double LastBakeMs() const { return bakeMs_; }
 
  private:
   uint64_t key_ = 0, frameKey_ = 0;
   bool ready_ = false;
   unsigned texture_ = 0, vao_ = 0, vbo_ = 0;
   std::vector<StillBake::Range> ranges_;
-  double bakeMs_ = 0;
 };
 
 }  // namespace window

@@ -168,9 +168,16 @@ flat in float vFlash;
 uniform vec4 uColour;
 uniform float uFlash;
 #endif
+#ifdef LOOK_GRAIN
+// One surface's look compiled in: what it leaves out (a patch of no amount) costs nothing.
+const vec4 uGrain = LOOK_GRAIN;
+const vec4 uGrid = LOOK_GRID;
+const vec2 uTone = LOOK_TONE;
+#else
 uniform vec4 uGrain;  // fine grain scale and amount, patch scale and amount
 uniform vec4 uGrid;
 uniform vec2 uTone;   // how much cells differ, how dark the joints are
+#endif
 uniform float uFog;
 #ifdef BAKED
 in vec2 vBake;
@@ -277,19 +284,6 @@ void main() {
   outColour = vec4(uColour.rgb * a, a);
 }
 )";
-
-struct SurfaceLook {
-  glm::vec4 grain, grid;
-  glm::vec2 tone;
-};
-// By Surface: plain, ground, brick, concrete, planks. A plain face has cells too large to see.
-const SurfaceLook kLooks[] = {
-    {{1, 0, 1, 0}, {1e4f, 1e4f, 0, 0}, {0, 0}},
-    {{5, 0.1f, 0.15f, 0.75f}, {1e4f, 1e4f, 0, 0}, {0, 0}},
-    {{6, 0.05f, 1, 0}, {0.6f, 0.3f, 0.5f, 0.018f}, {0.13f, 0.32f}},
-    {{1.7f, 0.09f, 1, 0}, {1.5f, 1.f, 0, 0.02f}, {0.05f, 0.28f}},
-    {{3, 0.07f, 1, 0}, {3.f, 0.25f, 0.37f, 0.012f}, {0.12f, 0.42f}},
-};
 
 // Positions and outward normals of the 36 corners of a unit cube's 12 triangles.
 std::vector<float> CubeVertices() {
@@ -544,6 +538,18 @@ bool WorldPainter::Compile(Program& p, bool lamps, std::string* error, const Var
     if (!variant->shadow) defines += "#define NO_SHADOW\n";
     if (variant->vertexLit) defines += "#define VERTEX_LIT\n";
     if (variant->baked) defines += "#define BAKED\n";
+    if (variant->look >= 0) {
+      // The patches of colour are baked with the light: none left to draw here.
+      SurfaceLook look = LookOf(static_cast<Surface>(variant->look));
+      look.grain.w = 0;
+      auto vec = [](const float* v, int n) {
+        std::string out = "vec" + std::to_string(n) + "(";
+        for (int i = 0; i < n; ++i) out += (i ? ", " : "") + std::to_string(v[i]);
+        return out + ")";
+      };
+      defines += "#define LOOK_GRAIN " + vec(&look.grain[0], 4) + "\n#define LOOK_GRID " + vec(&look.grid[0], 4) +
+                 "\n#define LOOK_TONE " + vec(&look.tone[0], 2) + "\n";
+    }
   }
   defines += std::string(shading_ == Shading::Plain ? "#define PLAIN\n" : "") + (lamps ? "#define LAMPS\n" : "");
   const std::string fragment = defines + kLight + kFragment;
@@ -693,7 +699,7 @@ void WorldPainter::DrawBoxes(const std::vector<WorldBox>& list, const glm::mat4&
     glUniform1f(at_->uFlash, box.flash);
     if (box.surface != surface) {
       surface = box.surface;
-      const SurfaceLook& look = kLooks[static_cast<int>(*surface)];
+      const SurfaceLook& look = LookOf(*surface);
       glUniform4fv(at_->uGrain, 1, glm::value_ptr(look.grain));
       glUniform4fv(at_->uGrid, 1, glm::value_ptr(look.grid));
       glUniform2fv(at_->uTone, 1, glm::value_ptr(look.tone));
@@ -799,11 +805,16 @@ void WorldPainter::UseProgram(const Program& p, Surface surface, const Program*&
   if (p.serial != pass_.serial) SetPassUniforms(p);
   if (p.surface != static_cast<int>(surface)) {
     p.surface = static_cast<int>(surface);
-    const SurfaceLook& look = kLooks[p.surface];
+    const SurfaceLook& look = LookOf(surface);
     glUniform4fv(p.uGrain, 1, glm::value_ptr(look.grain));
     glUniform4fv(p.uGrid, 1, glm::value_ptr(look.grid));
     glUniform2fv(p.uTone, 1, glm::value_ptr(look.tone));
   }
+}
+
+WorldPainter::Variant WorldPainter::StillVariant(Surface surface) {
+  const bool plain = surface == Surface::Plain;
+  return {-1, !plain, false, false, true, plain ? -1 : static_cast<int>(surface)};
 }
 
 void WorldPainter::DrawStill() const {
@@ -817,7 +828,7 @@ void WorldPainter::DrawStill() const {
   glFrontFace(GL_CW);  // wound as the unit cube, turned by the view's flip
   const Program* bound = nullptr;
   for (const StillBake::Range& r : still_->Ranges()) {
-    UseProgram(VariantProgram({-1, r.surface != Surface::Plain, false, false, true}), r.surface, bound);
+    UseProgram(VariantProgram(StillVariant(r.surface)), r.surface, bound);
     glDrawArrays(GL_TRIANGLES, r.first, r.count);
     ++counts_.drawCalls;
     counts_.triangles += r.count / 3;
@@ -836,8 +847,8 @@ void WorldPainter::PrepareStill() const {
   glBindVertexArray(still_->Vao());
   const glm::vec4 beside = glm::inverse(pass_.viewProj) * glm::vec4(4.f, 4.f, 0.f, 1.f);
   LightMap::PlaceCopy(&beside);
-  for (const bool pattern : {true, false}) {
-    const Program& p = VariantProgram({-1, pattern, false, false, true});
+  for (const Surface surface : {Surface::Plain, Surface::Ground, Surface::Brick, Surface::Concrete, Surface::Planks}) {
+    const Program& p = VariantProgram(StillVariant(surface));
     if (&p == at_) continue;
     glUseProgram(p.id);
     glDrawArrays(GL_TRIANGLES, 0, 3);

@@ -117,7 +117,11 @@ TEST(LightBake, EveryFaceOfEachFixedCubeHasItsOwnChartWithItsLightAndShowsItsOut
     EXPECT_LE(r.hi.x, 1.f);
     EXPECT_LE(r.hi.y, 1.f);
     // Its chart holds its own light (faces differ: the sun, the shadow, the lamps' sides).
-    const glm::vec3 want = window::StillLight(f, shadow, n, centre), got = TexelAt(bake, (r.lo + r.hi) * 0.5f);
+    Surface surface = Surface::Plain;
+    for (const window::StillBake::Range& range : bake.ranges)
+      if (face * 6 >= range.first && face * 6 < range.first + range.count) surface = range.surface;
+    const glm::vec3 want = window::StillLight(f, shadow, n, centre) * window::PatchAt(surface, n, centre);
+    const glm::vec3 got = TexelAt(bake, (r.lo + r.hi) * 0.5f);
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], want[k], 0.03f * want[k] + 0.01f) << "channel " << k;
     charts.push_back(r);
   }

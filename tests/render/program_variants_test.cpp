@@ -1,6 +1,7 @@
 // The world's programs are all made before a level's first frame is drawn, never in play: the
 // software renderer stalls a frame for each one it compiles. The menu's first frame makes none
-// (start-up stays short). Counted by the painter (DrawCounts::programsCompiled).
+// (start-up stays short). Counted by the painter (DrawCounts::programsCompiled); the light map
+// likewise (DrawCounts::lightMapsBaked).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -82,6 +83,40 @@ TEST(ProgramVariants, MadeBeforeTheLevelsFirstFrameAndNoneInPlayNorInTheMenu) {
       for (int i = 0; i < 3; ++i) inPlay += g.Frame();
     }
     EXPECT_EQ(inPlay, 0) << "programs compiled in play";
+    g.rt.reset();
+  }
+  unsetenv("RAVELMOOR_RENDER_PATH");
+}
+
+// The still light of an arena is baked in its level's first frame, and again only when a level
+// of another arena starts; the menu bakes nothing, nor does the old way of drawing.
+TEST(ProgramVariants, TheLightMapIsBakedInTheFirstFrameOfEachArena) {
+  for (const char* path : {"batched", "legacy"}) {
+    SCOPED_TRACE(path);
+    setenv("RAVELMOOR_RENDER_PATH", path, 1);
+    const int firstFrame = std::string(path) == "batched" ? 1 : 0;
+    Game g;
+    ASSERT_NO_FATAL_FAILURE(g.Open());
+    auto baked = [&g](int frames) {
+      int n = 0;
+      for (int i = 0; i < frames; ++i) {
+        g.Frame();
+        n += g.screen.LastDrawCounts().lightMapsBaked;
+      }
+      return n;
+    };
+    EXPECT_EQ(baked(3), 0) << "the menu";
+    for (const int arena : {kDistrict, 0, kDistrict}) {
+      SCOPED_TRACE(arena);
+      game::DataManager::Instance().SetLastSelectScene(arena);
+      g.E().LoadScene("Map");
+      g.E().Tick(app::Runtime::kHeadlessDelta);
+      EXPECT_EQ(baked(1), firstFrame) << "the level's first frame";
+      EXPECT_EQ(baked(4), 0) << "in play";
+      g.E().LoadScene("Menu");
+      g.E().Tick(app::Runtime::kHeadlessDelta);
+      EXPECT_EQ(baked(2), 0) << "the menu again";
+    }
     g.rt.reset();
   }
   unsetenv("RAVELMOOR_RENDER_PATH");
