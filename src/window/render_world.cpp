@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -544,7 +546,11 @@ bool WorldPainter::Compile(Program& p, bool lamps, std::string* error, const Var
       look.grain.w = 0;
       auto vec = [](const float* v, int n) {
         std::string out = "vec" + std::to_string(n) + "(";
-        for (int i = 0; i < n; ++i) out += (i ? ", " : "") + std::to_string(v[i]);
+        for (int i = 0; i < n; ++i) {
+          char number[32];
+          const auto end = std::to_chars(number, number + sizeof number, v[i], std::chars_format::fixed).ptr;
+          out += (i ? ", " : "") + std::string(number, end) + (std::string_view(number, end).find('.') == std::string_view::npos ? ".0" : "");
+        }
         return out + ")";
       };
       defines += "#define LOOK_GRAIN " + vec(&look.grain[0], 4) + "\n#define LOOK_GRID " + vec(&look.grid[0], 4) +
