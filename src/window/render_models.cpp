@@ -201,6 +201,12 @@ int ModelShelf::Add(std::vector<ReadyModel> models) {
     meshes_[key] = std::move(m);
     ++loaded;
   }
+  // Each model's plainer one ("monster_head0" and "monster_head0_far"), for the painter to draw
+  // what is small on screen or mostly hidden with fewer triangles.
+  for (const std::string& name : names_) {
+    auto plainer = meshes_.find(ModelKey(name + "_far"));
+    meshes_[ModelKey(name)].plainer = plainer == meshes_.end() ? nullptr : &plainer->second;
+  }
   return loaded;
 }
 

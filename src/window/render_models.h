@@ -69,6 +69,8 @@ struct ModelMesh {
   // Every triangle, three corners each: what the painter rasterises coarsely to tell which
   // boxes stand wholly behind others.
   std::vector<glm::vec3> cover;
+  // Its plainer model of the same shape, fewer triangles ("<name>_far"), or null; set by the shelf.
+  const ModelMesh* plainer = nullptr;
 };
 
 // A model file read and its shared corners found, ready for the GPU: made on any thread.

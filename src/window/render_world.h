@@ -15,6 +15,7 @@
 
 namespace window {
 
+class CoverMap;
 class ModelShelf;
 struct ModelMesh;
 
@@ -28,6 +29,9 @@ struct WorldBox {
   float flash = 0;        // 0..1 towards the hit colour
   Surface surface = Surface::Plain;
   uint32_t model = 0;  // ModelKey of a model; 0, or one not loaded: the unit cube
+  // Parts of one figure (a monster) share a number other than 0: the batched path tests the box
+  // round them all against what is nearer, and leaves out all its parts when that is hidden.
+  uint32_t figure = 0;
 };
 
 // A soft round spot on the unit square (x and y in -0.5..0.5, facing +z) placed by transform.
@@ -223,7 +227,6 @@ class WorldPainter {
   mutable std::vector<size_t> order_;
   mutable std::vector<float> uploads_;
   mutable std::vector<std::pair<bool, int>> spotRuns_;  // (glow, copies)
-  class CoverMap;
   mutable std::unique_ptr<CoverMap> cover_;
   struct Seen {
     const WorldBox* box;
@@ -232,6 +235,14 @@ class WorldPainter {
     bool hidden;    // wholly behind others
   };
   mutable std::vector<Seen> inView_;
+  // Marks what of inView_ lies wholly behind nearer things (render_occlusion.cpp): boxes and
+  // figures are put in the cover map nearest first, each tested against what came before it.
+  void LeaveOutHidden() const;
+  struct Unit {
+    float nearest;
+    size_t first, count;  // its boxes in nearFirst_
+  };
+  mutable std::vector<Unit> units_;
   mutable std::vector<size_t> nearFirst_;
 };
 
