@@ -14,7 +14,6 @@
 #include "render/picture.h"
 #include "window/render_models.h"
 #include "window/render_window.h"
-#include "window/window_mode.h"
 
 namespace {
 
@@ -43,10 +42,9 @@ class Occlusion : public ::testing::Test {
     unsetenv("RAVELMOOR_RENDER_PATH");
     e.RegisterScene("empty", [](engine::Scene&) {});
     e.StartScene("empty");
-    // The game's models, without the menu's pictures.
-    window::ScreenOptions o = window::GameScreenOptions(true);
-    o.scenePictures.clear();
-    o.pictureCache.clear();
+    window::ScreenOptions o;
+    o.offscreen = true;
+    o.modelFolder = std::string(RM_ASSET_DIR) + "/models";
     o.width = 1280;
     o.height = 720;
     std::string err;
