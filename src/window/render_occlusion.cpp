@@ -17,6 +17,7 @@ namespace {
 constexpr float kPlainerPixelsPerMetre = 85.f;
 // So is one of which this share of its picture's box lies behind nearer things.
 constexpr float kPlainerCovered = 0.6f;
+constexpr bool kNearFirst = true;
 
 }  // namespace
 
@@ -228,6 +229,13 @@ void WorldPainter::LeaveOutHidden() const {
     // What shows of it covers with the triangles it is drawn with.
     for (size_t k = 0; k < u.count; ++k)
       if (const Seen& part = inView_[nearFirst_[u.first + k]]; !part.hidden) cover(part);
+  }
+  // Drawn nearest first within each batch, so that the early depth test spares what is behind.
+  if (kNearFirst) {
+    nearOrder_.clear();
+    for (const Unit& u : units_)
+      for (size_t k = 0; k < u.count; ++k) nearOrder_.push_back(inView_[nearFirst_[u.first + k]]);
+    inView_.swap(nearOrder_);
   }
 }
 

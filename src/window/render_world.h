@@ -244,6 +244,7 @@ class WorldPainter {
   };
   mutable std::vector<Unit> units_;
   mutable std::vector<size_t> nearFirst_;
+  mutable std::vector<Seen> nearOrder_;
 };
 
 // The projection the weapon in hand is drawn with, from camera space, in an area of that aspect.
