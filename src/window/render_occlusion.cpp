@@ -42,9 +42,12 @@ glm::vec2 CoverMap::Point(const glm::vec4& c) const {
 }
 
 void CoverMap::AddTriangle(const glm::vec4& a, const glm::vec4& b, const glm::vec4& c, float frontSign) {
-  constexpr float kNear = 1e-3f;
   if (a.w < kNear || b.w < kNear || c.w < kNear) return;
   const glm::vec2 p[3] = {Point(a), Point(b), Point(c)};
+  AddProjected(p, std::max({a.w, b.w, c.w}), frontSign);
+}
+
+void CoverMap::AddProjected(const glm::vec2 (&p)[3], float far, float frontSign) {
   const float area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[1].y - p[0].y) * (p[2].x - p[0].x);
   if (area == 0 || (frontSign != 0 && area * frontSign < 0)) return;
   const glm::vec2 lo = glm::min(p[0], glm::min(p[1], p[2])), hi = glm::max(p[0], glm::max(p[1], p[2]));
@@ -52,7 +55,6 @@ void CoverMap::AddTriangle(const glm::vec4& a, const glm::vec4& b, const glm::ve
   const int x1 = std::min(pointsX_ - 1, static_cast<int>(std::floor(hi.x)));
   const int y1 = std::min(pointsY_ - 1, static_cast<int>(std::floor(hi.y)));
   if (x1 < x0 || y1 < y0) return;
-  const float far = std::max({a.w, b.w, c.w});
   const float turn = area > 0 ? 1.f : -1.f;
   // Edge functions stepped along the rows: e(x, y) = ex * x + ey * y + e0, not negative inside.
   float ex[3], ey[3], e0[3];
@@ -72,10 +74,22 @@ void CoverMap::AddTriangle(const glm::vec4& a, const glm::vec4& b, const glm::ve
   }
 }
 
-void CoverMap::AddTriangles(const glm::mat4& mvp, const std::vector<glm::vec3>& corners, float frontSign) {
-  for (size_t t = 0; t + 2 < corners.size(); t += 3)
-    AddTriangle(mvp * glm::vec4(corners[t], 1.f), mvp * glm::vec4(corners[t + 1], 1.f), mvp * glm::vec4(corners[t + 2], 1.f),
-                frontSign);
+void CoverMap::AddMesh(const glm::mat4& mvp, const std::vector<glm::vec3>& corners, const std::vector<uint32_t>& triangles,
+                       float frontSign) {
+  // Each corner placed once (a mesh's triangles share them).
+  points_.resize(corners.size());
+  w_.resize(corners.size());
+  for (size_t i = 0; i < corners.size(); ++i) {
+    const glm::vec4 c = mvp * glm::vec4(corners[i], 1.f);
+    w_[i] = c.w;
+    if (c.w >= kNear) points_[i] = Point(c);
+  }
+  for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+    const uint32_t a = triangles[t], b = triangles[t + 1], c = triangles[t + 2];
+    if (w_[a] < kNear || w_[b] < kNear || w_[c] < kNear) continue;
+    const glm::vec2 p[3] = {points_[a], points_[b], points_[c]};
+    AddProjected(p, std::max({w_[a], w_[b], w_[c]}), frontSign);
+  }
 }
 
 void CoverMap::AddBox(const glm::mat4& mvp, glm::vec3 lo, glm::vec3 hi, bool mirrored) {
@@ -183,8 +197,8 @@ void WorldPainter::LeaveOutHidden() const {
     const bool mirrored = glm::determinant(glm::mat3(s.box->transform)) < 0;
     if (!s.mesh)
       cover_->AddBox(mvp, glm::vec3(-0.5f), glm::vec3(0.5f), mirrored);
-    else if (!s.mesh->cover.empty())
-      cover_->AddTriangles(mvp, s.mesh->cover, !s.mesh->outward ? 0.f : mirrored ? 1.f : -1.f);
+    else
+      cover_->AddMesh(mvp, s.mesh->coverCorners, s.mesh->coverTriangles, !s.mesh->outward ? 0.f : mirrored ? 1.f : -1.f);
   };
   std::vector<Footprint> prints;  // of a figure's parts
   for (const Unit& u : units_) {

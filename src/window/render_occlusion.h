@@ -2,6 +2,7 @@
 // What the batched painter leaves out because nearer things hide it: a coarse depth of what is
 // surely drawn, kept on the CPU (WorldPainter::LeaveOutHidden puts boxes and figures in it
 // nearest first and tests each against what came before).
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -31,8 +32,9 @@ class CoverMap {
   // A triangle of a placement (clip space corners); only its front face counts when frontSign
   // is +1 or -1 (the sign of its area in window rows, bottom up, when it faces the eye).
   void AddTriangle(const glm::vec4& a, const glm::vec4& b, const glm::vec4& c, float frontSign);
-  // Every triangle of `corners` (three a triangle, in the frame mvp places).
-  void AddTriangles(const glm::mat4& mvp, const std::vector<glm::vec3>& corners, float frontSign);
+  // A mesh's triangles (three indices into its corners each), in the frame mvp places.
+  void AddMesh(const glm::mat4& mvp, const std::vector<glm::vec3>& corners, const std::vector<uint32_t>& triangles,
+               float frontSign);
   // A box of these local bounds placed by mvp, its front faces only (a box is closed).
   void AddBox(const glm::mat4& mvp, glm::vec3 lo, glm::vec3 hi, bool mirrored);
   Footprint FootprintOf(const glm::mat4& mvp, glm::vec3 lo, glm::vec3 hi) const;
@@ -45,11 +47,16 @@ class CoverMap {
   static float Nearest(const glm::mat4& mvp, glm::vec3 lo, glm::vec3 hi);
 
  private:
+  static constexpr float kNear = 1e-3f;
   // Where a clip-space point lands on the grid (in steps).
   glm::vec2 Point(const glm::vec4& c) const;
+  // A triangle on the grid, covering its points within `far`.
+  void AddProjected(const glm::vec2 (&p)[3], float far, float frontSign);
   float width_ = 0, height_ = 0;
   int pointsX_ = 0, pointsY_ = 0;
   std::vector<float> depth_;
+  std::vector<glm::vec2> points_;  // a mesh's corners on the grid, and their distances
+  std::vector<float> w_;
 };
 
 }  // namespace window
