@@ -17,7 +17,6 @@ namespace {
 constexpr float kPlainerPixelsPerMetre = 85.f;
 // So is one of which this share of its picture's box lies behind nearer things.
 constexpr float kPlainerCovered = 0.6f;
-constexpr bool kNearFirst = true;
 
 }  // namespace
 
@@ -245,12 +244,10 @@ void WorldPainter::LeaveOutHidden() const {
       if (const Seen& part = inView_[nearFirst_[u.first + k]]; !part.hidden) cover(part);
   }
   // Drawn nearest first within each batch, so that the early depth test spares what is behind.
-  if (kNearFirst) {
-    nearOrder_.clear();
-    for (const Unit& u : units_)
-      for (size_t k = 0; k < u.count; ++k) nearOrder_.push_back(inView_[nearFirst_[u.first + k]]);
-    inView_.swap(nearOrder_);
-  }
+  nearOrder_.clear();
+  for (const Unit& u : units_)
+    for (size_t k = 0; k < u.count; ++k) nearOrder_.push_back(inView_[nearFirst_[u.first + k]]);
+  inView_.swap(nearOrder_);
 }
 
 }  // namespace window
