@@ -8,6 +8,7 @@
 #include <assimp/scene.h>
 
 #include <algorithm>
+#include <array>
 #include <assimp/Importer.hpp>
 #include <cfloat>
 #include <cstdio>
@@ -166,7 +167,15 @@ std::vector<ReadyModel> ReadModelFolder(const std::string& folder, std::string* 
     };
     if (data.name.rfind("weapon_", 0) == 0)
       for (uint32_t i : indices) m.triangles.push_back(corner(i));
-    for (uint32_t i : indices) m.cover.push_back(corner(i));
+    {
+      std::map<std::array<float, 3>, uint32_t> at;
+      for (uint32_t i : indices) {
+        const glm::vec3 p = corner(i);
+        auto [it, fresh] = at.emplace(std::array<float, 3>{p.x, p.y, p.z}, static_cast<uint32_t>(m.coverCorners.size()));
+        if (fresh) m.coverCorners.push_back(p);
+        m.coverTriangles.push_back(it->second);
+      }
+    }
   }
   return out;
 }
@@ -200,6 +209,12 @@ int ModelShelf::Add(std::vector<ReadyModel> models) {
     }
     meshes_[key] = std::move(m);
     ++loaded;
+  }
+  // Each model's plainer one ("monster_head0" and "monster_head0_far"), for the painter to draw
+  // what is small on screen or mostly hidden with fewer triangles.
+  for (const std::string& name : names_) {
+    auto plainer = meshes_.find(ModelKey(name + "_far"));
+    meshes_[ModelKey(name)].plainer = plainer == meshes_.end() ? nullptr : &plainer->second;
   }
   return loaded;
 }

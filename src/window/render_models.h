@@ -66,9 +66,12 @@ struct ModelMesh {
   // A gun's ("weapon_*") triangles on the CPU too, three corners each, so the layout can tell
   // where the weapon in hand lands; empty for other models.
   std::vector<glm::vec3> triangles;
-  // Every triangle, three corners each: what the painter rasterises coarsely to tell which
-  // boxes stand wholly behind others.
-  std::vector<glm::vec3> cover;
+  // Every triangle, as three indices into its distinct corners: what the painter rasterises
+  // coarsely to tell which boxes stand wholly behind others.
+  std::vector<glm::vec3> coverCorners;
+  std::vector<uint32_t> coverTriangles;
+  // Its plainer model of the same shape, fewer triangles ("<name>_far"), or null; set by the shelf.
+  const ModelMesh* plainer = nullptr;
 };
 
 // A model file read and its shared corners found, ready for the GPU: made on any thread.

@@ -21,6 +21,7 @@
 #include "window/render_bake.h"
 #include "window/render_gl.h"
 #include "window/render_models.h"
+#include "window/render_occlusion.h"
 
 namespace window {
 namespace {
@@ -401,111 +402,7 @@ unsigned LampsReaching(const Bounds& box, const glm::vec4* lamps, int count) {
   return mask;
 }
 
-// A coarse depth of what is surely drawn: on a grid of points kCoverStep pixels apart, the
-// distance (clip w) within which a front face covers the point. A box whose picture lies
-// wholly in cells whose corners are all covered nearer than its own nearest corner shows no
-// pixel and is left out: the software renderer pays for a hidden crowd's triangles even when
-// its depth test rejects every pixel. (A gap in what covers narrower than a cell could hide a
-// sliver of such a box; the crowd's rows leave none that narrow.)
-constexpr int kCoverStep = 4;
-
-// Positions of the unit cube's triangles, for the cover map.
-const std::vector<glm::vec3>& CubeCorners() {
-  static const std::vector<glm::vec3> corners = [] {
-    const std::vector<float> v = CubeVertices();
-    std::vector<glm::vec3> out;
-    for (size_t i = 0; i + 5 < v.size(); i += 6) out.emplace_back(v[i], v[i + 1], v[i + 2]);
-    return out;
-  }();
-  return corners;
-}
-
 }  // namespace
-
-class WorldPainter::CoverMap {
- public:
-  void Reset(int width, int height) {
-    width_ = static_cast<float>(width);
-    height_ = static_cast<float>(height);
-    pointsX_ = width / kCoverStep + 2;
-    pointsY_ = height / kCoverStep + 2;
-    depth_.assign(static_cast<size_t>(pointsX_ * pointsY_), std::numeric_limits<float>::infinity());
-  }
-  // A triangle of a placement (clip space corners); only its front face counts when frontSign
-  // is +1 or -1 (the sign of its area in window rows, bottom up, when it faces the eye).
-  void AddTriangle(const glm::vec4& a, const glm::vec4& b, const glm::vec4& c, float frontSign) {
-    constexpr float kNear = 1e-3f;
-    if (a.w < kNear || b.w < kNear || c.w < kNear) return;
-    const glm::vec2 p[3] = {Point(a), Point(b), Point(c)};
-    const float area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[1].y - p[0].y) * (p[2].x - p[0].x);
-    if (area == 0 || (frontSign != 0 && area * frontSign < 0)) return;
-    const glm::vec2 lo = glm::min(p[0], glm::min(p[1], p[2])), hi = glm::max(p[0], glm::max(p[1], p[2]));
-    const int x0 = std::max(0, static_cast<int>(std::ceil(lo.x))), y0 = std::max(0, static_cast<int>(std::ceil(lo.y)));
-    const int x1 = std::min(pointsX_ - 1, static_cast<int>(std::floor(hi.x)));
-    const int y1 = std::min(pointsY_ - 1, static_cast<int>(std::floor(hi.y)));
-    if (x1 < x0 || y1 < y0) return;
-    const float far = std::max({a.w, b.w, c.w});
-    const float turn = area > 0 ? 1.f : -1.f;
-    // Edge functions stepped along the rows: e(x, y) = ex * x + ey * y + e0, not negative inside.
-    float ex[3], ey[3], e0[3];
-    for (int e = 0; e < 3; ++e) {
-      const glm::vec2 u = p[e], v = p[(e + 1) % 3];
-      ex[e] = -(v.y - u.y) * turn;
-      ey[e] = (v.x - u.x) * turn;
-      e0[e] = -(ex[e] * u.x + ey[e] * u.y);
-    }
-    for (int y = y0; y <= y1; ++y) {
-      float* row = &depth_[static_cast<size_t>(y * pointsX_)];
-      for (int x = x0; x <= x1; ++x) {
-        const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-        if (ex[0] * fx + ey[0] * fy + e0[0] >= 0 && ex[1] * fx + ey[1] * fy + e0[1] >= 0 && ex[2] * fx + ey[2] * fy + e0[2] >= 0)
-          row[x] = std::min(row[x], far);
-      }
-    }
-  }
-  // Whether a box of these local bounds placed by mvp lies wholly behind what is covered.
-  bool Hidden(const glm::mat4& mvp, glm::vec3 lo, glm::vec3 hi) const {
-    glm::vec2 a{std::numeric_limits<float>::max()}, b{std::numeric_limits<float>::lowest()};
-    float nearest = std::numeric_limits<float>::max();
-    for (int i = 0; i < 8; ++i) {
-      const glm::vec4 c = mvp * glm::vec4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1.f);
-      if (c.w < 1e-3f) return false;
-      const glm::vec2 q = Point(c);
-      a = glm::min(a, q);
-      b = glm::max(b, q);
-      nearest = std::min(nearest, c.w);
-    }
-    // The cells it touches, by their corners.
-    const int x0 = std::max(0, static_cast<int>(std::floor(a.x))), y0 = std::max(0, static_cast<int>(std::floor(a.y)));
-    const int x1 = std::min(pointsX_ - 1, static_cast<int>(std::ceil(b.x)));
-    const int y1 = std::min(pointsY_ - 1, static_cast<int>(std::ceil(b.y)));
-    if (x1 < x0 || y1 < y0) return false;
-    // A margin for the rounding of the same corner worked out twice.
-    const float behind = nearest * (1.f - 1e-4f) - 1e-4f;
-    for (int y = y0; y <= y1; ++y) {
-      const float* row = &depth_[static_cast<size_t>(y * pointsX_)];
-      for (int x = x0; x <= x1; ++x)
-        if (!(row[x] < behind)) return false;
-    }
-    return true;
-  }
-  // The nearest distance of a box's corners (for the order boxes are put in).
-  static float Nearest(const glm::mat4& mvp, glm::vec3 lo, glm::vec3 hi) {
-    float nearest = std::numeric_limits<float>::max();
-    for (int i = 0; i < 8; ++i)
-      nearest = std::min(nearest, (mvp * glm::vec4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1.f)).w);
-    return nearest;
-  }
-
- private:
-  // Where a clip-space point lands on the grid (in steps).
-  glm::vec2 Point(const glm::vec4& c) const {
-    return {(c.x / c.w * 0.5f + 0.5f) * width_ / kCoverStep, (c.y / c.w * 0.5f + 0.5f) * height_ / kCoverStep};
-  }
-  float width_ = 0, height_ = 0;
-  int pointsX_ = 0, pointsY_ = 0;
-  std::vector<float> depth_;
-};
 
 RenderPath RenderPathFromEnvironment() {
   const char* v = std::getenv("RAVELMOOR_RENDER_PATH");
@@ -870,8 +767,7 @@ void WorldPainter::DrawBoxesBatched(const std::vector<WorldBox>& list) const {
   const bool lamps = at_ == &lamps_;
   for (Batch& b : batches_) b.copies.clear();
   order_.clear();
-  // What is in view. When boxes behind others are left out, they are put in the cover map
-  // nearest first, each tested against what came before it: a hidden one adds nothing.
+  // What is in view; then what nearer things hide (LeaveOutHidden).
   const bool occlude = variants && pass_.width > 0;
   inView_.clear();
   for (const WorldBox& box : list) {
@@ -881,30 +777,7 @@ void WorldPainter::DrawBoxesBatched(const std::vector<WorldBox>& list) const {
     if (OutOfView(mvp, lo, hi)) continue;
     inView_.push_back({&box, mesh, occlude ? CoverMap::Nearest(mvp, lo, hi) : 0.f, false});
   }
-  if (occlude) {
-    if (!cover_) cover_ = std::make_unique<CoverMap>();
-    cover_->Reset(pass_.width, pass_.height);
-    nearFirst_.resize(inView_.size());
-    for (size_t i = 0; i < inView_.size(); ++i) nearFirst_[i] = i;
-    std::sort(nearFirst_.begin(), nearFirst_.end(), [this](size_t a, size_t b) { return inView_[a].nearest < inView_[b].nearest; });
-    for (size_t i : nearFirst_) {
-      Seen& seen = inView_[i];
-      const glm::vec3 lo = seen.mesh ? seen.mesh->min : glm::vec3(-0.5f), hi = seen.mesh ? seen.mesh->max : glm::vec3(0.5f);
-      const glm::mat4 mvp = viewProj * seen.box->transform;
-      if (cover_->Hidden(mvp, lo, hi)) {
-        seen.hidden = true;
-        continue;
-      }
-      if (seen.mesh && seen.mesh->cover.empty()) continue;
-      const std::vector<glm::vec3>& faces = seen.mesh ? seen.mesh->cover : CubeCorners();
-      // Front faces wind clockwise in the window's rows (the view's flip), a mirrored placement the other way.
-      const bool mirrored = glm::determinant(glm::mat3(seen.box->transform)) < 0;
-      const float front = seen.mesh && !seen.mesh->outward ? 0.f : mirrored ? 1.f : -1.f;
-      for (size_t t = 0; t + 2 < faces.size(); t += 3)
-        cover_->AddTriangle(mvp * glm::vec4(faces[t], 1.f), mvp * glm::vec4(faces[t + 1], 1.f), mvp * glm::vec4(faces[t + 2], 1.f),
-                            front);
-    }
-  }
+  if (occlude) LeaveOutHidden();
   // The fixed boxes come from the light map, in the world's pass.
   const bool still = occlude && still_ && still_->Holds();
   for (const Seen& seen : inView_) {

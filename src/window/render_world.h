@@ -15,6 +15,7 @@
 
 namespace window {
 
+class CoverMap;
 class LightMap;
 class ModelShelf;
 struct ModelMesh;
@@ -32,6 +33,9 @@ struct WorldBox {
   // Part of the arena, never moving: the batched path bakes the still light on a fixed cube's
   // faces into a light map (render_bake.h).
   bool fixed = false;
+  // Parts of one figure (a monster) share a number other than 0: the batched path tests the box
+  // round them all against what is nearer, and leaves out all its parts when that is hidden.
+  uint32_t figure = 0;
 };
 
 // A soft round spot on the unit square (x and y in -0.5..0.5, facing +z) placed by transform.
@@ -244,7 +248,6 @@ class WorldPainter {
   mutable std::vector<size_t> order_;
   mutable std::vector<float> uploads_;
   mutable std::vector<std::pair<bool, int>> spotRuns_;  // (glow, copies)
-  class CoverMap;
   mutable std::unique_ptr<CoverMap> cover_;
   struct Seen {
     const WorldBox* box;
@@ -253,7 +256,16 @@ class WorldPainter {
     bool hidden;    // wholly behind others
   };
   mutable std::vector<Seen> inView_;
+  // Marks what of inView_ lies wholly behind nearer things (render_occlusion.cpp): boxes and
+  // figures are put in the cover map nearest first, each tested against what came before it.
+  void LeaveOutHidden() const;
+  struct Unit {
+    float nearest;
+    size_t first, count;  // its boxes in nearFirst_
+  };
+  mutable std::vector<Unit> units_;
   mutable std::vector<size_t> nearFirst_;
+  mutable std::vector<Seen> nearOrder_;
 };
 
 // The projection the weapon in hand is drawn with, from camera space, in an area of that aspect.

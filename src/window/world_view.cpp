@@ -673,6 +673,7 @@ void WorldView::AddMonster(const kit::EnemyHealth& h, const Seen& s, bool far, w
   const float strike = dead || sinceAttack > 0.45 ? 0.f : std::sin(kPi * static_cast<float>(sinceAttack / 0.45));
   auto Variant = [far](int i) { return std::to_string(i) + (far ? "_far" : ""); };
   const float bob = std::abs(std::cos(s.stride * 3.4f)) * 0.04f * walk;
+  const size_t first = f.boxes.size();
   for (const auto& part : model->Children()) {
     if (!part->ActiveSelf()) continue;
     const glm::mat4 at = frame * part->LocalMatrix();
@@ -695,6 +696,8 @@ void WorldView::AddMonster(const kit::EnemyHealth& h, const Seen& s, bool far, w
       }
     }
   }
+  // Its parts are one figure to the painter, numbered by where they start in the frame.
+  for (size_t b = first; b < f.boxes.size(); ++b) f.boxes[b].figure = static_cast<uint32_t>(first + 1);
 }
 
 void ScreenViews::Connect(window::GameScreen& s) {
