@@ -66,6 +66,7 @@ class Engine {
   // Platform. The engine and the store it hands out belong to the thread that made the engine:
   // calls from any other are refused (misuse.h).
   PrefsStore& Prefs() { return prefs_; }
+  uint64_t PrefsWrites() const { return prefs_.Writes(); }  // see MainThreadPrefs::Writes
   WallClock& Clock() { return *platform_.clock; }
   AnalyticsService& Analytics() { return *platform_.analytics; }
   AdNetwork& Ads() { return *platform_.ads; }
