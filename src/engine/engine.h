@@ -157,6 +157,12 @@ class Engine {
   template <class Hook>
   void CallEach(const std::vector<Component*>& list, uint8_t unusedBit, Hook hook, const char* what);
   void RunFirstFrames();
+  static void AddPending(std::vector<Component*>& list, Component& c);
+  // Whether a component in o's tree waits for its first frame.
+  static bool HasPending(const SceneObject& o);
+  // Takes the components gone(c) says are about to be freed out of the lists of first frames.
+  template <class Gone>
+  void ForgetPending(Gone gone);
   void EndOfFrame();
   void SwitchTo(std::unique_ptr<Scene> next);
   std::unique_ptr<Scene> Build(const std::string& name);
@@ -188,7 +194,8 @@ class Engine {
   std::shared_ptr<SceneLoad> asyncLoad_;
   std::vector<SceneObject*> toDestroy_;
   std::vector<Component*> toDestroyComponents_;
-  std::vector<Ref<Component>> pendingStart_, pendingLater_;
+  // Components waiting for their first frame; ForgetPending takes out those about to be freed.
+  std::vector<Component*> pendingStart_, pendingLater_;
   // The hierarchy as of the last first-frame round: a component put off then (inactive or
   // disabled) can only have become live if it changed since.
   uint64_t laterVersion_ = 0;
