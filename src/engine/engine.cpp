@@ -338,16 +338,26 @@ void Engine::RefreshHookLists() {
 // Calls the hook on every started component of the list. The list is not rebuilt while it is
 // walked (components removed this frame are still in memory until the end of the frame); once
 // the hierarchy has changed under the walk, each component is checked in full before its call.
-template <class Hook>
-void Engine::CallEach(const std::vector<Component*>& list, uint8_t unusedBit, Hook hook, const char* what) {
+template <Engine::Hook hook>
+void Engine::CallEach(const std::vector<Component*>& list, uint8_t unusedBit, const char* what) {
   const uint64_t built = listsVersion_;
   const size_t n = list.size();
+  // SafeCall's work with one try around the loop instead of a call a component: a frame makes
+  // a hundred of these calls. A hook that throws is logged and the loop goes on after it.
   for (size_t i = 0; i < n; ++i) {
-    Component* c = list[i];
-    if (!c->started_) continue;
-    if (hierarchyVersion_ != built && !c->IsActiveAndEnabled()) continue;
-    SafeCall(*c, hook, what);
-    if (c->unusedHooks_ & unusedBit) hookListsStale_ = true;
+    try {
+      for (; i < n; ++i) {
+        Component* c = list[i];
+        if (!c->started_) continue;
+        if (hierarchyVersion_ != built && !c->IsActiveAndEnabled()) continue;
+        (c->*hook)();
+        if (c->unusedHooks_ & unusedBit) hookListsStale_ = true;
+      }
+    } catch (const std::exception& ex) {
+      Component* c = list[i];
+      log_.Error(std::string(what) + " of " + c->Object().name + " failed: " + ex.what());
+      if (c->unusedHooks_ & unusedBit) hookListsStale_ = true;
+    }
   }
 }
 
@@ -420,14 +430,14 @@ void Engine::Tick(float dt) {
     RefreshHookLists();
     while (physicsAcc_ + 1e-9 >= step) {
       physicsAcc_ -= step;
-      CallEach(physicsList_, Component::kPhysicsStepHook, &Component::PhysicsStep, "physics step");
+      CallEach<&Component::PhysicsStep>(physicsList_, Component::kPhysicsStepHook, "physics step");
     }
   }
 
   input_.DispatchPointers();
 
   RefreshHookLists();
-  CallEach(frameList_, Component::kFrameHook, &Component::Frame, "frame");
+  CallEach<&Component::Frame>(frameList_, Component::kFrameHook, "frame");
 
   routines_.Resume();
   tweens_.Advance(time_.deltaTime);

@@ -154,8 +154,9 @@ class Engine {
   void EnableComponent(Component& c);
   void CollectLive(SceneObject& o);
   void RefreshHookLists();
-  template <class Hook>
-  void CallEach(const std::vector<Component*>& list, uint8_t unusedBit, Hook hook, const char* what);
+  using Hook = void (Component::*)();
+  template <Hook hook>
+  void CallEach(const std::vector<Component*>& list, uint8_t unusedBit, const char* what);
   void RunFirstFrames();
   static void AddPending(std::vector<Component*>& list, Component& c);
   // Whether a component in o's tree waits for its first frame.
