@@ -118,11 +118,10 @@ engine::SceneObject* TryResolve(engine::Engine& e, const std::string& path) {
   const auto parts = SplitPath(path);
   for (auto& p : parts)
     if (p.empty()) return nullptr;
-  engine::SceneObject* found = nullptr;
-  // The first name matches any object, at any depth, of the active scene or the persistent root.
-  e.WalkAll([&](engine::SceneObject& o) {
-    if (!found && o.name == parts[0]) found = &o;
-  });
+  // The first name matches any object, at any depth, of the active scene or the persistent root
+  // (the first in the order of WalkAll).
+  engine::SceneObject* found = e.ActiveScene() ? e.ActiveScene()->Find(parts[0]) : nullptr;
+  if (!found) found = e.Persistent().Find(parts[0]);
   for (size_t i = 1; found && i < parts.size(); ++i) found = found->FindDescendant(parts[i]);
   return found;
 }

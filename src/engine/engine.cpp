@@ -69,7 +69,7 @@ void Engine::EnableComponent(Component& c) {
   if (c.enabled_ && !c.enabledCalled_ && !c.destroyed_ && c.object_->ActiveInHierarchy()) {
     c.enabledCalled_ = true;
     SafeCall(c, &Component::Enabled, "enabled");
-    if (!c.started_) pendingStart_.push_back(Ref<Component>(&c));
+    if (!c.started_) AddPending(pendingStart_, c);
   }
 }
 
@@ -190,6 +190,7 @@ void Engine::DestroyScene(Scene& s) {
   for (auto& r : s.roots_) MarkDestroyed(*r);
   // By index: a Destroyed hook may still make objects in this scene.
   for (size_t i = 0; i < s.roots_.size(); ++i) RunDestroyHooks(*s.roots_[i], s.started_);
+  ForgetPending([&](const Component* c) { return c->object_->GetScene() == &s; });
   s.roots_.clear();
 }
 
@@ -337,27 +338,61 @@ void Engine::RefreshHookLists() {
 // Calls the hook on every started component of the list. The list is not rebuilt while it is
 // walked (components removed this frame are still in memory until the end of the frame); once
 // the hierarchy has changed under the walk, each component is checked in full before its call.
-template <class Hook>
-void Engine::CallEach(const std::vector<Component*>& list, uint8_t unusedBit, Hook hook, const char* what) {
+template <Engine::Hook hook>
+void Engine::CallEach(const std::vector<Component*>& list, uint8_t unusedBit, const char* what) {
   const uint64_t built = listsVersion_;
   const size_t n = list.size();
+  // SafeCall's work with one try around the loop instead of a call a component: a frame makes
+  // a hundred of these calls. A hook that throws is logged and the loop goes on after it.
   for (size_t i = 0; i < n; ++i) {
-    Component* c = list[i];
-    if (!c->started_) continue;
-    if (hierarchyVersion_ != built && !c->IsActiveAndEnabled()) continue;
-    SafeCall(*c, hook, what);
-    if (c->unusedHooks_ & unusedBit) hookListsStale_ = true;
+    try {
+      for (; i < n; ++i) {
+        Component* c = list[i];
+        if (!c->started_) continue;
+        if (hierarchyVersion_ != built && !c->IsActiveAndEnabled()) continue;
+        (c->*hook)();
+        if (c->unusedHooks_ & unusedBit) hookListsStale_ = true;
+      }
+    } catch (const std::exception& ex) {
+      Component* c = list[i];
+      log_.Error(std::string(what) + " of " + c->Object().name + " failed: " + ex.what());
+      if (c->unusedHooks_ & unusedBit) hookListsStale_ = true;
+    }
   }
+}
+
+void Engine::AddPending(std::vector<Component*>& list, Component& c) {
+  list.push_back(&c);
+  ++c.pendingEntries_;
+}
+
+bool Engine::HasPending(const SceneObject& o) {
+  for (auto& c : o.components_)
+    if (c->pendingEntries_) return true;
+  for (auto& ch : o.children_)
+    if (HasPending(*ch)) return true;
+  return false;
+}
+
+template <class Gone>
+void Engine::ForgetPending(Gone gone) {
+  for (auto* list : {&pendingStart_, &pendingLater_})
+    std::erase_if(*list, [&](Component* c) {
+      if (!gone(static_cast<const Component*>(c))) return false;
+      --c->pendingEntries_;
+      return true;
+    });
 }
 
 void Engine::RunFirstFrames() {
   for (int pass = 0; pass < 8 && !pendingStart_.empty(); ++pass) {
     auto batch = std::exchange(pendingStart_, {});
-    for (auto& r : batch) {
-      Component* c = r.get();
-      if (!c || c->started_ || !c->IsActiveAndEnabled()) {
+    for (Component* c : batch) {
+      --c->pendingEntries_;
+      if (c->destroyed_) continue;
+      if (c->started_ || !c->IsActiveAndEnabled()) {
         // Disabled before its first frame: try again when it is enabled.
-        if (c && !c->started_) pendingLater_.push_back(r);
+        if (!c->started_) AddPending(pendingLater_, *c);
         continue;
       }
       c->started_ = true;
@@ -381,9 +416,10 @@ void Engine::Tick(float dt) {
   // Hidden panels keep hundreds of components waiting; they are looked at again only after
   // something in the hierarchy changed.
   if (laterVersion_ != hierarchyVersion_) {
-    for (auto& r : pendingLater_)
-      if (r.alive()) pendingStart_.push_back(r);
-    pendingLater_.clear();
+    for (Component* c : std::exchange(pendingLater_, {})) {
+      --c->pendingEntries_;
+      if (!c->destroyed_) AddPending(pendingStart_, *c);
+    }
   }
   laterVersion_ = hierarchyVersion_;
   RunFirstFrames();
@@ -394,14 +430,14 @@ void Engine::Tick(float dt) {
     RefreshHookLists();
     while (physicsAcc_ + 1e-9 >= step) {
       physicsAcc_ -= step;
-      CallEach(physicsList_, Component::kPhysicsStepHook, &Component::PhysicsStep, "physics step");
+      CallEach<&Component::PhysicsStep>(physicsList_, Component::kPhysicsStepHook, "physics step");
     }
   }
 
   input_.DispatchPointers();
 
   RefreshHookLists();
-  CallEach(frameList_, Component::kFrameHook, &Component::Frame, "frame");
+  CallEach<&Component::Frame>(frameList_, Component::kFrameHook, "frame");
 
   routines_.Resume();
   tweens_.Advance(time_.deltaTime);
@@ -432,6 +468,7 @@ void Engine::EndOfFrame() {
     }
     if (comp->created_) SafeCall(*comp, &Component::Destroyed, "destroyed");
     auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == comp; });
+    if (comp->pendingEntries_) ForgetPending([&](const Component* c) { return c == comp; });
     if (it != o.components_.end()) o.components_.erase(it);
     TreeChanged(o);
   }
@@ -481,6 +518,7 @@ void Engine::RemoveNow(SceneObject& o) {
   auto inside = [&](const SceneObject* x) { return x == &o || o.IsAncestorOf(*x); };
   std::erase_if(toDestroy_, inside);
   std::erase_if(toDestroyComponents_, [&](Component* c) { return inside(c->object_); });
+  if (HasPending(o)) ForgetPending([&](const Component* c) { return inside(c->object_); });
   auto& list = o.parent_ ? o.parent_->children_ : s->roots_;
   auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &o; });
   if (it != list.end()) list.erase(it);

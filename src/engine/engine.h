@@ -66,6 +66,7 @@ class Engine {
   // Platform. The engine and the store it hands out belong to the thread that made the engine:
   // calls from any other are refused (misuse.h).
   PrefsStore& Prefs() { return prefs_; }
+  uint64_t PrefsWrites() const { return prefs_.Writes(); }  // see MainThreadPrefs::Writes
   WallClock& Clock() { return *platform_.clock; }
   AnalyticsService& Analytics() { return *platform_.analytics; }
   AdNetwork& Ads() { return *platform_.ads; }
@@ -153,9 +154,16 @@ class Engine {
   void EnableComponent(Component& c);
   void CollectLive(SceneObject& o);
   void RefreshHookLists();
-  template <class Hook>
-  void CallEach(const std::vector<Component*>& list, uint8_t unusedBit, Hook hook, const char* what);
+  using Hook = void (Component::*)();
+  template <Hook hook>
+  void CallEach(const std::vector<Component*>& list, uint8_t unusedBit, const char* what);
   void RunFirstFrames();
+  static void AddPending(std::vector<Component*>& list, Component& c);
+  // Whether a component in o's tree waits for its first frame.
+  static bool HasPending(const SceneObject& o);
+  // Takes the components gone(c) says are about to be freed out of the lists of first frames.
+  template <class Gone>
+  void ForgetPending(Gone gone);
   void EndOfFrame();
   void SwitchTo(std::unique_ptr<Scene> next);
   std::unique_ptr<Scene> Build(const std::string& name);
@@ -187,7 +195,8 @@ class Engine {
   std::shared_ptr<SceneLoad> asyncLoad_;
   std::vector<SceneObject*> toDestroy_;
   std::vector<Component*> toDestroyComponents_;
-  std::vector<Ref<Component>> pendingStart_, pendingLater_;
+  // Components waiting for their first frame; ForgetPending takes out those about to be freed.
+  std::vector<Component*> pendingStart_, pendingLater_;
   // The hierarchy as of the last first-frame round: a component put off then (inactive or
   // disabled) can only have become live if it changed since.
   uint64_t laterVersion_ = 0;

@@ -76,6 +76,7 @@ const char* PadButtonName(PadButton b) { return NameOf(kPadButtons, b); }
 void Input::PressKey(Key k) {
   if (tap_) tap_->OnPressKey(k);
   pendingDown_.insert(k);
+  pendingAnyDown_ = true;
 }
 
 void Input::SetHeld(Key k, bool held) {
@@ -90,7 +91,7 @@ void Input::SetHeld(Key k, bool held) {
 void Input::SetMouseHeld(MouseButton b, bool held) {
   const int i = static_cast<int>(b);
   if (tap_ && held != mouseHeld_[i]) tap_->OnMouseHeld(b, held);
-  if (held && !mouseHeld_[i]) pendingMouseDown_[i] = true;
+  if (held && !mouseHeld_[i]) pendingMouseDown_[i] = pendingAnyDown_ = true;
   mouseHeld_[i] = held;
 }
 
@@ -98,7 +99,7 @@ void Input::SetPadHeld(PadButton b, bool held) {
   const auto i = static_cast<size_t>(b);
   if (i >= padHeld_.size()) return;
   if (tap_ && held != padHeld_[i]) tap_->OnPadHeld(b, held);
-  if (held && !padHeld_[i]) pendingPadDown_[i] = true;
+  if (held && !padHeld_[i]) pendingPadDown_[i] = pendingAnyDown_ = true;
   padHeld_[i] = held;
 }
 
@@ -124,6 +125,7 @@ void Input::BeginFrame() {
   look_ = std::exchange(pendingLook_, glm::vec2(0.f));
   for (int i = 0; i < 2; ++i) mouseDown_[i] = std::exchange(pendingMouseDown_[i], false);
   padDown_ = std::exchange(pendingPadDown_, {});
+  anyDown_ = std::exchange(pendingAnyDown_, false);
 }
 
 namespace {

@@ -120,6 +120,8 @@ class Input {
   bool MouseDown(MouseButton b) const { return mouseDown_[static_cast<int>(b)]; }  // went down this frame
   bool PadHeld(PadButton b) const { return padHeld_[static_cast<size_t>(b)]; }
   bool PadDown(PadButton b) const { return padDown_[static_cast<size_t>(b)]; }  // went down this frame
+  // Whether any key or button went down this frame: most frames none did.
+  bool AnyDown() const { return anyDown_; }
 
   // Engine use: move queued input into this frame, then deliver pointer events.
   void BeginFrame();
@@ -135,6 +137,7 @@ class Input {
   glm::vec2 pendingLook_{0.f}, look_{0.f};
   bool mouseHeld_[2] = {false, false}, mouseDown_[2] = {false, false}, pendingMouseDown_[2] = {false, false};
   std::array<bool, kPadButtonCount> padHeld_{}, padDown_{}, pendingPadDown_{};
+  bool anyDown_ = false, pendingAnyDown_ = false;
   glm::vec2 moveAxis_{0.f};
   InputTap* tap_ = nullptr;
   InputKind lastKind_ = InputKind::Desktop;

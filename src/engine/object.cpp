@@ -68,6 +68,8 @@ SceneObject& SceneObject::CreateChild(std::string childName) {
   auto o = std::make_unique<SceneObject>(*engine_, scene_, std::move(childName));
   o->parent_ = this;
   SceneObject& ref = *o;
+  // Room for a few at once: most objects with children have several, made one by one.
+  if (children_.empty()) children_.reserve(4);
   children_.push_back(std::move(o));
   engine_->TreeChanged(ref);
   if (ref.ActiveInHierarchy()) engine_->OnActivated(ref);
@@ -163,6 +165,8 @@ void SceneObject::SetActive(bool on) {
 void SceneObject::Attach(std::unique_ptr<Component> c) {
   c->object_ = this;
   Component& ref = *c;
+  // A widget is made with two or three components, one after another.
+  if (components_.empty()) components_.reserve(4);
   components_.push_back(std::move(c));
   engine_->TreeChanged(*this);
   engine_->OnComponentAdded(ref);

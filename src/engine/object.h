@@ -70,6 +70,9 @@ class Component : public Lived {
   bool enabledCalled_ = false;  // Enabled ran and Disabled has not yet
   bool started_ = false;
   bool destroyed_ = false;
+  // How often the engine's lists of first frames to come hold it (by address, not by Ref: the
+  // engine takes it out before it is freed).
+  uint32_t pendingEntries_ = 0;
   [[no_unique_address]] engine::LiveCount<Component> counted_;
 };
 

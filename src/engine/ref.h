@@ -13,20 +13,34 @@ struct Life {
   static int64_t Live() { return LiveCount<Life>::Now(); }
 };
 
-// Base of everything a Ref can point at.
+// Base of everything a Ref can point at. The token is made by the first Ref (on the engine's
+// thread, like every Ref): most objects and components never get one, and a scene's build
+// then allocates half as often.
 class Lived {
  public:
-  Lived() : life_(std::make_shared<Life>()) {}
-  Lived(const Lived&) : life_(std::make_shared<Life>()) {}
+  Lived() = default;
+  Lived(const Lived&) {}
   Lived& operator=(const Lived&) { return *this; }
-  virtual ~Lived() { life_->alive = false; }
-  const std::shared_ptr<Life>& LifeToken() const { return life_; }
+  virtual ~Lived() {
+    if (life_) life_->alive = false;
+  }
+  const std::shared_ptr<Life>& LifeToken() const {
+    if (!life_) {
+      life_ = std::make_shared<Life>();
+      life_->alive = !dead_;
+    }
+    return life_;
+  }
 
  protected:
-  void MarkDead() { life_->alive = false; }
+  void MarkDead() {
+    dead_ = true;
+    if (life_) life_->alive = false;
+  }
 
  private:
-  std::shared_ptr<Life> life_;
+  mutable std::shared_ptr<Life> life_;
+  bool dead_ = false;
 };
 
 template <class T>

@@ -102,6 +102,7 @@ std::vector<Action> ActionTable::ActionsOf(Control c) const {
 }
 
 bool ActionTable::Down(const engine::Input& in, Action a) const {
+  if (!in.AnyDown()) return false;
   const auto& list = bindings_[Index(a)];
   return std::any_of(list.begin(), list.end(), [&](const Control& c) { return c.Down(in); });
 }

@@ -29,15 +29,15 @@ inline constexpr glm::vec4 kGold{1.f, 0.84f, 0.3f, 1.f};
 inline constexpr glm::vec4 kSoft{0.78f, 0.82f, 0.9f, 1.f};
 
 // A rectangle; the default fill draws nothing, which suits containers and hit areas.
-engine::SceneObject& Rect(engine::SceneObject& parent, const std::string& name, glm::vec2 pos, glm::vec2 size,
+engine::SceneObject& Rect(engine::SceneObject& parent, std::string name, glm::vec2 pos, glm::vec2 size,
                           glm::vec4 fill = kClear);
-engine::TextLabel& Label(engine::SceneObject& parent, const std::string& name, glm::vec2 pos, glm::vec2 size,
+engine::TextLabel& Label(engine::SceneObject& parent, std::string name, glm::vec2 pos, glm::vec2 size,
                          std::string_view text, float fontSize = 24.f, glm::vec4 color = glm::vec4(1.f),
                          engine::TextLabel::Align align = engine::TextLabel::Align::Center);
-engine::Image& Picture(engine::SceneObject& parent, const std::string& name, glm::vec2 pos, glm::vec2 size,
+engine::Image& Picture(engine::SceneObject& parent, std::string name, glm::vec2 pos, glm::vec2 size,
                        std::string_view picture, glm::vec4 tint = glm::vec4(1.f));
 // A filled button with a caption; onClick may be empty (bound later by its panel).
-engine::Button& TextButton(engine::SceneObject& parent, const std::string& name, glm::vec2 pos, glm::vec2 size,
+engine::Button& TextButton(engine::SceneObject& parent, std::string name, glm::vec2 pos, glm::vec2 size,
                            std::string_view caption, glm::vec4 fill, std::function<void()> onClick = {},
                            float fontSize = 24.f);
 

@@ -3,7 +3,9 @@
 // check that the next frames see the change, in hierarchy order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -138,6 +140,29 @@ TEST_F(EngineTest, ComponentsUsingOneHookKeepGettingIt) {
   }
   EXPECT_EQ(f->frames, 12);
   EXPECT_EQ(p->steps, 10);
+}
+
+// A Frame or PhysicsStep that throws is logged with its object, and every other component of
+// the list still gets its call, in that frame and the next.
+TEST_F(EngineTest, AHookThatThrowsIsLoggedAndTheRestOfTheListRuns) {
+  Probe *first = nullptr, *thrower = nullptr, *last = nullptr;
+  Start([&](engine::Scene& s) {
+    first = &AddProbe(s.CreateRoot("first"), "first");
+    thrower = &AddProbe(s.CreateRoot("thrower"), "thrower");
+    last = &AddProbe(s.CreateRoot("last"), "last");
+  });
+  thrower->whenFrame = [](Probe&) { throw std::runtime_error("frame broke"); };
+  thrower->whenPhysics = [](Probe&) { throw std::runtime_error("step broke"); };
+  Tick(3);  // 0.05 s: three frames, two steps
+  EXPECT_EQ(first->frames, 3);
+  EXPECT_EQ(last->frames, 3);
+  EXPECT_EQ(thrower->frames, 3);
+  EXPECT_EQ(first->physicsSteps, 2);
+  EXPECT_EQ(last->physicsSteps, 2);
+  const auto errors = Errors();
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), "frame of thrower failed: frame broke"), 3);
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), "physics step of thrower failed: step broke"), 2);
+  EXPECT_EQ(errors.size(), 5u);
 }
 
 }  // namespace

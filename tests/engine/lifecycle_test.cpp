@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -186,6 +187,51 @@ TEST_F(EngineTest, APutOffComponentStartsOnceItsObjectShows) {
   EXPECT_EQ(shower->firstFrames, 1);
   Tick();
   EXPECT_EQ(later->firstFrames, 1);
+}
+
+// The engine keeps the components waiting for their first frame by address: one freed while it
+// waits (on its own, with its object, with its scene) must leave the lists, or the next round
+// reads freed memory (the sanitizer build sees it). Those that stay still start once.
+TEST_F(EngineTest, AComponentFreedBeforeItsFirstFrameLeavesTheWaitingLists) {
+  struct Case {
+    const char* name;
+    bool hidden;  // waits in the put-off list (its panel is hidden), else in the next round's
+    std::function<void(engine::Engine&, Probe& waiting)> free;
+  };
+  const Case cases[] = {
+      {"the component", false, [](engine::Engine& e, Probe& p) { e.Destroy(p); }},
+      {"the component, put off", true, [](engine::Engine& e, Probe& p) { e.Destroy(p); }},
+      {"its object", false, [](engine::Engine& e, Probe& p) { e.Destroy(p.Object()); }},
+      {"its parent, put off", true, [](engine::Engine& e, Probe& p) { e.Destroy(*p.Object().Parent()); }},
+      {"its scene", false, [](engine::Engine& e, Probe&) { e.LoadScene("other"); }},
+      {"its scene, put off", true, [](engine::Engine& e, Probe&) { e.LoadScene("other"); }},
+  };
+  Probe* stays = nullptr;
+  e.RegisterScene("test", [&](engine::Scene& s) { stays = &AddProbe(s.CreateRoot("stays"), "stays"); });
+  e.RegisterScene("other", [&](engine::Scene& s) { AddProbe(s.CreateRoot("o"), "fresh"); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    e.StartScene("test");
+    Tick();
+    auto& panel = e.ActiveScene()->CreateRoot("panel");
+    Probe& waiting = AddProbe(panel.CreateChild("item"), "waiting");
+    if (c.hidden) {
+      panel.SetActive(false);
+      Tick(2);  // a round puts it off
+    }
+    EXPECT_EQ(waiting.firstFrames, 0);
+    c.free(e, waiting);
+    Tick(3);  // freed at the end of the first; the rounds after look at the lists again
+    // Objects made now may take the freed addresses; they start as usual.
+    Probe& next = AddProbe(e.ActiveScene()->CreateRoot("next"), "next");
+    Tick(2);
+    EXPECT_EQ(next.firstFrames, 1);
+    if (e.ActiveScene()->Name() == "test") {
+      EXPECT_EQ(stays->firstFrames, 1);
+    }
+    j.Take();
+  }
+  EXPECT_TRUE(Errors().empty());
 }
 
 // A window keeps the last picture while the scene that came in has not run a frame.

@@ -183,9 +183,12 @@ void MissionStatePanel::UpdateVitals() {
       shown_.grenadesSet = true;
     }
   }
-  const int medkits = DataManager::Instance().YiLiaoXiang();
-  if (!shown_.medkitsSet || shown_.medkits != medkits) {
-    SetText(MedkitText, NumberText().Add(medkits).View());
+  // The count lives in the save: read again only after a write to it.
+  const uint64_t writes = GetEngine().PrefsWrites();
+  if (!shown_.medkitsSet || shown_.medkitsReadAt != writes) {
+    shown_.medkitsReadAt = writes;
+    const int medkits = DataManager::Instance().YiLiaoXiang();
+    if (!shown_.medkitsSet || shown_.medkits != medkits) SetText(MedkitText, NumberText().Add(medkits).View());
     shown_.medkits = medkits;
     shown_.medkitsSet = true;
   }

@@ -85,6 +85,7 @@ class MissionStatePanel : public engine::Panel {
   // The numbers the vitals texts show now: a frame whose numbers are the same formats nothing.
   struct Shown {
     long long hp = -1, ammo = -1, reserve = -1, grenades = -1, medkits = -1;
+    uint64_t medkitsReadAt = 0;  // the save's write count when medkits was read
     bool hpSet = false, ammoSet = false, grenadesSet = false, medkitsSet = false;
   } shown_;
 };

@@ -95,8 +95,15 @@ void TouchLayerShown::Created() {
 void TouchLayerShown::Apply() {
   auto* rect = Object().GetComponent<engine::UIRect>();
   if (!rect) return;
-  // Read at every frame too, so a change on the settings panel shows at once.
-  rect->shown = ShowsFor(DataManager::Instance().TouchControls(), GetEngine().GetInput().LastKind());
+  // Looked at every frame too, so a change on the settings panel shows at once; read again
+  // only after a write to the save.
+  const uint64_t writes = GetEngine().PrefsWrites();
+  if (!modeRead_ || modeReadAt_ != writes) {
+    mode_ = DataManager::Instance().TouchControls();
+    modeReadAt_ = writes;
+    modeRead_ = true;
+  }
+  rect->shown = ShowsFor(mode_, GetEngine().GetInput().LastKind());
 }
 
 }  // namespace game

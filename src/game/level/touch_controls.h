@@ -83,6 +83,10 @@ class TouchLayerShown : public engine::Component {
  private:
   void Apply();
   engine::Connection kindChanges_;  // a change shows or hides the layer at once
+  // The setting as read at the save's write count modeReadAt_.
+  DataManager::TouchControlsMode mode_ = DataManager::TouchControlsMode::Auto;
+  uint64_t modeReadAt_ = 0;
+  bool modeRead_ = false;
 };
 
 }  // namespace game

@@ -51,7 +51,8 @@ void WaveHint::Frame() {
   const kit::WaveManager* wm = waves_.get();
   const bool playing = wm && !wm->Finished();
   // The lesson lasts the first wave (and the count before it, where there is one).
-  Show(txtHint, playing && !hint.empty() && wm->currentWave <= 0 && !wm->Changing(), Expand(hint));
+  const bool lesson = playing && !hint.empty() && wm->currentWave <= 0 && !wm->Changing();
+  Show(txtHint, lesson, lesson ? Expand(hint) : std::string());
   const int next = wm ? wm->currentWave + 1 : 0;
   const bool breather = playing && wm->Changing() && wm->currentWave >= 0 && next < int(wm->waves.size());
   std::string text;
