@@ -146,7 +146,9 @@ void MissionStatePanel::FlashEdge() {
 
 void MissionStatePanel::UpdateVitals() {
   if (const kit::PlayerController* p = player.get()) {
-    const auto hp = static_cast<long long>(std::ceil(std::max(p->hitPoints, 0.0f)));
+    // Held within what a long long can take: a huge or broken value must not overflow the cast.
+    const float shown = p->hitPoints > 0 ? std::min(p->hitPoints, 1e15f) : 0.0f;
+    const auto hp = static_cast<long long>(std::ceil(shown));
     if (!shown_.hpSet || shown_.hp != hp) {
       SetText(HpText, NumberText().Add(hp).View());
       shown_.hp = hp;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -383,6 +384,22 @@ TEST_F(LevelPlayTest, FollowControlBringsThePadUnderTheFingerOnTheLeftHalf) {
 }
 
 // ---- HUD ----
+
+// Health beyond what the HUD's number can hold, or not a number, shows as a number, never garbage.
+TEST_F(LevelPlayTest, HealthOutOfRangeShowsASaneNumber) {
+  StartMap();
+  platform_.RunFor(1);
+  const struct {
+    float hp;
+    const char* shown;
+  } cases[] = {{1e30f, "999999986991104"}, {std::numeric_limits<float>::infinity(), "999999986991104"},
+               {std::numeric_limits<float>::quiet_NaN(), "0"}, {-5.f, "0"}};
+  for (const auto& c : cases) {
+    Player().hitPoints = c.hp;
+    platform_.Frames(1);
+    EXPECT_EQ(Text(State().HpText), c.shown) << c.hp;
+  }
+}
 
 TEST_F(LevelPlayTest, VitalsChangeOnTheFrameTheValuesDo) {
   data().SetZhaDan(4);
