@@ -7,8 +7,8 @@
 #include <bit>
 #include <cctype>
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -176,7 +176,7 @@ void AppendBits(std::string& hex, float v) {
 }
 
 void PackedLookText(JsonText& j, const kit::PlayerState& s, const engine::Engine& e) {
-  std::string floats, names, kinds;
+  std::string floats;
   for (float v : {s.position.x, s.position.y, s.position.z, s.yaw, s.hitPoints, s.maxHitPoints}) AppendBits(floats, v);
   const std::vector<kit::EnemyState> enemies = kit::ListEnemies(e);
   j.Key("names").Open('[');
