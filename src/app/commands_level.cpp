@@ -4,9 +4,11 @@
 // spawners' monsters or of a kind, the player's death, health and walking, shooting, aiming,
 // zoom, weapon switch, rounds, the supply crates, the spitters' throws, the boss).
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -161,6 +163,41 @@ void EnemiesText(JsonText& j, const engine::Engine& e, bool radius) {
   j.Close(']');
 }
 
+// `kit look packed`: the numbers as the bits of their floats, little-endian, in hex: reading
+// them back is one call for the lot and gives the very values, where text costs a bot more to
+// read than anything else it does with an answer. A missing head is three NaNs.
+void AppendBits(std::string& hex, float v) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  const auto u = std::bit_cast<uint32_t>(v);
+  for (int shift = 0; shift < 32; shift += 8) {
+    hex += kHex[(u >> (shift + 4)) & 15];
+    hex += kHex[(u >> shift) & 15];
+  }
+}
+
+void PackedLookText(JsonText& j, const kit::PlayerState& s, const engine::Engine& e) {
+  std::string floats;
+  for (float v : {s.position.x, s.position.y, s.position.z, s.yaw, s.hitPoints, s.maxHitPoints}) AppendBits(floats, v);
+  const std::vector<kit::EnemyState> enemies = kit::ListEnemies(e);
+  j.Key("names").Open('[');
+  for (const kit::EnemyState& en : enemies) {
+    if (en.dead) continue;
+    const glm::vec3 head = en.head.value_or(glm::vec3(std::nanf("")));
+    for (float v : {en.position.x, en.position.y, en.position.z, head.x, head.y, head.z, en.hitPoints})
+      AppendBits(floats, v);
+    j.Item().String(en.name);
+  }
+  j.Close(']').Key("kinds").Open('[');
+  for (const kit::EnemyState& en : enemies)
+    if (!en.dead) j.Item().String(en.kind);
+  j.Close(']');
+  j.Key("floats").String(floats);
+  j.Key("ammo").Int(s.ammo);
+  j.Key("reserve").Int(s.reserve);
+  j.Key("grenades").Int(s.grenades);
+  j.Key("medkits").Int(game::DataManager::Instance().YiLiaoXiang());
+}
+
 // An array of objects, one an item, each written by `fields`.
 template <class List, class Fields>
 void ObjectsText(JsonText& j, const List& items, Fields&& fields) {
@@ -245,7 +282,7 @@ void HudQuery(CommandContext& c) {
 constexpr const char* kKitUsage =
     "kit kill N | kit kill-twice | kit lose | kit shoot | kit aim X Y Z | kit zoom on|off | "
     "kit weapon INDEX | kit ammo MAGAZINE RESERVE | kit hp N | kit spawn N | kit move X Y | kit player | kit enemies | "
-    "kit drops | kit crates | kit look [items] | "
+    "kit drops | kit crates | kit look [items] [packed] | "
     "kit spawn KIND [DISTANCE [COUNT]] | "
     "kit projectiles | kit boss";
 
@@ -366,15 +403,26 @@ void KitCommand(CommandContext& c) {
   } else if (what == "look") {
     // What a bot reads each time it looks, in one answer: the player (the fields it steers
     // by), the living enemies (less their radius) and, with `items`, the drops and the crates.
-    if (n > 1 || (n == 1 && c.args[1] != "items")) throw DriverError("usage: kit look [items]");
+    // `packed` gives the same numbers as bits (PackedLookText).
+    bool items = false, packed = false;
+    for (size_t i = 1; i <= n; ++i) {
+      bool* word = c.args[i] == "items" ? &items : c.args[i] == "packed" ? &packed : nullptr;
+      if (!word || *word) throw DriverError("usage: kit look [items] [packed]");
+      *word = true;
+    }
     auto s = kit::GetPlayerState(e);
     if (!s) throw DriverError("kit look: no player");
     JsonText j;
-    j.Open('{').Key("player");
-    PlayerText(j, *s, false);
-    j.Key("enemies");
-    EnemiesText(j, e, false);
-    if (n == 1) {
+    j.Open('{');
+    if (packed) {
+      PackedLookText(j, *s, e);
+    } else {
+      j.Key("player");
+      PlayerText(j, *s, false);
+      j.Key("enemies");
+      EnemiesText(j, e, false);
+    }
+    if (items) {
       j.Key("drops");
       DropsText(j, e);
       j.Key("crates");

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <iostream>
 
+#include <unistd.h>
+
 #include "app/commands.h"
 #include "app/runtime.h"
 #include "app/stop_signals.h"
@@ -100,6 +102,14 @@ bool ReadScriptLine(std::istream& in, std::string& line, bool& tooLong, size_t m
   return true;
 }
 
+InputBuffer::int_type InputBuffer::underflow() {
+  if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+  const ssize_t n = ::read(fd_, buf_, sizeof buf_);
+  if (n <= 0) return traits_type::eof();  // the end, a fault, or a stop signal
+  setg(buf_, buf_, buf_ + n);
+  return traits_type::to_int_type(*gptr());
+}
+
 std::string JsonLine(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 void AnswerText(CommandContext& c, const std::string& text) {
@@ -139,6 +149,11 @@ int ParseInt(const std::string& s) {
 }
 
 double ParseNumber(const std::string& s) {
+  // The plain decimals a bot sends most, without the locale and the exceptions of stod; the
+  // rest (a sign, hex, ...) as stod reads them.
+  double v = 0;
+  const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec == std::errc() && p == s.data() + s.size() && std::isfinite(v)) return v;
   try {
     size_t used = 0;
     const double v = std::stod(s, &used);

@@ -6,6 +6,7 @@
 #include <map>
 #include <ostream>
 #include <stdexcept>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,21 @@ int ParseFrameCount(const std::string& s, const char* what);
 void ExpectArgs(const CommandContext& c, size_t min, size_t max, const char* usage);
 // The `level` answer for the running level; null when no level runs.
 Json LevelRecord(engine::Engine& e);
+
+// The driver's standard input, read a buffer at a time: the stream kept in step with C's
+// stdio takes it a byte at a time, a lock each, which a bot's thousands of lines a run pay for.
+// A read cut short by a stop signal (no restart) ends the input, as the stdio read did.
+class InputBuffer : public std::streambuf {
+ public:
+  explicit InputBuffer(int fd) : fd_(fd) {}
+
+ protected:
+  int_type underflow() override;
+
+ private:
+  int fd_;
+  char buf_[64 * 1024];
+};
 
 class Driver {
  public:

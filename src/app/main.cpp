@@ -4,6 +4,8 @@
 #include <iostream>
 #include <string>
 
+#include <unistd.h>
+
 #include "app/driver.h"
 #include "app/runtime.h"
 #include "app/session_replay.h"
@@ -110,7 +112,10 @@ int main(int argc, char** argv) {
   if (!opts.replayFile.empty()) return app::RunReplayHeadless(opts, opts.replayFile, opts.check, std::cout);
 
   std::ifstream file;
-  std::istream* in = &std::cin;
+  app::InputBuffer stdinBuffer(STDIN_FILENO);
+  std::istream stdinStream(&stdinBuffer);
+  stdinStream.tie(&std::cout);  // as std::cin is: what was printed goes out before a read waits
+  std::istream* in = &stdinStream;
   if (!script.empty()) {
     file.open(script);
     if (!file) {

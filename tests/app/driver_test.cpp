@@ -133,6 +133,17 @@ TEST(Driver, LinesOfOnlyWhiteSpaceAreBlank) {
   EXPECT_EQ(r.answers.size(), 2u);
 }
 
+// The input is read a buffer at a time (64 kB): a line cut by the end of one read is still one
+// line, read on with the next.
+TEST(Driver, ALineCutByTheInputBufferIsOneLine) {
+  TempDir dir;
+  const std::string longComment = "#" + std::string(60000, 'x') + "\n";
+  auto r = RunDriver(longComment + "scene\n" + longComment + "scene\nscene\n", dir.Path(), kSandbox);
+  EXPECT_EQ(r.status, 0) << r.stderrText;
+  ASSERT_EQ(r.answers.size(), 3u);
+  for (const auto& a : r.answers) EXPECT_EQ(a["scene"], "Sandbox") << a.dump();
+}
+
 TEST(Driver, QuitEndsTheRunWithStatus0) {
   TempDir dir;
   auto r = RunDriver("scene\nquit\nbogus\n", dir.Path(), kSandbox);

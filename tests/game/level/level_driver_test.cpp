@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
@@ -153,28 +157,36 @@ get TouchCanvas
   EXPECT_EQ(r.answers[7]["active"], false);
 }
 
+// The answers of `reads` at a moment with monsters alive, a drop on the ground and the crates
+// ready (the player made hard to kill), each of the `count` expected.
+std::vector<json> AnswersAtALookMoment(const std::string& reads, size_t count) {
+  TempDir dir;
+  auto r = RunDriver("ads interstitial unready\nkit hp 100000\nseconds 27\nkit kill 1\nframes 1\n" + reads,
+                     dir.Path(), kMap);
+  EXPECT_EQ(r.status, 0) << r.stderrText;
+  EXPECT_EQ(r.answers.size(), count);
+  r.answers.resize(count);
+  return r.answers;
+}
+
 // `kit look` is what a bot reads each tick in one answer: the same player (the fields it steers
 // by), enemies (less the radius), drops and crates as the single read-outs give at the moment.
 TEST(LevelDriver, KitLookAnswersWhatTheSingleReadOutsDo) {
-  TempDir dir;
-  auto r = RunDriver("ads interstitial unready\nkit hp 100000\nseconds 27\nkit kill 1\nframes 1\n"
-                     "kit look items\nkit player\nkit enemies\nkit drops\nkit crates\nkit look\n",
-                     dir.Path(), kMap);
-  ASSERT_EQ(r.status, 0) << r.stderrText;
-  ASSERT_EQ(r.answers.size(), 6u);
-  const json& look = r.answers[0];
+  const std::vector<json> answers =
+      AnswersAtALookMoment("kit look items\nkit player\nkit enemies\nkit drops\nkit crates\nkit look\n", 6);
+  const json& look = answers[0];
   const char* steering[] = {"position", "yaw", "hp", "maxHp", "ammo", "reserve", "grenades", "medkits"};
   json player;
-  for (const char* key : steering) player[key] = r.answers[1].at(key);
+  for (const char* key : steering) player[key] = answers[1].at(key);
   EXPECT_EQ(look["player"], player);
-  json enemies = r.answers[2]["enemies"];
+  json enemies = answers[2]["enemies"];
   ASSERT_GE(enemies.size(), 2u) << "monsters alive at 27 s";
   for (json& en : enemies) en.erase("radius");
   EXPECT_EQ(look["enemies"], enemies);
   ASSERT_EQ(look["drops"].size(), 1u) << "the killed one's rounds";
-  EXPECT_EQ(look["drops"], r.answers[3]["drops"]);
+  EXPECT_EQ(look["drops"], answers[3]["drops"]);
   ASSERT_GE(look["crates"].size(), 2u);
-  EXPECT_EQ(look["crates"], r.answers[4]["crates"]);
+  EXPECT_EQ(look["crates"], answers[4]["crates"]);
   // Numbers keep their kinds: a bot divides hit points and counts rounds.
   EXPECT_TRUE(look["player"]["hp"].is_number_float());
   EXPECT_TRUE(look["player"]["maxHp"].is_number_float());
@@ -183,10 +195,48 @@ TEST(LevelDriver, KitLookAnswersWhatTheSingleReadOutsDo) {
   EXPECT_TRUE(look["enemies"][0]["hp"].is_number_float());
   EXPECT_EQ(look["enemies"][0]["head"].size(), 3u);
   // Without `items`: the player and the enemies alone.
-  const json& plain = r.answers[5];
+  const json& plain = answers[5];
   EXPECT_EQ(plain.size(), 2u) << plain.dump();
   EXPECT_EQ(plain["player"], look["player"]);
   EXPECT_EQ(plain["enemies"], look["enemies"]);
+}
+
+// `kit look packed` gives the very numbers of `kit look` as the bits of their floats (eight hex
+// digits each, little-endian): the player's position, yaw, hp, maxHp, then each enemy's
+// position, head and hp; the names and kinds beside them, the counts as they are.
+TEST(LevelDriver, KitLookPackedGivesTheSameNumbersAsBits) {
+  const std::vector<json> answers =
+      AnswersAtALookMoment("kit look items\nkit look packed items\nkit look items packed\nkit look packed\n", 4);
+  const json& look = answers[0];
+  const json& packed = answers[1];
+  EXPECT_EQ(answers[2], packed) << "the words in either order";
+  const std::string hex = packed.at("floats");
+  std::vector<double> floats;
+  for (size_t i = 0; i + 8 <= hex.size(); i += 8) {
+    uint32_t bits = 0;
+    for (int b = 3; b >= 0; --b) bits = bits << 8 | std::stoul(hex.substr(i + 2 * b, 2), nullptr, 16);
+    floats.push_back(std::bit_cast<float>(bits));
+  }
+  const json& enemies = look["enemies"];
+  ASSERT_GE(enemies.size(), 2u);
+  ASSERT_EQ(hex.size(), 8 * (6 + 7 * enemies.size()));
+  const json& p = look["player"];
+  const std::vector<double> player = {p["position"][0], p["position"][1], p["position"][2], p["yaw"], p["hp"], p["maxHp"]};
+  EXPECT_EQ(std::vector<double>(floats.begin(), floats.begin() + 6), player);
+  for (size_t i = 0; i < enemies.size(); ++i) {
+    const json& en = enemies[i];
+    const std::vector<double> want = {en["position"][0], en["position"][1], en["position"][2], en["head"][0],
+                                      en["head"][1],     en["head"][2],     en["hp"]};
+    const auto at = floats.begin() + 6 + 7 * i;
+    EXPECT_EQ(std::vector<double>(at, at + 7), want) << i;
+    EXPECT_EQ(packed["names"][i], en["name"]);
+    EXPECT_EQ(packed["kinds"][i], en["kind"]);
+  }
+  for (const char* key : {"ammo", "reserve", "grenades", "medkits"}) EXPECT_EQ(packed[key], p[key]) << key;
+  EXPECT_EQ(packed["drops"], look["drops"]);
+  EXPECT_EQ(packed["crates"], look["crates"]);
+  EXPECT_FALSE(answers[3].contains("drops"));
+  EXPECT_EQ(answers[3]["floats"], packed["floats"]);
 }
 
 // The touch layer alone: the pad walks, the medical kit heals, the pause stops the world.
@@ -359,6 +409,8 @@ TEST(LevelDriver, BadLevelCommandsStopTheRun) {
       {"kit drops all\n", kMap},
       {"kit look everything\n", kMap},
       {"kit look items twice\n", kMap},
+      {"kit look packed packed\n", kMap},
+      {"kit look items packed items\n", kMap},
       {"finger\n", kMap},
       {"finger tap OnFireClick\n", kMap},
       {"finger click\n", kMap},
