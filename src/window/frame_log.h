@@ -1,7 +1,9 @@
 #pragma once
 // What a window loop says about its frames with --verbose: every five seconds the frames a
-// second, how many were drawn, the busy time a frame and the worst, and, where the loop names
-// them, the parts of the busy time (so a frame that misses its slot shows where it went).
+// second, how many were drawn, the busy time a frame and the worst, the CPU of all the
+// process's threads a frame (the software renderer's included; less moved by a busy machine
+// than the wall time), and, where the loop names them, the parts of the busy time (so a frame
+// that misses its slot shows where it went).
 #include <chrono>
 #include <string>
 #include <vector>
@@ -26,6 +28,7 @@ class FrameLog {
   bool on_;
   std::vector<std::string> names_;
   Clock::time_point from_ = Clock::now();
+  double cpuFrom_ = 0;
   int frames_ = 0, drawn_ = 0;
   double busy_ = 0, worst_ = 0;
   std::vector<double> parts_;
