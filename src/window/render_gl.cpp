@@ -76,12 +76,22 @@ void FrameTarget::Release() {
   w_ = h_ = 0;
 }
 
+void FrameTarget::UseWindow() {
+  Release();
+  window_ = true;
+}
+
 bool FrameTarget::Resize(int w, int h, std::string* error) {
-  if (w == w_ && h == h_ && fbo_) return true;
+  if (w == w_ && h == h_ && (fbo_ || window_)) return true;
   Release();
   if (w <= 0 || h <= 0) {
     if (error) *error = "frame buffer needs a size";
     return false;
+  }
+  if (window_) {
+    w_ = w;
+    h_ = h;
+    return true;
   }
   glGenFramebuffers(1, &fbo_);
   glGenRenderbuffers(1, &colour_);
@@ -136,7 +146,7 @@ void FrameTarget::BeginClear(float r, float g, float b, float a) {
 }
 
 bool FrameTarget::Read(std::vector<uint8_t>& rgba, std::string* error, bool keepAlpha) const {
-  if (!fbo_) {
+  if (!fbo_ && !(window_ && w_ > 0)) {
     if (error) *error = "nothing drawn yet";
     return false;
   }
@@ -162,6 +172,7 @@ bool FrameTarget::Read(std::vector<uint8_t>& rgba, std::string* error, bool keep
 }
 
 void FrameTarget::CopyToWindow(int w, int h) const {
+  if (window_) return;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, w_, h_, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);

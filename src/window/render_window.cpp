@@ -190,18 +190,37 @@ bool GameScreen::Open(const ScreenOptions& options, std::string* error) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  // Frames are drawn into our own buffer, so the window's needs no depth.
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  // A shown window is drawn into straight, so its buffer needs depth and stencil (where the
+  // display has none such, frames go into our own buffer and are copied, as off screen).
+  // The old way of drawing keeps the copy, to compare the two.
+  const bool direct = !options.offscreen && RenderPathFromEnvironment() == RenderPath::Batched;
   Uint32 flags = SDL_WINDOW_OPENGL;
   flags |= options.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  m.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                              options.height, flags);
-  bool ok = m.window || Fail(error, "cannot open a window");
-  if (ok) {
-    m.gl = SDL_GL_CreateContext(m.window);
-    ok = m.gl || Fail(error, "cannot create an OpenGL 3.3 core context");
+  bool ok = false;
+  for (const bool withDepth : {direct, false}) {
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, withDepth ? 24 : 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, withDepth ? 8 : 0);
+    m.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                options.height, flags);
+    ok = m.window || Fail(error, "cannot open a window");
+    if (ok) {
+      m.gl = SDL_GL_CreateContext(m.window);
+      ok = m.gl || Fail(error, "cannot create an OpenGL 3.3 core context");
+    }
+    if (ok && SDL_GL_MakeCurrent(m.window, m.gl) != 0) ok = Fail(error, "cannot use the OpenGL context");
+    if (ok) {
+      int depth = 0, stencil = 0;
+      SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
+      SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencil);
+      if (withDepth && depth >= 24 && stencil >= 8) m.target.UseWindow();
+      break;
+    }
+    if (!withDepth) break;
+    if (m.gl) SDL_GL_DeleteContext(m.gl);
+    if (m.window) SDL_DestroyWindow(m.window);
+    m.gl = nullptr;
+    m.window = nullptr;
   }
-  if (ok && SDL_GL_MakeCurrent(m.window, m.gl) != 0) ok = Fail(error, "cannot use the OpenGL context");
   if (!ok) {
     impl_.reset();
     return false;

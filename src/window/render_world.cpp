@@ -288,6 +288,9 @@ void main() {
 }
 )";
 
+// The near part of the depth range, which the weapon in hand keeps to (the world the rest).
+constexpr double kHandDepth = 1.0 / 64;
+
 // Positions and outward normals of the 36 corners of a unit cube's 12 triangles.
 std::vector<float> CubeVertices() {
   std::vector<float> v;
@@ -1027,11 +1030,19 @@ void WorldPainter::PaintArea(const WorldFrame& frame, int x, int y, int w, int h
   };
   pass_.width = w;
   pass_.height = h;
+  // The hand is drawn over the world: the world keeps to the far part of the depth range and
+  // the hand to the near part, so the depth needs no second clearing for it (on the software
+  // renderer a clearing in the middle of a frame cost 1.5-2 ms of CPU; the old way keeps it).
+  const bool handInFront = batched && (!frame.held.empty() || !frame.heldSpots.empty());
+  if (handInFront) glDepthRange(kHandDepth, 1.0);
   boxes(frame.boxes);
   pass_.width = pass_.height = 0;
   spots(frame.spots);
   if (!frame.held.empty() || !frame.heldSpots.empty()) {
-    glClear(GL_DEPTH_BUFFER_BIT);
+    if (handInFront)
+      glDepthRange(0.0, kHandDepth);
+    else
+      glClear(GL_DEPTH_BUFFER_BIT);
     // The hand is lit from where it stands in the world.
     ++pass_.serial;
     pass_.viewProj = HeldProjection(aspect);  // the flip is in it
@@ -1042,6 +1053,7 @@ void WorldPainter::PaintArea(const WorldFrame& frame, int x, int y, int w, int h
     spots(frame.heldSpots);
   }
 
+  glDepthRange(0.0, 1.0);
   glBindVertexArray(0);
   glBindTexture(GL_TEXTURE_2D, 0);
   glUseProgram(0);

@@ -36,6 +36,7 @@
 #include "app/session_recorder.h"
 #include "app/session_replay.h"
 #include "game/data/settings.h"
+#include "window/frame_log.h"
 #include "window/frame_pacer.h"
 #include "window/screen_settings.h"
 #include "window/world_view.h"
@@ -82,11 +83,8 @@ class WindowLoop {
 
   int Run() {
     Clock::time_point last = Clock::now();
-    Clock::time_point statsFrom = last;
-    int statFrames = 0;
-    double busy = 0, worst = 0;
+    FrameLog log(verbose_);
     bool first = true;
-    int drawn = 0;
     while (!quit_) {
       const Clock::time_point frameStart = Clock::now();
       SDL_Event ev;
@@ -127,17 +125,12 @@ class WindowLoop {
       // it up: drawn now, a level showed empty counters and no weapon for as long as its first
       // real picture took to draw (most of a second with a cold model cache).
       const bool swapped = !e_.SceneNotYetRun() && screen_.DrawIfChanged(e_, input_.Highlights());
-      if (swapped) {
-        screen_.Present();
-        ++drawn;
-      }
+      if (swapped) screen_.Present();
 
       const Clock::time_point done = Clock::now();
       if (first && verbose_) std::cerr << "window: first frame " << Millis(done - started_) << " ms after start\n";
       first = false;
-      ++statFrames;
-      busy += Millis(done - frameStart);
-      worst = std::max(worst, Millis(done - frameStart));
+      log.Add(done, swapped, Millis(done - frameStart));
       // The corner's frame rate: twice a second, over the frames since.
       ++rateFrames_;
       rateBusy_ += Millis(done - frameStart);
@@ -147,14 +140,6 @@ class WindowLoop {
         rateFrom_ = done;
         rateFrames_ = 0;
         rateBusy_ = 0;
-      }
-      if (verbose_ && done - statsFrom >= std::chrono::seconds(5)) {
-        std::cerr << "window: " << statFrames * 1000.0 / Millis(done - statsFrom) << " frames a second, "
-                  << drawn * 1000.0 / Millis(done - statsFrom) << " drawn, " << busy / statFrames
-                  << " ms busy a frame, worst " << worst << " ms\n";
-        statsFrom = done;
-        statFrames = drawn = 0;
-        busy = worst = 0;
       }
       // A replay keeps the recorded pace above.
       if (!replay_) std::this_thread::sleep_until(pacer_.NextStart(frameStart, Clock::now(), swapped));
@@ -386,15 +371,22 @@ int RunWindow(RuntimeOptions opts) {
 
 // A watched script run: each frame drawn and shown, no faster than 60 a second. The window's
 // events are read and dropped (the script is the only input) so the window stays answering.
+// With --verbose it logs its frames: the busy part of each is the engine's step and the script
+// ("step"), the drawing ("draw") and the copy to the window ("show").
 std::function<void()> WatchedFrame(window::GameScreen& screen, Runtime& rt) {
   using Clock = window::FramePacer::Clock;
-  return [&screen, &rt, pacer = window::FramePacer(60, false), start = Clock::now()]() mutable {
+  auto log = std::make_shared<FrameLog>(rt.Options().echoLog, std::vector<std::string>{"step", "draw", "show"});
+  return [&screen, &rt, log, pacer = window::FramePacer(60, false), start = Clock::now()]() mutable {
+    const Clock::time_point t0 = Clock::now();
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
     }
     screen.Draw(rt.Engine());
+    const Clock::time_point t1 = Clock::now();
     screen.Present();
-    const Clock::time_point next = pacer.NextStart(start, Clock::now(), true);
+    const Clock::time_point t2 = Clock::now();
+    log->Add(t2, true, Millis(t2 - start), {Millis(t0 - start), Millis(t1 - t0), Millis(t2 - t1)});
+    const Clock::time_point next = pacer.NextStart(start, t2, true);
     std::this_thread::sleep_until(next);
     start = std::max(next, Clock::now());
   };

@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,23 @@ inline glm::ivec3 Bytes(glm::vec3 c) {
 inline bool Near(glm::ivec3 a, glm::ivec3 b, int tolerance = 2) {
   const glm::ivec3 d = glm::abs(a - b);
   return d.x <= tolerance && d.y <= tolerance && d.z <= tolerance;
+}
+
+// How the screenshots are compared: a pixel differs when a channel is off by more than the
+// slack, and two pictures match while fewer than kMostDifferent of their pixels differ.
+constexpr int kChannelSlack = 24;         // levels of 255
+constexpr double kMostDifferent = 0.005;  // of the picture's pixels
+
+// Share of the pixels that differ by more than the slack; 1 when the sizes differ.
+inline double DifferentShare(const Picture& a, const Picture& b) {
+  if (a.w != b.w || a.h != b.h || a.w == 0 || a.h == 0) return 1.0;
+  long long differ = 0;
+  for (size_t i = 0; i + 3 < a.rgba.size(); i += 4) {
+    bool off = false;
+    for (size_t c = 0; c < 3; ++c) off = off || std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])) > kChannelSlack;
+    differ += off;
+  }
+  return static_cast<double>(differ) / (static_cast<double>(a.w) * a.h);
 }
 
 }  // namespace rendertest

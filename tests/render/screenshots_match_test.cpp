@@ -19,22 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using rendertest::Picture;
+using rendertest::DifferentShare;
+using rendertest::kMostDifferent;
 using rendertest::ReadPicture;
-
-constexpr int kChannelSlack = 24;       // levels of 255
-constexpr double kMostDifferent = 0.005;  // of the picture's pixels
-
-// Share of the pixels that differ by more than the slack; 1 when the sizes differ.
-double DifferentShare(const Picture& a, const Picture& b) {
-  if (a.w != b.w || a.h != b.h || a.w == 0 || a.h == 0) return 1.0;
-  long long differ = 0;
-  for (size_t i = 0; i + 3 < a.rgba.size(); i += 4) {
-    bool off = false;
-    for (size_t c = 0; c < 3; ++c) off = off || std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])) > kChannelSlack;
-    differ += off;
-  }
-  return static_cast<double>(differ) / (static_cast<double>(a.w) * a.h);
-}
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path);
