@@ -107,6 +107,10 @@ flat out float vFlash;
 #ifdef BAKED
 layout(location = 13) in vec2 aBake;
 out vec2 vBake;
+out vec2 vPlane;
+flat out vec3 vFaceColour;
+flat out float vFaceGlow;
+flat out vec3 vFaceNormal;
 #endif
 #else
 uniform mat4 uMvp;
@@ -135,7 +139,13 @@ void main() {
   vFlash = iFlash;
 #endif
 #ifdef BAKED
+  // A face is flat and of one colour: where the pattern is read is worked out at its corners.
   vBake = aBake;
+  vec3 a = abs(aNormal);
+  vPlane = a.y > 0.7 ? vWorld.xz : (a.x > a.z ? vWorld.zy : vWorld.xy);
+  vFaceColour = aColour;
+  vFaceGlow = aGlow;
+  vFaceNormal = aNormal;
 #endif
 #else
   vWorld = (uModel * vec4(aPos, 1.0)).xyz;
@@ -184,6 +194,10 @@ uniform vec2 uTone;   // how much cells differ, how dark the joints are
 uniform float uFog;
 #ifdef BAKED
 in vec2 vBake;
+in vec2 vPlane;
+flat in vec3 vFaceColour;
+flat in float vFaceGlow;
+flat in vec3 vFaceNormal;
 uniform sampler2D uBaked;
 #endif
 
@@ -201,11 +215,14 @@ float noise(vec2 p) {
 
 // One recipe for every surface, set by uniforms: a software renderer runs every branch of a
 // shader, so separate patterns would all be paid for on every pixel.
-vec3 pattern(vec3 c, vec3 n) {
-  vec3 a = abs(n);
-  vec2 uv = a.y > 0.7 ? vWorld.xz : (a.x > a.z ? vWorld.zy : vWorld.xy);
+// uv: where on the face's plane, in world metres. A look compiled in leaves out what it has
+// none of (LOOK_NO_PATCH, LOOK_NO_CELLS).
+vec3 patternAt(vec3 c, vec2 uv) {
   c *= 1.0 + uGrain.y * (2.0 * noise(uv * uGrain.x) - 1.0);
+#ifndef LOOK_NO_PATCH
   c = mix(c, c * vec3(1.16, 1.0, 0.72), uGrain.w * smoothstep(0.3, 0.7, noise(uv * uGrain.z)));
+#endif
+#ifndef LOOK_NO_CELLS
   // Courses of bricks, panels or boards: cells uGrid.xy in size, each row shifted by uGrid.z
   // of a cell, with joints uGrid.w wide.
   float row = floor(uv.y / uGrid.y);
@@ -213,8 +230,34 @@ vec3 pattern(vec3 c, vec3 n) {
   vec2 f = vec2(fract(x) * uGrid.x, fract(uv.y / uGrid.y) * uGrid.y);
   float joint = step(min(min(f.x, uGrid.x - f.x), min(f.y, uGrid.y - f.y)), uGrid.w);
   c *= mix(1.0 + uTone.x * (2.0 * hash(vec2(floor(x), row)) - 1.0), 1.0 - uTone.y, joint);
+#endif
   return c;
 }
+vec3 pattern(vec3 c, vec3 n) {
+  vec3 a = abs(n);
+  return patternAt(c, a.y > 0.7 ? vWorld.xz : (a.x > a.z ? vWorld.zy : vWorld.xy));
+}
+
+#ifdef BAKED
+// The fixed boxes: one colour a face, no tint nor flash, the still light from the light map
+// (kept as the root of a quarter of it), the passing light added only where a frame has one;
+// the distance for the fog from the pixel's own depth.
+void main() {
+#ifdef NO_PATTERN
+  vec3 c = vFaceColour;
+#else
+  vec3 c = patternAt(vFaceColour, vPlane);
+#endif
+  vec3 still = texture(uBaked, vBake).rgb;
+  vec3 lit = c * still * still * 4.0;
+#ifndef NO_PASSING
+  lit += Passing(c, vFaceNormal, vWorld);
+#endif
+  lit = mix(lit, vFaceColour * 1.4, vFaceGlow);
+  float fog = clamp(1.0 - exp(-uFog / gl_FragCoord.w), 0.0, 1.0);
+  outColour = vec4(mix(lit, uSky, fog), 1.0);
+}
+#else
 
 void main() {
   vec3 n = normalize(vNormal);
@@ -231,19 +274,14 @@ void main() {
 #else
   vec3 c = pattern(uColour.rgb * vColour, n);
 #endif
-#ifdef BAKED
-  // The still light from the light map (kept as the root of a quarter of it), the passing light added.
-  vec3 still = texture(uBaked, vBake).rgb;
-  vec3 lit = c * still * still * 4.0 + Passing(c, n, vWorld);
-#else
   vec3 lit = Lit(c, n, vWorld);
-#endif
   lit = mix(lit, vColour * uColour.rgb * 1.4, vGlow);
   lit = mix(lit, vec3(1.0, 0.32, 0.26), uFlash);
   float fog = clamp(1.0 - exp(-vDepth * uFog), 0.0, 1.0);
   outColour = vec4(mix(lit, uSky, fog), 1.0);
 #endif
 }
+#endif
 #endif
 )";
 
@@ -437,6 +475,7 @@ bool WorldPainter::Compile(Program& p, bool lamps, std::string* error, const Var
     if (!variant->shadow) defines += "#define NO_SHADOW\n";
     if (variant->vertexLit) defines += "#define VERTEX_LIT\n";
     if (variant->baked) defines += "#define BAKED\n";
+    if (!variant->passing) defines += "#define NO_PASSING\n";
     if (variant->look >= 0) {
       // The patches of colour are baked with the light: none left to draw here.
       SurfaceLook look = LookOf(static_cast<Surface>(variant->look));
@@ -452,6 +491,8 @@ bool WorldPainter::Compile(Program& p, bool lamps, std::string* error, const Var
       };
       defines += "#define LOOK_GRAIN " + vec(&look.grain[0], 4) + "\n#define LOOK_GRID " + vec(&look.grid[0], 4) +
                  "\n#define LOOK_TONE " + vec(&look.tone[0], 2) + "\n";
+      if (look.grain.w == 0) defines += "#define LOOK_NO_PATCH\n";
+      if (look.tone == glm::vec2(0.f)) defines += "#define LOOK_NO_CELLS\n";
     }
   }
   defines += std::string(shading_ == Shading::Plain ? "#define PLAIN\n" : "") + (lamps ? "#define LAMPS\n" : "");
@@ -715,9 +756,9 @@ void WorldPainter::UseProgram(const Program& p, Surface surface, const Program*&
   }
 }
 
-WorldPainter::Variant WorldPainter::StillVariant(Surface surface) {
+WorldPainter::Variant WorldPainter::StillVariant(Surface surface, bool passing) {
   const bool plain = surface == Surface::Plain;
-  return {-1, !plain, false, false, true, plain ? -1 : static_cast<int>(surface)};
+  return {-1, !plain, false, false, true, plain ? -1 : static_cast<int>(surface), passing};
 }
 
 void WorldPainter::DrawStill() const {
@@ -731,7 +772,7 @@ void WorldPainter::DrawStill() const {
   glFrontFace(GL_CW);  // wound as the unit cube, turned by the view's flip
   const Program* bound = nullptr;
   for (const StillBake::Range& r : still_->Ranges()) {
-    UseProgram(VariantProgram(StillVariant(r.surface)), r.surface, bound);
+    UseProgram(VariantProgram(StillVariant(r.surface, pass_.pointRadius > 0)), r.surface, bound);
     glDrawArrays(GL_TRIANGLES, r.first, r.count);
     ++counts_.drawCalls;
     counts_.triangles += r.count / 3;
@@ -750,12 +791,13 @@ void WorldPainter::PrepareStill() const {
   glBindVertexArray(still_->Vao());
   const glm::vec4 beside = glm::inverse(pass_.viewProj) * glm::vec4(4.f, 4.f, 0.f, 1.f);
   LightMap::PlaceCopy(&beside);
-  for (const Surface surface : {Surface::Plain, Surface::Ground, Surface::Brick, Surface::Concrete, Surface::Planks}) {
-    const Program& p = VariantProgram(StillVariant(surface));
-    if (&p == at_) continue;
-    glUseProgram(p.id);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-  }
+  for (const Surface surface : {Surface::Plain, Surface::Ground, Surface::Brick, Surface::Concrete, Surface::Planks})
+    for (const bool passing : {false, true}) {
+      const Program& p = VariantProgram(StillVariant(surface, passing));
+      if (&p == at_) continue;
+      glUseProgram(p.id);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
   glUseProgram(at_->id);
 }
 

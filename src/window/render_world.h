@@ -180,6 +180,7 @@ class WorldPainter {
     bool vertexLit = false;  // lit at the corners (small models), the pixels only fogged
     bool baked = false;      // the fixed boxes, their still light read from the light map
     int look = -1;           // the Surface whose look is compiled in (baked boxes), -1: set by uniforms
+    bool passing = true;     // with the passing light (baked boxes: left out of frames without one)
     bool operator==(const Variant&) const = default;
   };
   bool Compile(Program& p, bool lamps, std::string* error, const Variant* variant = nullptr) const;
@@ -195,7 +196,7 @@ class WorldPainter {
   // The baked boxes, from the light map (after every other box of the world's pass).
   void DrawStill() const;
   // The program a surface's baked boxes draw with: its look compiled in.
-  static Variant StillVariant(Surface surface);
+  static Variant StillVariant(Surface surface, bool passing);
   // Makes p the program drawing, with the pass's uniforms and the surface's look.
   void UseProgram(const Program& p, Surface surface, const Program*& bound) const;
   mutable std::unique_ptr<LightMap> still_;
