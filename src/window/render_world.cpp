@@ -771,12 +771,19 @@ void WorldPainter::DrawStill() const {
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);  // wound as the unit cube, turned by the view's flip
   const Program* bound = nullptr;
-  for (const StillBake::Range& r : still_->Ranges()) {
-    UseProgram(VariantProgram(StillVariant(r.surface, pass_.pointRadius > 0)), r.surface, bound);
-    glDrawArrays(GL_TRIANGLES, r.first, r.count);
-    ++counts_.drawCalls;
-    counts_.triangles += r.count / 3;
-  }
+  // The ground last: what stands on it covers it before it is shaded.
+  const std::vector<StillBake::Range>& ranges = still_->Ranges();
+  for (const bool ground : {false, true})
+    for (size_t i = 0; i < ranges.size(); ++i) {
+      const StillBake::Range& r = ranges[i];
+      const std::vector<int>& firsts = stillFirsts_[i];
+      if ((r.surface == Surface::Ground) != ground || firsts.empty()) continue;
+      UseProgram(VariantProgram(StillVariant(r.surface, pass_.pointRadius > 0)), r.surface, bound);
+      stillCounts_.assign(firsts.size(), 36);
+      glMultiDrawArrays(GL_TRIANGLES, firsts.data(), stillCounts_.data(), static_cast<GLsizei>(firsts.size()));
+      ++counts_.drawCalls;
+      counts_.triangles += 12LL * static_cast<long long>(firsts.size());
+    }
   glDisable(GL_CULL_FACE);
   glFrontFace(GL_CCW);
   glUseProgram(at_->id);
@@ -812,18 +819,32 @@ void WorldPainter::DrawBoxesBatched(const std::vector<WorldBox>& list) const {
   // What is in view; then what nearer things hide (LeaveOutHidden).
   const bool occlude = variants && pass_.width > 0;
   inView_.clear();
+  int baked = 0;
   for (const WorldBox& box : list) {
+    const int ordinal = Baked(box) ? baked++ : -1;
     const ModelMesh* mesh = box.model && models_ ? models_->Find(box.model) : nullptr;
     const glm::vec3 lo = mesh ? mesh->min : glm::vec3(-0.5f), hi = mesh ? mesh->max : glm::vec3(0.5f);
     const glm::mat4 mvp = viewProj * box.transform;
     if (OutOfView(mvp, lo, hi)) continue;
-    inView_.push_back({&box, mesh, occlude ? CoverMap::Nearest(mvp, lo, hi) : 0.f, false});
+    inView_.push_back({&box, mesh, occlude ? CoverMap::Nearest(mvp, lo, hi) : 0.f, false, ordinal});
   }
   if (occlude) LeaveOutHidden();
-  // The fixed boxes come from the light map, in the world's pass.
-  const bool still = occlude && still_ && still_->Holds();
+  // The fixed boxes come from the light map, in the world's pass: those in view and not
+  // hidden, nearest first.
+  const bool still = occlude && still_ && still_->Holds() && static_cast<int>(still_->Firsts().size()) == baked;
+  if (still) {
+    stillFirsts_.resize(still_->Ranges().size());
+    for (std::vector<int>& f : stillFirsts_) f.clear();
+  }
   for (const Seen& seen : inView_) {
-    if (seen.hidden || (still && Baked(*seen.box))) continue;
+    if (still && seen.still >= 0) {
+      if (!seen.hidden) {
+        const auto [range, first] = still_->Firsts()[static_cast<size_t>(seen.still)];
+        stillFirsts_[static_cast<size_t>(range)].push_back(first);
+      }
+      continue;
+    }
+    if (seen.hidden) continue;
     const WorldBox& box = *seen.box;
     const ModelMesh* mesh = seen.mesh;
     const glm::vec3 lo = mesh ? mesh->min : glm::vec3(-0.5f), hi = mesh ? mesh->max : glm::vec3(0.5f);

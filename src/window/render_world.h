@@ -195,6 +195,9 @@ class WorldPainter {
   void PrepareStill() const;
   // The baked boxes, from the light map (after every other box of the world's pass).
   void DrawStill() const;
+  // The baked boxes in view and not hidden, nearest first, by surface: the first vertex of each.
+  mutable std::vector<std::vector<int>> stillFirsts_;
+  mutable std::vector<int> stillCounts_;
   // The program a surface's baked boxes draw with: its look compiled in.
   static Variant StillVariant(Surface surface, bool passing);
   // Makes p the program drawing, with the pass's uniforms and the surface's look.
@@ -255,6 +258,7 @@ class WorldPainter {
     const ModelMesh* mesh;
     float nearest;  // the distance of its nearest corner
     bool hidden;    // wholly behind others
+    int still;      // which of the frame's baked boxes (in its order), -1: not one
   };
   mutable std::vector<Seen> inView_;
   // Marks what of inView_ lies wholly behind nearer things (render_occlusion.cpp): boxes and
