@@ -2,6 +2,7 @@
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <bit>
@@ -426,6 +427,20 @@ Bounds WorldBounds(const glm::mat4& model, glm::vec3 lo, glm::vec3 hi) {
 // Models no larger than this on any side are lit at their corners (VERTEX_LIT): monsters' parts,
 // drops, the weapon in hand, and the houses' windows (1.6 m tall).
 constexpr float kVertexLitMetres = 1.75f;
+
+// Triangles of the world's pass between hand-overs to the software renderer's threads (glFlush):
+// it starts filling a part of the frame only when told, and on two cores this thread's placing
+// and binning of the crowd otherwise leaves them waiting. 3000-4000 measured best. On many
+// cores each hand-over wakes every one of its threads and costs more than it gains.
+constexpr long long kHandOverTriangles = 4000;
+bool HandOverEarly() {
+  static const bool few = [] {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) <= 4;
+  }();
+  return few;
+}
 
 // Which of the lamps (position and radius) reach a box of these world bounds, one bit each: a
 // lamp lights nothing beyond its radius, so the others can be left out of its draw without a
@@ -895,6 +910,8 @@ void WorldPainter::DrawBoxesBatched(const std::vector<WorldBox>& list) const {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uploads_.size() * sizeof(float)), uploads_.data(), GL_STREAM_DRAW);
   const GLsizei stride = kBoxCopyFloats * sizeof(float);
   const Program* bound = nullptr;
+  long long handedOver = counts_.triangles;
+  const bool handOver = occlude && HandOverEarly();
   for (size_t i : order_) {
     const Batch& b = batches_[i];
     const int reaching = std::popcount(b.lampMask);
@@ -939,8 +956,17 @@ void WorldPainter::DrawBoxesBatched(const std::vector<WorldBox>& list) const {
       glDrawArraysInstanced(GL_TRIANGLES, 0, 36, copies);
     ++counts_.drawCalls;
     counts_.triangles += static_cast<long long>(b.indices / 3) * copies;
+    // What is binned goes to the renderer's threads every few thousand triangles, so that they
+    // fill it while this thread places the rest (else they wait for the frame's end).
+    if (handOver && counts_.triangles - handedOver >= kHandOverTriangles) {
+      glFlush();
+      handedOver = counts_.triangles;
+    }
   }
-  if (still) DrawStill();
+  if (still) {
+    if (handOver && counts_.triangles > handedOver) glFlush();
+    DrawStill();
+  }
   glDisable(GL_CULL_FACE);
   glFrontFace(GL_CCW);
   glUseProgram(at_->id);
