@@ -99,8 +99,8 @@ uniform mat4 uViewProj;
 uniform mat4 uToWorld;
 #ifdef VERTEX_LIT
 uniform float uFog;
+uniform vec3 uSky;
 out vec3 vLit;
-out float vFog;
 #else
 flat out vec4 vTint;
 flat out float vFlash;
@@ -133,8 +133,9 @@ void main() {
   vec3 c = iTint.rgb * aColour;
   vec3 lit = Lit(c, normalize(vNormal), vWorld);
   lit = mix(lit, aColour * iTint.rgb * 1.4, aGlow);
-  vLit = mix(lit, vec3(1.0, 0.32, 0.26), iFlash);
-  vFog = clamp(1.0 - exp(-gl_Position.w * uFog), 0.0, 1.0);
+  lit = mix(lit, vec3(1.0, 0.32, 0.26), iFlash);
+  // Fogged at the corners too: across a small model's faces the fog hardly changes.
+  vLit = mix(lit, uSky, clamp(1.0 - exp(-gl_Position.w * uFog), 0.0, 1.0));
 #else
   vTint = iTint;
   vFlash = iFlash;
@@ -165,8 +166,7 @@ uniform vec3 uSky;
 out vec4 outColour;
 #ifdef VERTEX_LIT
 in vec3 vLit;
-in float vFog;
-void main() { outColour = vec4(mix(vLit, uSky, vFog), 1.0); }
+void main() { outColour = vec4(vLit, 1.0); }
 #else
 in vec3 vNormal;
 in vec3 vWorld;

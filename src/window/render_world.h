@@ -177,7 +177,7 @@ class WorldPainter {
   struct Variant {
     int lamps = -1;
     bool pattern = true, shadow = true;
-    bool vertexLit = false;  // lit at the corners (small models), the pixels only fogged
+    bool vertexLit = false;  // lit and fogged at the corners (small models)
     bool baked = false;      // the fixed boxes, their still light read from the light map
     int look = -1;           // the Surface whose look is compiled in (baked boxes), -1: set by uniforms
     bool passing = true;     // with the passing light (baked boxes: left out of frames without one)
