@@ -217,7 +217,14 @@ bool BakeStill(const WorldFrame& frame, const std::vector<uint8_t>& shadow, Stil
     if (Baked(b)) boxes.push_back(&b);
   if (boxes.empty()) return false;
   // By surface, each drawn in one go.
-  std::stable_sort(boxes.begin(), boxes.end(), [](const WorldBox* a, const WorldBox* b) { return a->surface < b->surface; });
+  std::vector<size_t> order(boxes.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&boxes](size_t a, size_t b) { return boxes[a]->surface < boxes[b]->surface; });
+  {
+    std::vector<const WorldBox*> sorted;
+    for (size_t i : order) sorted.push_back(boxes[i]);
+    boxes.swap(sorted);
+  }
 
   // Charts of every face, as fine as fits.
   std::vector<Chart> charts;
@@ -298,11 +305,13 @@ bool BakeStill(const WorldFrame& frame, const std::vector<uint8_t>& shadow, Stil
     }
   }
   // The charts were made box by box in surface order: so are the vertices.
+  out.firsts.resize(boxes.size());
   for (size_t i = 0; i < boxes.size(); ++i) {
     const int first = static_cast<int>(i) * 36;
     if (out.ranges.empty() || out.ranges.back().surface != boxes[i]->surface)
       out.ranges.push_back({boxes[i]->surface, first, 0});
     out.ranges.back().count += 36;
+    out.firsts[order[i]] = {static_cast<int>(out.ranges.size()) - 1, first};
   }
   return true;
 }
@@ -320,6 +329,7 @@ bool LightMap::Prepare(const WorldFrame& frame, const std::vector<uint8_t>& shad
   StillBake bake;
   ready_ = BakeStill(frame, shadow, bake);
   ranges_ = bake.ranges;
+  firsts_ = bake.firsts;
   if (ready_) {
     if (!texture_) glGenTextures(1, &texture_);
     glActiveTexture(GL_TEXTURE1);

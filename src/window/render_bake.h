@@ -64,6 +64,8 @@ struct StillBake {
     int first = 0, count = 0;  // vertices
   };
   std::vector<Range> ranges;
+  // For each baked box, in the frame's order: its range and its first vertex.
+  std::vector<std::pair<int, int>> firsts;
   float texelsPerMetre = 0;
   int boxes = 0;
 };
@@ -90,6 +92,7 @@ class LightMap {
   // the constant values PlaceCopy sets.
   unsigned Vao() const { return vao_; }
   const std::vector<StillBake::Range>& Ranges() const { return ranges_; }
+  const std::vector<std::pair<int, int>>& Firsts() const { return firsts_; }
   // The single copy's placement, as constant attributes: where the baked vertices are (the world),
   // or, with `shrunk`, all of them at one point (to draw a program once with nothing shown).
   static void PlaceCopy(const glm::vec4* shrunk = nullptr);
@@ -99,6 +102,7 @@ class LightMap {
   bool ready_ = false;
   unsigned texture_ = 0, vao_ = 0, vbo_ = 0;
   std::vector<StillBake::Range> ranges_;
+  std::vector<std::pair<int, int>> firsts_;
 };
 
 }  // namespace window

@@ -2,6 +2,7 @@
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <bit>
@@ -98,8 +99,8 @@ uniform mat4 uViewProj;
 uniform mat4 uToWorld;
 #ifdef VERTEX_LIT
 uniform float uFog;
+uniform vec3 uSky;
 out vec3 vLit;
-out float vFog;
 #else
 flat out vec4 vTint;
 flat out float vFlash;
@@ -107,6 +108,10 @@ flat out float vFlash;
 #ifdef BAKED
 layout(location = 13) in vec2 aBake;
 out vec2 vBake;
+out vec2 vPlane;
+flat out vec3 vFaceColour;
+flat out float vFaceGlow;
+flat out vec3 vFaceNormal;
 #endif
 #else
 uniform mat4 uMvp;
@@ -128,14 +133,21 @@ void main() {
   vec3 c = iTint.rgb * aColour;
   vec3 lit = Lit(c, normalize(vNormal), vWorld);
   lit = mix(lit, aColour * iTint.rgb * 1.4, aGlow);
-  vLit = mix(lit, vec3(1.0, 0.32, 0.26), iFlash);
-  vFog = clamp(1.0 - exp(-gl_Position.w * uFog), 0.0, 1.0);
+  lit = mix(lit, vec3(1.0, 0.32, 0.26), iFlash);
+  // Fogged at the corners too: across a small model's faces the fog hardly changes.
+  vLit = mix(lit, uSky, clamp(1.0 - exp(-gl_Position.w * uFog), 0.0, 1.0));
 #else
   vTint = iTint;
   vFlash = iFlash;
 #endif
 #ifdef BAKED
+  // A face is flat and of one colour: where the pattern is read is worked out at its corners.
   vBake = aBake;
+  vec3 a = abs(aNormal);
+  vPlane = a.y > 0.7 ? vWorld.xz : (a.x > a.z ? vWorld.zy : vWorld.xy);
+  vFaceColour = aColour;
+  vFaceGlow = aGlow;
+  vFaceNormal = aNormal;
 #endif
 #else
   vWorld = (uModel * vec4(aPos, 1.0)).xyz;
@@ -154,8 +166,7 @@ uniform vec3 uSky;
 out vec4 outColour;
 #ifdef VERTEX_LIT
 in vec3 vLit;
-in float vFog;
-void main() { outColour = vec4(mix(vLit, uSky, vFog), 1.0); }
+void main() { outColour = vec4(vLit, 1.0); }
 #else
 in vec3 vNormal;
 in vec3 vWorld;
@@ -184,6 +195,10 @@ uniform vec2 uTone;   // how much cells differ, how dark the joints are
 uniform float uFog;
 #ifdef BAKED
 in vec2 vBake;
+in vec2 vPlane;
+flat in vec3 vFaceColour;
+flat in float vFaceGlow;
+flat in vec3 vFaceNormal;
 uniform sampler2D uBaked;
 #endif
 
@@ -201,11 +216,14 @@ float noise(vec2 p) {
 
 // One recipe for every surface, set by uniforms: a software renderer runs every branch of a
 // shader, so separate patterns would all be paid for on every pixel.
-vec3 pattern(vec3 c, vec3 n) {
-  vec3 a = abs(n);
-  vec2 uv = a.y > 0.7 ? vWorld.xz : (a.x > a.z ? vWorld.zy : vWorld.xy);
+// uv: where on the face's plane, in world metres. A look compiled in leaves out what it has
+// none of (LOOK_NO_PATCH, LOOK_NO_CELLS).
+vec3 patternAt(vec3 c, vec2 uv) {
   c *= 1.0 + uGrain.y * (2.0 * noise(uv * uGrain.x) - 1.0);
+#ifndef LOOK_NO_PATCH
   c = mix(c, c * vec3(1.16, 1.0, 0.72), uGrain.w * smoothstep(0.3, 0.7, noise(uv * uGrain.z)));
+#endif
+#ifndef LOOK_NO_CELLS
   // Courses of bricks, panels or boards: cells uGrid.xy in size, each row shifted by uGrid.z
   // of a cell, with joints uGrid.w wide.
   float row = floor(uv.y / uGrid.y);
@@ -213,8 +231,34 @@ vec3 pattern(vec3 c, vec3 n) {
   vec2 f = vec2(fract(x) * uGrid.x, fract(uv.y / uGrid.y) * uGrid.y);
   float joint = step(min(min(f.x, uGrid.x - f.x), min(f.y, uGrid.y - f.y)), uGrid.w);
   c *= mix(1.0 + uTone.x * (2.0 * hash(vec2(floor(x), row)) - 1.0), 1.0 - uTone.y, joint);
+#endif
   return c;
 }
+vec3 pattern(vec3 c, vec3 n) {
+  vec3 a = abs(n);
+  return patternAt(c, a.y > 0.7 ? vWorld.xz : (a.x > a.z ? vWorld.zy : vWorld.xy));
+}
+
+#ifdef BAKED
+// The fixed boxes: one colour a face, no tint nor flash, the still light from the light map
+// (kept as the root of a quarter of it), the passing light added only where a frame has one;
+// the distance for the fog from the pixel's own depth.
+void main() {
+#ifdef NO_PATTERN
+  vec3 c = vFaceColour;
+#else
+  vec3 c = patternAt(vFaceColour, vPlane);
+#endif
+  vec3 still = texture(uBaked, vBake).rgb;
+  vec3 lit = c * still * still * 4.0;
+#ifndef NO_PASSING
+  lit += Passing(c, vFaceNormal, vWorld);
+#endif
+  lit = mix(lit, vFaceColour * 1.4, vFaceGlow);
+  float fog = clamp(1.0 - exp(-uFog / gl_FragCoord.w), 0.0, 1.0);
+  outColour = vec4(mix(lit, uSky, fog), 1.0);
+}
+#else
 
 void main() {
   vec3 n = normalize(vNormal);
@@ -231,19 +275,14 @@ void main() {
 #else
   vec3 c = pattern(uColour.rgb * vColour, n);
 #endif
-#ifdef BAKED
-  // The still light from the light map (kept as the root of a quarter of it), the passing light added.
-  vec3 still = texture(uBaked, vBake).rgb;
-  vec3 lit = c * still * still * 4.0 + Passing(c, n, vWorld);
-#else
   vec3 lit = Lit(c, n, vWorld);
-#endif
   lit = mix(lit, vColour * uColour.rgb * 1.4, vGlow);
   lit = mix(lit, vec3(1.0, 0.32, 0.26), uFlash);
   float fog = clamp(1.0 - exp(-vDepth * uFog), 0.0, 1.0);
   outColour = vec4(mix(lit, uSky, fog), 1.0);
 #endif
 }
+#endif
 #endif
 )";
 
@@ -392,6 +431,20 @@ Bounds WorldBounds(const glm::mat4& model, glm::vec3 lo, glm::vec3 hi) {
 // drops, the weapon in hand, and the houses' windows (1.6 m tall).
 constexpr float kVertexLitMetres = 1.75f;
 
+// Triangles of the world's pass between hand-overs to the software renderer's threads (glFlush):
+// it starts filling a part of the frame only when told, and on two cores this thread's placing
+// and binning of the crowd otherwise leaves them waiting. 3000-4000 measured best. On many
+// cores each hand-over wakes every one of its threads and costs more than it gains.
+constexpr long long kHandOverTriangles = 4000;
+bool HandOverEarly() {
+  static const bool few = [] {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) <= 4;
+  }();
+  return few;
+}
+
 // Which of the lamps (position and radius) reach a box of these world bounds, one bit each: a
 // lamp lights nothing beyond its radius, so the others can be left out of its draw without a
 // pixel changing.
@@ -440,6 +493,7 @@ bool WorldPainter::Compile(Program& p, bool lamps, std::string* error, const Var
     if (!variant->shadow) defines += "#define NO_SHADOW\n";
     if (variant->vertexLit) defines += "#define VERTEX_LIT\n";
     if (variant->baked) defines += "#define BAKED\n";
+    if (!variant->passing) defines += "#define NO_PASSING\n";
     if (variant->look >= 0) {
       // The patches of colour are baked with the light: none left to draw here.
       SurfaceLook look = LookOf(static_cast<Surface>(variant->look));
@@ -455,6 +509,8 @@ bool WorldPainter::Compile(Program& p, bool lamps, std::string* error, const Var
       };
       defines += "#define LOOK_GRAIN " + vec(&look.grain[0], 4) + "\n#define LOOK_GRID " + vec(&look.grid[0], 4) +
                  "\n#define LOOK_TONE " + vec(&look.tone[0], 2) + "\n";
+      if (look.grain.w == 0) defines += "#define LOOK_NO_PATCH\n";
+      if (look.tone == glm::vec2(0.f)) defines += "#define LOOK_NO_CELLS\n";
     }
   }
   defines += std::string(shading_ == Shading::Plain ? "#define PLAIN\n" : "") + (lamps ? "#define LAMPS\n" : "");
@@ -718,9 +774,9 @@ void WorldPainter::UseProgram(const Program& p, Surface surface, const Program*&
   }
 }
 
-WorldPainter::Variant WorldPainter::StillVariant(Surface surface) {
+WorldPainter::Variant WorldPainter::StillVariant(Surface surface, bool passing) {
   const bool plain = surface == Surface::Plain;
-  return {-1, !plain, false, false, true, plain ? -1 : static_cast<int>(surface)};
+  return {-1, !plain, false, false, true, plain ? -1 : static_cast<int>(surface), passing};
 }
 
 void WorldPainter::DrawStill() const {
@@ -733,12 +789,19 @@ void WorldPainter::DrawStill() const {
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);  // wound as the unit cube, turned by the view's flip
   const Program* bound = nullptr;
-  for (const StillBake::Range& r : still_->Ranges()) {
-    UseProgram(VariantProgram(StillVariant(r.surface)), r.surface, bound);
-    glDrawArrays(GL_TRIANGLES, r.first, r.count);
-    ++counts_.drawCalls;
-    counts_.triangles += r.count / 3;
-  }
+  // The ground last: what stands on it covers it before it is shaded.
+  const std::vector<StillBake::Range>& ranges = still_->Ranges();
+  for (const bool ground : {false, true})
+    for (size_t i = 0; i < ranges.size(); ++i) {
+      const StillBake::Range& r = ranges[i];
+      const std::vector<int>& firsts = stillFirsts_[i];
+      if ((r.surface == Surface::Ground) != ground || firsts.empty()) continue;
+      UseProgram(VariantProgram(StillVariant(r.surface, pass_.pointRadius > 0)), r.surface, bound);
+      stillCounts_.assign(firsts.size(), 36);
+      glMultiDrawArrays(GL_TRIANGLES, firsts.data(), stillCounts_.data(), static_cast<GLsizei>(firsts.size()));
+      ++counts_.drawCalls;
+      counts_.triangles += 12LL * static_cast<long long>(firsts.size());
+    }
   glDisable(GL_CULL_FACE);
   glFrontFace(GL_CCW);
   glUseProgram(at_->id);
@@ -753,12 +816,13 @@ void WorldPainter::PrepareStill() const {
   glBindVertexArray(still_->Vao());
   const glm::vec4 beside = glm::inverse(pass_.viewProj) * glm::vec4(4.f, 4.f, 0.f, 1.f);
   LightMap::PlaceCopy(&beside);
-  for (const Surface surface : {Surface::Plain, Surface::Ground, Surface::Brick, Surface::Concrete, Surface::Planks}) {
-    const Program& p = VariantProgram(StillVariant(surface));
-    if (&p == at_) continue;
-    glUseProgram(p.id);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-  }
+  for (const Surface surface : {Surface::Plain, Surface::Ground, Surface::Brick, Surface::Concrete, Surface::Planks})
+    for (const bool passing : {false, true}) {
+      const Program& p = VariantProgram(StillVariant(surface, passing));
+      if (&p == at_) continue;
+      glUseProgram(p.id);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
   glUseProgram(at_->id);
 }
 
@@ -773,18 +837,32 @@ void WorldPainter::DrawBoxesBatched(const std::vector<WorldBox>& list) const {
   // What is in view; then what nearer things hide (LeaveOutHidden).
   const bool occlude = variants && pass_.width > 0;
   inView_.clear();
+  int baked = 0;
   for (const WorldBox& box : list) {
+    const int ordinal = Baked(box) ? baked++ : -1;
     const ModelMesh* mesh = box.model && models_ ? models_->Find(box.model) : nullptr;
     const glm::vec3 lo = mesh ? mesh->min : glm::vec3(-0.5f), hi = mesh ? mesh->max : glm::vec3(0.5f);
     const glm::mat4 mvp = viewProj * box.transform;
     if (OutOfView(mvp, lo, hi)) continue;
-    inView_.push_back({&box, mesh, occlude ? CoverMap::Nearest(mvp, lo, hi) : 0.f, false});
+    inView_.push_back({&box, mesh, occlude ? CoverMap::Nearest(mvp, lo, hi) : 0.f, false, ordinal});
   }
   if (occlude) LeaveOutHidden();
-  // The fixed boxes come from the light map, in the world's pass.
-  const bool still = occlude && still_ && still_->Holds();
+  // The fixed boxes come from the light map, in the world's pass: those in view and not
+  // hidden, nearest first.
+  const bool still = occlude && still_ && still_->Holds() && static_cast<int>(still_->Firsts().size()) == baked;
+  if (still) {
+    stillFirsts_.resize(still_->Ranges().size());
+    for (std::vector<int>& f : stillFirsts_) f.clear();
+  }
   for (const Seen& seen : inView_) {
-    if (seen.hidden || (still && Baked(*seen.box))) continue;
+    if (still && seen.still >= 0) {
+      if (!seen.hidden) {
+        const auto [range, first] = still_->Firsts()[static_cast<size_t>(seen.still)];
+        stillFirsts_[static_cast<size_t>(range)].push_back(first);
+      }
+      continue;
+    }
+    if (seen.hidden) continue;
     const WorldBox& box = *seen.box;
     const ModelMesh* mesh = seen.mesh;
     const glm::vec3 lo = mesh ? mesh->min : glm::vec3(-0.5f), hi = mesh ? mesh->max : glm::vec3(0.5f);
@@ -835,6 +913,8 @@ void WorldPainter::DrawBoxesBatched(const std::vector<WorldBox>& list) const {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uploads_.size() * sizeof(float)), uploads_.data(), GL_STREAM_DRAW);
   const GLsizei stride = kBoxCopyFloats * sizeof(float);
   const Program* bound = nullptr;
+  long long handedOver = counts_.triangles;
+  const bool handOver = occlude && HandOverEarly();
   for (size_t i : order_) {
     const Batch& b = batches_[i];
     const int reaching = std::popcount(b.lampMask);
@@ -879,8 +959,17 @@ void WorldPainter::DrawBoxesBatched(const std::vector<WorldBox>& list) const {
       glDrawArraysInstanced(GL_TRIANGLES, 0, 36, copies);
     ++counts_.drawCalls;
     counts_.triangles += static_cast<long long>(b.indices / 3) * copies;
+    // What is binned goes to the renderer's threads every few thousand triangles, so that they
+    // fill it while this thread places the rest (else they wait for the frame's end).
+    if (handOver && counts_.triangles - handedOver >= kHandOverTriangles) {
+      glFlush();
+      handedOver = counts_.triangles;
+    }
   }
-  if (still) DrawStill();
+  if (still) {
+    if (handOver && counts_.triangles > handedOver) glFlush();
+    DrawStill();
+  }
   glDisable(GL_CULL_FACE);
   glFrontFace(GL_CCW);
   glUseProgram(at_->id);

@@ -177,9 +177,10 @@ class WorldPainter {
   struct Variant {
     int lamps = -1;
     bool pattern = true, shadow = true;
-    bool vertexLit = false;  // lit at the corners (small models), the pixels only fogged
+    bool vertexLit = false;  // lit and fogged at the corners (small models)
     bool baked = false;      // the fixed boxes, their still light read from the light map
     int look = -1;           // the Surface whose look is compiled in (baked boxes), -1: set by uniforms
+    bool passing = true;     // with the passing light (baked boxes: left out of frames without one)
     bool operator==(const Variant&) const = default;
   };
   bool Compile(Program& p, bool lamps, std::string* error, const Variant* variant = nullptr) const;
@@ -194,8 +195,11 @@ class WorldPainter {
   void PrepareStill() const;
   // The baked boxes, from the light map (after every other box of the world's pass).
   void DrawStill() const;
+  // The baked boxes in view and not hidden, nearest first, by surface: the first vertex of each.
+  mutable std::vector<std::vector<int>> stillFirsts_;
+  mutable std::vector<int> stillCounts_;
   // The program a surface's baked boxes draw with: its look compiled in.
-  static Variant StillVariant(Surface surface);
+  static Variant StillVariant(Surface surface, bool passing);
   // Makes p the program drawing, with the pass's uniforms and the surface's look.
   void UseProgram(const Program& p, Surface surface, const Program*& bound) const;
   mutable std::unique_ptr<LightMap> still_;
@@ -254,6 +258,7 @@ class WorldPainter {
     const ModelMesh* mesh;
     float nearest;  // the distance of its nearest corner
     bool hidden;    // wholly behind others
+    int still;      // which of the frame's baked boxes (in its order), -1: not one
   };
   mutable std::vector<Seen> inView_;
   // Marks what of inView_ lies wholly behind nearer things (render_occlusion.cpp): boxes and

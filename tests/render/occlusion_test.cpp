@@ -1,6 +1,6 @@
 // The batched path leaves out a monster (a figure of parts) wholly behind nearer things, and
-// never one of which any part shows: beside a nearer monster, round a wall's corner. Told by the
-// painter's triangle count and by the pixels.
+// never one of which any part shows: beside a nearer monster, round a wall's corner; the arena's
+// baked boxes likewise. Told by the painter's triangle count and by the pixels.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,6 +26,12 @@ window::WorldBox Cube(glm::vec3 at, glm::vec3 size, glm::vec4 colour, uint32_t f
   b.transform = glm::scale(glm::translate(glm::mat4(1.f), at), size);
   b.colour = colour;
   b.figure = figure;
+  return b;
+}
+
+// The arena's own boxes are drawn from the light map (render_bake.h), and left out as the others are.
+window::WorldBox Fixed(window::WorldBox b) {
+  b.fixed = true;
   return b;
 }
 
@@ -97,6 +103,11 @@ TEST_F(Occlusion, AMonsterIsLeftOutOnlyWhenNothingOfItShows) {
       {"two pixels past a wall's corner", [&](auto& b) { b.push_back(wall), Monster(b, {1.82f, 0, 8}, 1); }, 2 * kCube},
       // Each part of a monster on its own (no figure) is tested alone, as before.
       {"parts without a figure behind a wall", [&](auto& b) { b.push_back(wall), Monster(b, {0, 0, 8}, 0); }, kCube},
+      {"a fixed box behind a fixed wall",
+       [&](auto& b) { b.push_back(Fixed(wall)), b.push_back(Fixed(Cube({0, 0, 8}, glm::vec3(1.f), kRed))); }, kCube},
+      {"a fixed box round a fixed wall's corner",
+       [&](auto& b) { b.push_back(Fixed(wall)), b.push_back(Fixed(Cube({2.6f, 0, 8}, glm::vec3(1.f), kRed))); }, 2 * kCube,
+       {870, 360}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
