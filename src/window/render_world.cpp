@@ -836,6 +836,7 @@ void WorldPainter::DrawBoxesBatched(const std::vector<WorldBox>& list) const {
   order_.clear();
   // What is in view; then what nearer things hide (LeaveOutHidden).
   const bool occlude = variants && pass_.width > 0;
+  coverHolds_ = occlude;
   inView_.clear();
   int baked = 0;
   for (const WorldBox& box : list) {
@@ -998,7 +999,7 @@ void WorldPainter::DrawSpots(const std::vector<WorldSpot>& list, const glm::mat4
   glUseProgram(at_->id);
 }
 
-void WorldPainter::DrawSpotsBatched(const std::vector<WorldSpot>& list, const glm::mat4& viewProj) const {
+void WorldPainter::DrawSpotsBatched(const std::vector<WorldSpot>& list, const glm::mat4& viewProj, bool covered) const {
   // Runs of glows and of shades, in the order they came (a shade over a glow is not a glow over a shade).
   uploads_.clear();
   std::vector<std::pair<bool, int>>& runs = spotRuns_;
@@ -1006,6 +1007,9 @@ void WorldPainter::DrawSpotsBatched(const std::vector<WorldSpot>& list, const gl
   for (const WorldSpot& s : list) {
     const glm::mat4 mvp = viewProj * s.transform;
     if (OutOfView(mvp, glm::vec3(-0.5f, -0.5f, 0.f), glm::vec3(0.5f, 0.5f, 0.f))) continue;
+    // Wholly behind what the world's boxes drew (a shade under a hidden monster, mostly): every
+    // pixel of it would fail the depth test.
+    if (covered && cover_->Hidden(mvp, glm::vec3(-0.5f, -0.5f, 0.f), glm::vec3(0.5f, 0.5f, 0.f))) continue;
     if (runs.empty() || runs.back().first != s.glow) runs.emplace_back(s.glow, 0);
     ++runs.back().second;
     PutFloats(uploads_, glm::value_ptr(mvp), 16);
@@ -1114,8 +1118,9 @@ void WorldPainter::PaintArea(const WorldFrame& frame, int x, int y, int w, int h
   auto boxes = [&](const std::vector<WorldBox>& list) {
     batched ? DrawBoxesBatched(list) : DrawBoxes(list, pass_.viewProj, pass_.toWorld);
   };
-  auto spots = [&](const std::vector<WorldSpot>& list) {
-    batched ? DrawSpotsBatched(list, pass_.viewProj) : DrawSpots(list, pass_.viewProj);
+  // Only the world's spots are tested against the cover map, which holds the world's boxes.
+  auto spots = [&](const std::vector<WorldSpot>& list, bool covered) {
+    batched ? DrawSpotsBatched(list, pass_.viewProj, covered) : DrawSpots(list, pass_.viewProj);
   };
   pass_.width = w;
   pass_.height = h;
@@ -1126,7 +1131,7 @@ void WorldPainter::PaintArea(const WorldFrame& frame, int x, int y, int w, int h
   if (handInFront) glDepthRange(kHandDepth, 1.0);
   boxes(frame.boxes);
   pass_.width = pass_.height = 0;
-  spots(frame.spots);
+  spots(frame.spots, coverHolds_);
   if (!frame.held.empty() || !frame.heldSpots.empty()) {
     if (handInFront)
       glDepthRange(0.0, kHandDepth);
@@ -1139,7 +1144,7 @@ void WorldPainter::PaintArea(const WorldFrame& frame, int x, int y, int w, int h
     pass_.shadows = false;
     SetPassUniforms(*at_);
     boxes(frame.held);
-    spots(frame.heldSpots);
+    spots(frame.heldSpots, false);
   }
 
   glDepthRange(0.0, 1.0);

@@ -144,7 +144,8 @@ class WorldPainter {
   void DrawSpots(const std::vector<WorldSpot>& list, const glm::mat4& viewProj) const;
   // With the pass's projection and lamps (pass_).
   void DrawBoxesBatched(const std::vector<WorldBox>& list) const;
-  void DrawSpotsBatched(const std::vector<WorldSpot>& list, const glm::mat4& viewProj) const;
+  // Covered: leave out the spots the cover map holds hidden (it holds this pass's world boxes).
+  void DrawSpotsBatched(const std::vector<WorldSpot>& list, const glm::mat4& viewProj, bool covered) const;
   // The vertex array that draws copies of a mesh (its vertex and index buffers; 0, 0: the
   // cube) with their placements from the instance buffer, made at first use.
   unsigned InstancedArray(unsigned vbo, unsigned ibo, bool indexed) const;
@@ -253,6 +254,7 @@ class WorldPainter {
   mutable std::vector<float> uploads_;
   mutable std::vector<std::pair<bool, int>> spotRuns_;  // (glow, copies)
   mutable std::unique_ptr<CoverMap> cover_;
+  mutable bool coverHolds_ = false;  // the cover map is this pass's world boxes'
   struct Seen {
     const WorldBox* box;
     const ModelMesh* mesh;

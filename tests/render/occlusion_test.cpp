@@ -57,11 +57,15 @@ class Occlusion : public ::testing::Test {
     ASSERT_TRUE(screen.Open(o, &err)) << err;
   }
   // Draws a world of these boxes (camera at the origin looking along +z) and returns the
-  // triangles the frame drew.
+  // triangles the frame drew; with spots facing the camera drawn after the boxes.
   long long Draw(std::vector<window::WorldBox> boxes, Picture* picture = nullptr) {
-    screen.SetWorldSource([boxes](engine::Engine&, window::WorldFrame& f) {
+    return Draw(std::move(boxes), {}, picture);
+  }
+  long long Draw(std::vector<window::WorldBox> boxes, std::vector<window::WorldSpot> spots, Picture* picture = nullptr) {
+    screen.SetWorldSource([boxes, spots](engine::Engine&, window::WorldFrame& f) {
       f.fogDensity = 0;
       f.boxes = boxes;
+      f.spots = spots;
       return true;
     });
     screen.Draw(e);
@@ -156,6 +160,38 @@ TEST_F(Occlusion, SmallOrMostlyHiddenPartsAreDrawnPlainer) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Drawn(c.boxes), c.triangles);
+  }
+}
+
+// A spot (a glow, or a shade under a monster) wholly behind what the boxes drew is left out;
+// one of which any part shows past a wall's corner, or in front of it, is drawn.
+TEST_F(Occlusion, ASpotIsLeftOutOnlyWhenWhollyBehindTheBoxes) {
+  const window::WorldBox wall = Cube({0, 0, 5}, {3, 3, 0.2f}, kBlue);
+  auto spot = [](glm::vec3 at, bool glow) {
+    window::WorldSpot s;
+    s.transform = glm::translate(glm::mat4(1.f), at);
+    s.colour = glm::vec4(1, 1, 1, 0.8f);
+    s.glow = glow;
+    return s;
+  };
+  const long long wallAlone = Draw({wall});
+  struct Case {
+    const char* name;
+    window::WorldSpot spot;
+    long long more;  // triangles beyond the wall's
+  };
+  // A spot is a square of two triangles.
+  const Case cases[] = {
+      {"a shade behind the wall", spot({0, 0, 8}, false), 0},
+      {"a glow behind the wall", spot({0, -1.2f, 8}, true), 0},
+      {"a shade round the wall's corner", spot({2.6f, 0, 8}, false), 2},
+      // Its disc's edge a little past the wall's (x = 1.5 at z = 4.9 is 0.306 of the depth).
+      {"a glow just past the wall's corner", spot({2.2f, 0, 8}, true), 2},
+      {"a shade in front of the wall", spot({0, 0, 4}, false), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Draw({wall}, {c.spot}) - wallAlone, c.more);
   }
 }
 
