@@ -246,7 +246,6 @@ class WorldPainter {
     size_t first = 0;           // where its copies start in the instance buffer, in floats
   };
   unsigned spotBatchProgram_ = 0, spotBatchVao_ = 0;
-  int uSpotBatchViewProj_ = -1;
   mutable unsigned instanceVbo_ = 0;
   mutable std::vector<std::pair<uint64_t, unsigned>> instancedArrays_;  // (vbo << 32 | ibo, vao)
   mutable std::vector<Batch> batches_;
